@@ -1,0 +1,17 @@
+#pragma once
+// The program's command line. With no arguments it opens the main window.
+#include <string>
+#include <vector>
+
+namespace vantrel {
+
+struct CommandLineResult {
+    bool openWindow = false;
+    int exitCode = 0;
+    std::string out;  // for standard output
+    std::string err;  // for standard error
+};
+
+CommandLineResult parseCommandLine(const std::vector<std::string>& arguments);
+
+}  // namespace vantrel

@@ -1,0 +1,47 @@
+#include "app/ExposureField.h"
+
+#include "config/Context.h"
+#include "platform/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vantrel {
+
+namespace {
+// Set while the bar is moved to follow the text.
+bool followingText = false;
+}
+
+std::optional<int> exposureScrollValue(std::string_view text) {
+    auto value = toNumber(text);
+    if (!value) return std::nullopt;
+    double rounded = std::clamp(roundHalfEven(*value), double(kExposureScrollMin),
+                                double(kExposureScrollMax));
+    return static_cast<int>(rounded);
+}
+
+void moveScrollToExposure(Context& ctx) {
+    auto value = exposureScrollValue(ctx.main.Text5.get());
+    if (!value) return;
+    followingText = true;
+    ctx.main.VScroll1.set(*value);
+    followingText = false;
+}
+
+void onExposureTextChange(Context& ctx) {
+    const std::string& text = ctx.main.Text5.get();
+    if (text.empty()) return;
+    if (!isNumeric(text)) {
+        ctx.main.Text5.set("10");  // changes the text again, which moves the bar
+        return;
+    }
+    moveScrollToExposure(ctx);
+}
+
+void onExposureScrollChange(Context& ctx) {
+    if (followingText) return;
+    ctx.main.Text5.set(std::to_string(ctx.main.VScroll1.get()));
+}
+
+}  // namespace vantrel

@@ -1,0 +1,144 @@
+#include "app/MainWindow.h"
+
+#include "app/ExposureField.h"
+#include "config/Context.h"
+#include "config/DataFolder.h"
+#include "config/LoadSettings.h"
+#include "config/Output.h"
+#include "config/StoreKeys.h"
+#include "platform/NumberText.h"
+
+#include <vector>
+
+namespace vantrel {
+
+MainWindow::MainWindow(Context& ctx) : ctx_(ctx) {
+    ctx_.main.Text5.listen([this] { onExposureTextChange(ctx_); });
+    ctx_.main.VScroll1.listen([this] { onExposureScrollChange(ctx_); });
+}
+
+void MainWindow::startUp() {
+    ctx_.state.pauseRequested = false;
+    ctx_.state.outputSuppressed = false;
+    ctx_.main.lblVersion.set("Ver. " + versionText());
+    ctx_.main.comboBin.items.set({"1x1", "2x2", "3x3"});
+    // The horizon limit profile (azimuth limits 1 and 359, the stored profile,
+    // setLimits) is loaded here once the limits code exists.
+
+    // Problems with the store found while loading are shown together at the
+    // end, so that one does not hide another on the message line.
+    std::vector<std::string> storeNotes;
+    ctx_.store.setProblemHandler([&storeNotes](const std::string& note) { storeNotes.push_back(note); });
+    loadSettings(ctx_);
+    ctx_.store.setProblemHandler([this](const std::string& note) { showMessage(ctx_, note); });
+    if (!storeNotes.empty()) {
+        std::string message;
+        for (const auto& note : storeNotes) message += (message.empty() ? "" : " ") + note;
+        if (!ctx_.main.lblMsg.get().empty()) message += " " + ctx_.main.lblMsg.get();
+        showMessage(ctx_, message);
+    }
+}
+
+void MainWindow::activated() {
+    ctx_.seams.windows.close(WindowId::Limits);
+    ctx_.seams.windows.close(WindowId::PointList);
+    ctx_.seams.windows.hide(WindowId::Settings);
+}
+
+void MainWindow::closing() {
+    // However the window is closed, a run in progress stops, and a pause wait
+    // ends.
+    if (ctx_.state.busy) {
+        ctx_.state.cancelRequested = true;
+        ctx_.main.timerSettle.enabled.set(false);
+        ctx_.state.settleWaiting = false;
+    }
+    ctx_.state.closing = true;
+
+    MainWindowFields& w = ctx_.main;
+    if (!isNumeric(w.Text5.get())) w.Text5.set("10");
+    writeResume(ctx_, "myExposure", w.Text5.get());
+    const std::string& bin = w.comboBin.text.get();
+    if (bin.size() < 2 || bin[1] != 'x') w.comboBin.text.set("1x1");
+    writeResume(ctx_, "myBin", w.comboBin.text.get());
+
+    ctx_.seams.windows.close(WindowId::Limits);
+    ctx_.seams.windows.close(WindowId::PointList);
+    ctx_.seams.windows.close(WindowId::Settings);
+}
+
+void MainWindow::pauseClicked() {
+    if (ctx_.main.cmdPause.caption.get() == "Pause") {
+        ctx_.state.pauseRequested = true;
+        ctx_.main.timerSettle.enabled.set(false);
+        ctx_.state.settleWaiting = false;
+        appendStatus(ctx_, "PAUSE received, completing current point...\r\n");
+        ctx_.main.cmdPause.caption.set("Resume");
+    } else {
+        ctx_.state.pauseRequested = false;
+        appendStatus(ctx_, "Resuming after pause.\r\n");
+        ctx_.main.cmdPause.caption.set("Pause");
+    }
+}
+
+void MainWindow::settleTimerTick() {
+    ctx_.main.timerSettle.enabled.set(false);
+    ctx_.state.settleWaiting = false;
+}
+
+void MainWindow::stopClicked() {
+    ctx_.state.cancelRequested = true;
+    ctx_.main.timerSettle.enabled.set(false);
+    showMessage(ctx_, "Canceling....");
+}
+
+void MainWindow::exitClicked() {
+    ctx_.state.cancelRequested = true;
+    ctx_.main.timerSettle.enabled.set(false);
+    ctx_.state.outputSuppressed = true;
+    ctx_.seams.windows.close(WindowId::Main);
+}
+
+void MainWindow::fileExit() {
+    showMessage(ctx_, "Closing...");
+    ctx_.seams.windows.close(WindowId::Main);
+}
+
+std::string MainWindow::copyText(std::string_view status, std::string_view errors) {
+    const std::string crlf = "\r\n";
+    const std::string hyphens(79, '-');
+    std::string text(status);
+    text += crlf + crlf + hyphens + crlf + "ERRORS" + crlf + hyphens + crlf;
+    text += errors;
+    return text;
+}
+
+void MainWindow::copyPanes() {
+    ctx_.seams.clipboard.clear();
+    ctx_.seams.clipboard.setText(copyText(ctx_.main.txtStatus.text(), ctx_.main.txtErrors.text()));
+    showMessage(ctx_, "Status/Error text copied to clipboard.");
+}
+
+void setTargetVersion(Context& ctx, const std::string& version) {
+    ctx.settings.targetVersion = version;
+    bool six = version != "5";
+    ctx.main.option_Sky6.checked.set(six);
+    ctx.settingsDialog.file_versionSky.checked.set(six);
+    writeResume(ctx, "targetVersion", version);
+    ctx.main.lblSky.set("Vantrel II - TheSky version " + version);
+}
+
+void MainWindow::toggleSky6() {
+    setTargetVersion(ctx_, ctx_.main.option_Sky6.checked.get() ? "5" : "6");
+}
+
+void MainWindow::openDialog(WindowId dialog, std::string_view message) {
+    if (ctx_.settings.onTop) {
+        setTopmost(ctx_, dialog);
+    } else {
+        ctx_.seams.windows.showModal(dialog);
+    }
+    showMessage(ctx_, message);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,43 @@
+#pragma once
+// What the main window does, without the widgets: start-up, activation,
+// close, the buttons and menu items that belong to the window itself. The Qt
+// window forwards its events here.
+#include "platform/Seams.h"
+
+#include <string_view>
+
+namespace vantrel {
+
+struct Context;
+
+class MainWindow {
+public:
+    explicit MainWindow(Context& ctx);
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    void startUp();
+    void activated();
+    void closing();
+
+    void pauseClicked();
+    void settleTimerTick();
+    void stopClicked();
+    void exitClicked();
+    void fileExit();
+    void copyPanes();
+    void toggleSky6();
+    // Options > Set Defaults, Tools > Make points list, Tools > Set Limits.
+    void openDialog(WindowId dialog, std::string_view message);
+
+    // The clipboard text of Edit > Copy for the given panes.
+    static std::string copyText(std::string_view status, std::string_view errors);
+
+private:
+    Context& ctx_;
+};
+
+// Sets the TheSky version ("5" or "6") everywhere it shows and stores it.
+void setTargetVersion(Context& ctx, const std::string& version);
+
+}  // namespace vantrel

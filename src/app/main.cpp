@@ -1,0 +1,19 @@
+#include "app/CommandLine.h"
+#include "app/ui/Program.h"
+
+#include <QApplication>
+#include <iostream>
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    vantrel::CommandLineResult command = vantrel::parseCommandLine(arguments);
+    if (!command.openWindow) {
+        std::cout << command.out;
+        std::cerr << command.err;
+        return command.exitCode;
+    }
+    QApplication app(argc, argv);
+    vantrel::Program program(vantrel::SettingsStore::defaultFolder());
+    program.start();
+    return app.exec();
+}

@@ -1,0 +1,46 @@
+#include "app/ui/WindowRegistry.h"
+
+#include <QDialog>
+
+namespace vantrel {
+
+void WindowRegistry::add(WindowId id, QWidget* window) { windows_[id] = window; }
+
+QWidget* WindowRegistry::window(WindowId id) const {
+    auto it = windows_.find(id);
+    return it == windows_.end() ? nullptr : it->second.data();
+}
+
+bool WindowRegistry::available(WindowId id) const { return window(id) != nullptr; }
+
+void WindowRegistry::setTopmost(WindowId id, bool topmost) {
+    QWidget* w = window(id);
+    if (!w) return;
+    // Changing the flags hides a shown window; its place and size are kept.
+    const QRect place = w->geometry();
+    const bool wasVisible = w->isVisible();
+    w->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+    if (wasVisible) w->setGeometry(place);
+    w->show();
+}
+
+void WindowRegistry::showModal(WindowId id) {
+    QWidget* w = window(id);
+    if (!w) return;
+    if (auto* dialog = qobject_cast<QDialog*>(w)) {
+        dialog->exec();
+        return;
+    }
+    w->setWindowModality(Qt::ApplicationModal);
+    w->show();
+}
+
+void WindowRegistry::hide(WindowId id) {
+    if (QWidget* w = window(id)) w->hide();
+}
+
+void WindowRegistry::close(WindowId id) {
+    if (QWidget* w = window(id)) w->close();
+}
+
+}  // namespace vantrel

@@ -1,0 +1,41 @@
+#pragma once
+// Everything the program shares from start-up to exit: the store, the run
+// settings and state, the windows' fields and the seams to the outside.
+// One instance, owned by main() (or by a test).
+#include "app/MainWindowFields.h"
+#include "config/RunSettings.h"
+#include "config/RunState.h"
+#include "platform/Seams.h"
+#include "platform/SettingsStore.h"
+#include "settings/SettingsFields.h"
+
+#include <functional>
+
+namespace vantrel {
+
+struct Seams {
+    Modal& modal;
+    EventPump& events;
+    Clipboard& clipboard;
+    WindowSystem& windows;
+    const Clock& clock;
+};
+
+struct Context {
+    Context(SettingsStore& store, Seams seams) : store(store), seams(seams) {}
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    SettingsStore& store;
+    Seams seams;
+    RunSettings settings;
+    RunState state;
+    MainWindowFields main;
+    SettingsFields settingsDialog;
+
+    // Builds the camera filter list at start-up; set by the settings dialog's
+    // code. Without it the list stays empty.
+    std::function<void(Context&)> loadFilterList;
+};
+
+}  // namespace vantrel

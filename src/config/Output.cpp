@@ -1,0 +1,77 @@
+#include "config/Output.h"
+
+#include "config/Context.h"
+#include "config/FieldValues.h"
+#include "platform/AutomationError.h"
+#include "platform/FileSystem.h"
+
+namespace vantrel {
+
+namespace {
+constexpr std::string_view kCrLf = "\r\n";
+}
+
+void appendStatus(Context& ctx, std::string_view text) {
+    if (ctx.state.outputSuppressed) return;
+    ctx.main.txtStatus.append(text);
+    ctx.seams.events.processEvents();
+    writeLog(ctx, text);
+}
+
+static void showOnMessageLine(Context& ctx, std::string_view text) {
+    if (ctx.state.outputSuppressed) return;
+    ctx.main.lblMsg.set(std::string(text));
+}
+
+void showMessage(Context& ctx, std::string_view text) {
+    if (ctx.state.outputSuppressed) return;
+    showOnMessageLine(ctx, text);
+    if (ctx.settings.writeAllToLog) writeLog(ctx, text);
+}
+
+void writeLog(Context& ctx, std::string_view text) {
+    const std::string& folder = ctx.settings.myLogPath;
+    if (!folder.empty() && fs::folderExists(folder)) {
+        std::string path = folder + std::string(kLogFileName);
+        ctx.state.errorContext = "Attempting to write to log file: " + path;
+        fs::appendText(path, text);
+    } else {
+        showOnMessageLine(ctx, "Path for saving log file is invalid.");
+    }
+}
+
+void reportError(Context& ctx, std::string_view text) {
+    std::string piece(text);
+    piece += kCrLf;
+    piece += std::string(35, '-');
+    piece += kCrLf;
+    ctx.main.txtErrors.append(piece);
+    countError(ctx);
+}
+
+void countError(Context& ctx) {
+    ctx.state.errorCount += 1;
+    int maximum = wholeField(ctx, ctx.settingsDialog.Text4, keys::myMaxErrors);
+    if (maximum != 0 && ctx.state.errorCount > maximum) {
+        ctx.main.txtErrors.append("Maximum number of errors reached. Aborting.\r\n");
+        ctx.state.cancelRequested = true;
+    }
+    ctx.main.Label3.set("Errors: " + std::to_string(ctx.state.errorCount));
+}
+
+std::string standardErrorText(const AutomationError& error, std::string_view context,
+                              std::string_view lead) {
+    std::string text(lead);
+    text += kCrLf;
+    text += "  ERROR #" + std::to_string(error.number()) + ": " + error.description();
+    text += kCrLf;
+    text += "Context: ";
+    text += context;
+    return text;
+}
+
+void showStandardError(Context& ctx, const AutomationError& error) {
+    ctx.seams.modal.message(standardErrorText(error, ctx.state.errorContext));
+}
+
+}  // namespace vantrel

@@ -1,0 +1,26 @@
+#pragma once
+// Values a run shares with the buttons and the timer. Everything runs on the
+// one user-interface thread: handlers only set these, the run reads them at
+// its checks.
+#include <string>
+
+namespace vantrel {
+
+struct RunState {
+    bool cancelRequested = false;
+    bool pauseRequested = false;
+    bool settleWaiting = false;
+    bool outputSuppressed = false;
+    bool cannotContinue = false;
+    // The main window is closing: every wait, the pause wait included, ends.
+    bool closing = false;
+    // A run, Map Cur or Go to point is in progress.
+    bool busy = false;
+    int errorCount = 0;
+    std::string errorContext;
+    int passes = 0;
+    bool confirmMode = false;
+    double mappedCount = 0;
+};
+
+}  // namespace vantrel

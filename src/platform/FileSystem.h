@@ -1,0 +1,31 @@
+#pragma once
+// The few file-system operations the program needs, with failures raised as
+// AutomationError carrying the old runtime's numbers (53, 61, 70, 75, 76).
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vantrel::fs {
+
+bool folderExists(const std::string& path);
+bool fileExists(const std::string& path);
+
+// Creates one folder level (the parent must exist). Returns an empty text on
+// success or when the folder already exists, else the reason it failed.
+std::string createFolder(const std::string& path);
+
+// Creates every missing level of `path`; empty text on success, else the reason.
+std::string createFolders(const std::string& path);
+
+// Opens `path` for appending (creating it when missing), writes `text`
+// unchanged, flushes it to disk and closes it. Throws AutomationError.
+void appendText(const std::string& path, std::string_view text);
+
+// Writes `text` as the whole new content of `path`: a temporary file beside
+// it, flushed to disk, then renamed over the old one. Throws AutomationError.
+void replaceFile(const std::string& path, std::string_view text);
+
+// The whole file; nullopt when it cannot be read.
+std::optional<std::string> readFile(const std::string& path);
+
+}  // namespace vantrel::fs

@@ -1,0 +1,79 @@
+#include "platform/ui/QtSeams.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace vantrel {
+
+MsgResult QtModal::message(const std::string& text, MsgButtons buttons) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(kMessageBoxTitle);
+    // Texts use CR LF; a lone CR would show as a box.
+    box.setText(QString::fromStdString(text).replace("\r\n", "\n"));
+    switch (buttons) {
+        case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+        case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+        case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    }
+    const int pressed = box.exec();
+    if (pressed == QMessageBox::Yes) return MsgResult::Yes;
+    if (pressed == QMessageBox::No) return MsgResult::No;
+    if (buttons == MsgButtons::OkCancel && pressed != QMessageBox::Ok) return MsgResult::Cancel;
+    return MsgResult::Ok;
+}
+
+QStringList qtNameFilters(const std::string& filter) {
+    QStringList parts = QString::fromStdString(filter).split('|');
+    QStringList result;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString name = parts[i];
+        name.replace("(*.*)", "(*)");
+        result << name;
+    }
+    return result;
+}
+
+namespace {
+std::optional<std::string> runFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(request.title),
+                       QString::fromStdString(request.initialFolder));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!request.filter.empty()) dialog.setNameFilters(qtNameFilters(request.filter));
+    if (!request.fileName.empty()) dialog.selectFile(QString::fromStdString(request.fileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first().toStdString();
+}
+}  // namespace
+
+std::optional<std::string> QtModal::openFile(const FileDialogRequest& request) {
+    return runFileDialog(request, QFileDialog::AcceptOpen);
+}
+
+std::optional<std::string> QtModal::saveFile(const FileDialogRequest& request) {
+    return runFileDialog(request, QFileDialog::AcceptSave);
+}
+
+QtEventPump::QtEventPump() {
+    wakeUp_.setSingleShot(true);
+    wakeUp_.setTimerType(Qt::PreciseTimer);
+}
+
+void QtEventPump::processEvents() { QCoreApplication::processEvents(); }
+
+void QtEventPump::waitForEvents() {
+    // Blocks until an event arrives; the timer is that event at the latest.
+    wakeUp_.start(10);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void QtClipboard::clear() { QGuiApplication::clipboard()->clear(); }
+
+void QtClipboard::setText(const std::string& text) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+}  // namespace vantrel

@@ -1,0 +1,100 @@
+#pragma once
+// Scripted stand-ins for the seams: no real dialog, clipboard or window.
+#include "platform/Seams.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vantrel::test {
+
+class FakeModal : public Modal {
+public:
+    std::vector<std::string> messages;
+    std::deque<MsgResult> answers;  // answers to give, in order; Ok/first button when empty
+    std::deque<std::optional<std::string>> fileChoices;  // nullopt = Cancel
+    std::vector<FileDialogRequest> fileRequests;
+
+    MsgResult message(const std::string& text, MsgButtons buttons) override {
+        messages.push_back(text);
+        if (!answers.empty()) {
+            MsgResult r = answers.front();
+            answers.pop_front();
+            return r;
+        }
+        return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
+    }
+    std::optional<std::string> openFile(const FileDialogRequest& request) override { return nextFile(request); }
+    std::optional<std::string> saveFile(const FileDialogRequest& request) override { return nextFile(request); }
+
+private:
+    std::optional<std::string> nextFile(const FileDialogRequest& request) {
+        fileRequests.push_back(request);
+        if (fileChoices.empty()) return std::nullopt;
+        auto choice = fileChoices.front();
+        fileChoices.pop_front();
+        return choice;
+    }
+};
+
+// Runs `onEvents` at each processEvents/waitForEvents: a test's stand-in for a
+// button pressed while the core yields.
+class FakeEventPump : public EventPump {
+public:
+    int processed = 0;
+    int waited = 0;
+    std::function<void()> onEvents;
+
+    void processEvents() override {
+        ++processed;
+        if (onEvents) onEvents();
+    }
+    void waitForEvents() override {
+        ++waited;
+        if (onEvents) onEvents();
+    }
+};
+
+class FakeClipboard : public Clipboard {
+public:
+    std::string text;
+    int clears = 0;
+    void clear() override {
+        ++clears;
+        text.clear();
+    }
+    void setText(const std::string& t) override { text = t; }
+};
+
+class FakeWindows : public WindowSystem {
+public:
+    std::vector<std::string> calls;  // "topmost Main 1", "modal Settings", "hide Settings", "close Limits"
+    bool haveDialogs = true;
+
+    bool available(WindowId id) const override { return id == WindowId::Main || haveDialogs; }
+    void setTopmost(WindowId id, bool topmost) override {
+        calls.push_back("topmost " + name(id) + (topmost ? " 1" : " 0"));
+    }
+    void showModal(WindowId id) override { calls.push_back("modal " + name(id)); }
+    void hide(WindowId id) override { calls.push_back("hide " + name(id)); }
+    void close(WindowId id) override { calls.push_back("close " + name(id)); }
+
+    static std::string name(WindowId id) {
+        switch (id) {
+            case WindowId::Main: return "Main";
+            case WindowId::Settings: return "Settings";
+            case WindowId::PointList: return "PointList";
+            case WindowId::Limits: return "Limits";
+        }
+        return "?";
+    }
+};
+
+class FakeClock : public Clock {
+public:
+    std::chrono::system_clock::time_point time{};
+    std::chrono::system_clock::time_point now() const override { return time; }
+};
+
+}  // namespace vantrel::test
