@@ -13,8 +13,13 @@
 namespace vantrel {
 
 MainWindow::MainWindow(Context& ctx) : ctx_(ctx) {
-    ctx_.main.Text5.listen([this] { onExposureTextChange(ctx_); });
-    ctx_.main.VScroll1.listen([this] { onExposureScrollChange(ctx_); });
+    textListener_ = ctx_.main.Text5.listen([this] { onExposureTextChange(ctx_); });
+    scrollListener_ = ctx_.main.VScroll1.listen([this] { onExposureScrollChange(ctx_); });
+}
+
+MainWindow::~MainWindow() {
+    ctx_.main.Text5.unlisten(textListener_);
+    ctx_.main.VScroll1.unlisten(scrollListener_);
 }
 
 void MainWindow::startUp() {

@@ -2,6 +2,7 @@
 // What the main window does, without the widgets: start-up, activation,
 // close, the buttons and menu items that belong to the window itself. The Qt
 // window forwards its events here.
+#include "platform/Observable.h"
 #include "platform/Seams.h"
 
 #include <string_view>
@@ -13,6 +14,7 @@ struct Context;
 class MainWindow {
 public:
     explicit MainWindow(Context& ctx);
+    ~MainWindow();
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 
@@ -35,6 +37,8 @@ public:
 
 private:
     Context& ctx_;
+    Listeners::Id textListener_ = 0;
+    Listeners::Id scrollListener_ = 0;
 };
 
 // Sets the TheSky version ("5" or "6") everywhere it shows and stores it.

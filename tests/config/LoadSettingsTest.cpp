@@ -1,0 +1,246 @@
+#include "config/LoadSettings.h"
+
+#include "app/MainWindow.h"
+#include "support/CoreFixture.h"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+
+namespace vantrel::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+
+class LoadSettingsTest : public CoreFixture {
+protected:
+    // The main window's start-up hangs the exposure field's handlers and runs
+    // loadSettings, as the program does.
+    void load() {
+        logic = std::make_unique<MainWindow>(ctx);
+        loadSettings(ctx);
+    }
+    std::unique_ptr<MainWindow> logic;
+};
+
+TEST_F(LoadSettingsTest, EmptyStoreGivesTheDefaults) {
+    load();
+    const SettingsFields& f = ctx.settingsDialog;
+    EXPECT_EQ(f.txtNumStars.get(), "10");
+    EXPECT_EQ(f.txtMaxStars.get(), "200");
+    EXPECT_FALSE(f.chkNumStarsActive.get());
+    EXPECT_FALSE(f.chkMaxStarsActive.get());
+    EXPECT_TRUE(f.optHalf.get());
+    EXPECT_FALSE(f.optQtr.get());
+    EXPECT_FALSE(f.optCust.get());
+    EXPECT_TRUE(f.chkAutoDark.get());
+    EXPECT_EQ(f.txtNorthAngle.get(), "0");
+    EXPECT_EQ(f.txtNorthAngleLimit.get(), "3");
+    EXPECT_FALSE(f.chkNAActive.get());
+    EXPECT_EQ(f.Text7.get(), "3");
+    EXPECT_EQ(f.Text4.get(), "0");
+    EXPECT_EQ(f.txtSettleTime.get(), "0");
+    EXPECT_EQ(ctx.main.Text5.get(), "10");
+    EXPECT_EQ(ctx.main.VScroll1.get(), 10);
+    EXPECT_EQ(ctx.main.comboBin.text.get(), "1x1");
+    EXPECT_EQ(f.txtImageScale.get(), "1.77");
+    EXPECT_FALSE(f.chkVideo.get());
+    EXPECT_FALSE(f.chkAllowSubFrames.get());
+    EXPECT_EQ(f.txtMeridianClearance.get(), "5");
+    EXPECT_EQ(f.txtCancelTime.get(), "0600");
+    EXPECT_FALSE(f.chkPark.get());
+    EXPECT_FALSE(f.ST6Resize.get());
+
+    const RunSettings& s = ctx.settings;
+    EXPECT_EQ(s.txtNumStars, 10);
+    EXPECT_EQ(s.txtMaxStars, 200);
+    EXPECT_DOUBLE_EQ(s.myNorthAngle, 0);
+    EXPECT_DOUBLE_EQ(s.myNorthAngleLimit, 3);
+    EXPECT_EQ(s.targetVersion, "5");
+    EXPECT_FALSE(ctx.main.option_Sky6.checked.get());
+    EXPECT_FALSE(f.file_versionSky.checked.get());
+    EXPECT_EQ(ctx.main.lblSky.get(), "Vantrel II - TheSky version 5");
+    EXPECT_EQ(s.ParkWhenDone, 0);
+    EXPECT_FALSE(s.writeAllToLog);
+    // The box reads "0" by default, the window behaviour "1": unchecked, yet topmost.
+    EXPECT_FALSE(f.chkOnTop.get());
+    EXPECT_TRUE(s.onTop);
+    EXPECT_THAT(windows.calls, Contains("topmost Main 1"));
+}
+
+struct RepairCase {
+    std::string key;
+    std::string stored;
+    TextField SettingsFields::*field;
+    std::string expected;
+};
+
+class RepairTest : public LoadSettingsTest, public ::testing::WithParamInterface<RepairCase> {};
+
+TEST_P(RepairTest, UnusableTextGetsTheReplacement) {
+    const auto& c = GetParam();
+    stored(c.key, c.stored);
+    load();
+    EXPECT_EQ((ctx.settingsDialog.*c.field).get(), c.expected);
+    // The store keeps the bad text until the key is next written.
+    EXPECT_EQ(storedValue(c.key), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, RepairTest,
+    ::testing::Values(
+        // Three replacements differ from their defaults.
+        RepairCase{"myNorthAngleLimit", "abc", &SettingsFields::txtNorthAngleLimit, "5"},
+        RepairCase{"myScale", "abc", &SettingsFields::txtImageScale, "1.24"},
+        RepairCase{"txtNumStars", "many", &SettingsFields::txtNumStars, "10"},
+        RepairCase{"txtMaxStars", "", &SettingsFields::txtMaxStars, "200"},
+        RepairCase{"myNorthAngle", "1,5", &SettingsFields::txtNorthAngle, "0"},
+        RepairCase{"myRetries", "3x", &SettingsFields::Text7, "3"},
+        RepairCase{"myMaxErrors", "none", &SettingsFields::Text4, "0"},
+        RepairCase{"mySettleTime", "-", &SettingsFields::txtSettleTime, "0"},
+        RepairCase{"myMeridianClearance", "five", &SettingsFields::txtMeridianClearance, "5"},
+        // Numeric texts stay exactly as stored, out of range or not.
+        RepairCase{"myRetries", " 2.5 ", &SettingsFields::Text7, " 2.5 "},
+        RepairCase{"myScale", "1e1", &SettingsFields::txtImageScale, "1e1"},
+        // The cancel time is never repaired.
+        RepairCase{"CancelTime", "soon", &SettingsFields::txtCancelTime, "soon"}));
+
+TEST_F(LoadSettingsTest, CommittedNumbersComeFromTheRepairedFields) {
+    stored("txtNumStars", "12.5");
+    stored("txtMaxStars", "x");
+    stored("myNorthAngle", "1.25");
+    stored("myNorthAngleLimit", "abc");
+    load();
+    EXPECT_EQ(ctx.settings.txtNumStars, 12);  // halves to even
+    EXPECT_EQ(ctx.settings.txtMaxStars, 200);
+    EXPECT_DOUBLE_EQ(ctx.settings.myNorthAngle, 1.25);
+    EXPECT_DOUBLE_EQ(ctx.settings.myNorthAngleLimit, 5);
+}
+
+TEST_F(LoadSettingsTest, SubframeOptionsFollowTheGroupRule) {
+    struct Case {
+        const char* half;
+        const char* qtr;
+        bool halfOn, qtrOn;
+    };
+    for (const Case& c : {Case{"False", "False", false, false},  // a saved Cust choice
+                          Case{"True", "True", false, true},     // Qtr, set second, wins
+                          Case{"false", "TRUE", false, true},
+                          Case{"True", "False", true, false},
+                          Case{"x", "0", true, false}}) {       // unreadable: the key's default
+        SCOPED_TRACE(std::string(c.half) + "/" + c.qtr);
+        stored("optHalf", c.half);
+        stored("optQtr", c.qtr);
+        ctx.settingsDialog.optCust.set(false);
+        load();
+        EXPECT_EQ(ctx.settingsDialog.optHalf.get(), c.halfOn);
+        EXPECT_EQ(ctx.settingsDialog.optQtr.get(), c.qtrOn);
+        EXPECT_FALSE(ctx.settingsDialog.optCust.get());
+    }
+}
+
+TEST_F(LoadSettingsTest, BinModeNeedsAnXSecond) {
+    for (auto [storedBin, expected] : {std::pair{"12x", "1x1"}, {"2x2", "2x2"}, {"4x4", "4x4"},
+                                       {"", "1x1"}, {"x", "1x1"}, {"3x", "3x"}}) {
+        SCOPED_TRACE(storedBin);
+        stored("myBin", storedBin);
+        load();
+        EXPECT_EQ(ctx.main.comboBin.text.get(), expected);
+    }
+}
+
+TEST_F(LoadSettingsTest, CheckBoxesLoadAsStoredOrAsTheirDefault) {
+    struct Case {
+        const char* key;
+        const char* stored;
+        CheckField SettingsFields::*box;
+        bool expected;
+    };
+    for (const Case& c : {Case{"chkAutoDark", "0", &SettingsFields::chkAutoDark, false},
+                          Case{"chkAutoDark", "x", &SettingsFields::chkAutoDark, true},
+                          Case{"chkAutoDark", "7", &SettingsFields::chkAutoDark, true},
+                          Case{"chkNumStarsActive", "1", &SettingsFields::chkNumStarsActive, true},
+                          Case{"chkNumStarsActive", "x", &SettingsFields::chkNumStarsActive, false},
+                          Case{"confirmMode", "1", &SettingsFields::chkVideo, true},
+                          Case{"myAllowSubFrames", "1", &SettingsFields::chkAllowSubFrames, true},
+                          Case{"chkWaitForDome", "1", &SettingsFields::chkWaitForDome, true},
+                          Case{"myNAActive", "True", &SettingsFields::chkNAActive, false}}) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.stored);
+        stored(c.key, c.stored);
+        load();
+        EXPECT_EQ((ctx.settingsDialog.*c.box).get(), c.expected);
+    }
+}
+
+TEST_F(LoadSettingsTest, CommittedBoxesVersionParkTopmostAndEcho) {
+    stored("chkNumStarsActive", "1");
+    stored("chkMaxStarsActive", "1");
+    stored("myNAActive", "1");
+    stored("chkWaitForDome", "1");
+    stored("targetVersion", "6");
+    stored("parkWhenDone", "1");  // the same key as ParkWhenDone
+    stored("onTop", "0");
+    stored("writeAllToLog", "True");
+    load();
+    const RunSettings& s = ctx.settings;
+    EXPECT_EQ(s.chkNumStarsActive, 1);
+    EXPECT_EQ(s.chkMaxStarsActive, 1);
+    EXPECT_EQ(s.myNAActive, 1);
+    EXPECT_EQ(s.chkWaitForDome, 1);
+    EXPECT_EQ(s.targetVersion, "6");
+    EXPECT_TRUE(ctx.main.option_Sky6.checked.get());
+    EXPECT_TRUE(ctx.settingsDialog.file_versionSky.checked.get());
+    EXPECT_EQ(ctx.main.lblSky.get(), "Vantrel II - TheSky version 6");
+    EXPECT_EQ(s.ParkWhenDone, 1);
+    EXPECT_TRUE(ctx.settingsDialog.chkPark.get());
+    EXPECT_FALSE(s.onTop);
+    EXPECT_TRUE(windows.calls.empty());
+    EXPECT_TRUE(s.writeAllToLog);
+}
+
+TEST_F(LoadSettingsTest, ExposureScrollBarTakesTheRoundedClampedValue) {
+    for (auto [exposure, scroll] : {std::pair{"2.5", 2}, {"3.5", 4}, {"500", 300}, {"0.5", 1}, {"-4", 1}}) {
+        SCOPED_TRACE(exposure);
+        stored("myExposure", exposure);
+        load();
+        EXPECT_EQ(ctx.main.Text5.get(), exposure);  // the text stays as stored
+        EXPECT_EQ(ctx.main.VScroll1.get(), scroll);
+    }
+}
+
+TEST_F(LoadSettingsTest, DefaultFoldersAreCreatedUnderAppdataAndEndInSlash) {
+    load();
+    EXPECT_EQ(ctx.settings.myLogPath, dataFolder());
+    EXPECT_EQ(ctx.settings.myCSVPath, dataFolder());
+    EXPECT_EQ(ctx.settings.myUnmappedPath, dataFolder());
+    EXPECT_TRUE(std::filesystem::is_directory(dataFolder()));
+}
+
+TEST_F(LoadSettingsTest, StoredFolderKeepsItsTextWithSlashAdded) {
+    std::string logs = data / "logs";
+    std::filesystem::create_directory(logs);
+    stored("myLogPath", logs);
+    stored("myCSVPath", data / "csv/");
+    load();
+    EXPECT_EQ(ctx.settings.myLogPath, logs + "/");
+    EXPECT_EQ(ctx.settings.myCSVPath, data / "csv/");
+    EXPECT_TRUE(std::filesystem::is_directory(data / "csv"));
+}
+
+TEST_F(LoadSettingsTest, FolderThatCannotBeCreatedIsReportedAndLoadingGoesOn) {
+    setenv("appdata", (data / "missing/parent").c_str(), 1);
+    stored("myCSVPath", data / "csv");
+    stored("myRetries", "7");
+    load();
+    std::string unmade = data / "missing/parent/Vantrel";
+    EXPECT_THAT(ctx.main.lblMsg.get(), HasSubstr("Cannot create folder \"" + unmade + "\""));
+    // Named once although two folders use it.
+    EXPECT_EQ(ctx.main.lblMsg.get().find(unmade), ctx.main.lblMsg.get().rfind(unmade));
+    EXPECT_EQ(ctx.settings.myLogPath, unmade + "/");
+    EXPECT_EQ(ctx.settings.myCSVPath, data / "csv/");
+    EXPECT_EQ(ctx.settingsDialog.Text7.get(), "7");
+    EXPECT_EQ(ctx.settingsDialog.txtCancelTime.get(), "0600");  // later steps ran
+}
+
+}  // namespace
+}  // namespace vantrel::test
