@@ -71,12 +71,18 @@ class FakeWindows : public WindowSystem {
 public:
     std::vector<std::string> calls;  // "topmost Main 1", "modal Settings", "hide Settings", "close Limits"
     bool haveDialogs = true;
+    // Runs while a dialog is being shown (inside showModal, or as it turns topmost).
+    std::function<void(WindowId)> whileShown;
 
     bool available(WindowId id) const override { return id == WindowId::Main || haveDialogs; }
     void setTopmost(WindowId id, bool topmost) override {
         calls.push_back("topmost " + name(id) + (topmost ? " 1" : " 0"));
+        if (whileShown) whileShown(id);
     }
-    void showModal(WindowId id) override { calls.push_back("modal " + name(id)); }
+    void showModal(WindowId id) override {
+        calls.push_back("modal " + name(id));
+        if (whileShown) whileShown(id);
+    }
     void hide(WindowId id) override { calls.push_back("hide " + name(id)); }
     void close(WindowId id) override { calls.push_back("close " + name(id)); }
 

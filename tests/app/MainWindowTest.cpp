@@ -1,0 +1,207 @@
+#include "app/MainWindow.h"
+
+#include "support/CoreFixture.h"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+
+namespace vantrel::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class MainWindowTest : public CoreFixture {
+protected:
+    MainWindowTest() {
+        logic.startUp();
+        windows.calls.clear();
+    }
+    MainWindow logic{ctx};
+};
+
+TEST_F(MainWindowTest, StartUpShowsVersionAndBinModes) {
+    EXPECT_EQ(ctx.main.lblVersion.get(), "Ver. 2.2.0");
+    EXPECT_EQ(ctx.main.comboBin.items.get(), (std::vector<std::string>{"1x1", "2x2", "3x3"}));
+    EXPECT_EQ(ctx.main.caption.get(), "Vantrel II - Corvane Software");
+    EXPECT_FALSE(ctx.main.Command2.enabled.get());
+    EXPECT_FALSE(ctx.main.Command4.enabled.get());
+    EXPECT_FALSE(ctx.main.Command10.enabled.get());
+    EXPECT_TRUE(ctx.main.Command1.enabled.get());
+}
+
+TEST_F(MainWindowTest, BrokenStoreIsReportedOnTheMessageLineAndStartUpGoesOn) {
+    writeAll(config / "Corvane Vantrel II.ini",
+             std::string("[Resume]\nmyRetries=7\n\x01\x02garbage\0\xff\n[Resu", 40));
+    MainWindow again(ctx);
+    again.startUp();
+    EXPECT_EQ(ctx.settingsDialog.Text7.get(), "7");
+    EXPECT_THAT(ctx.main.lblMsg.get(), ::testing::HasSubstr("Corvane Vantrel II.ini"));
+}
+
+struct ExposureCase {
+    std::string typed;
+    std::string text;
+    int scroll;
+};
+
+class ExposureTest : public MainWindowTest, public ::testing::WithParamInterface<ExposureCase> {};
+
+TEST_P(ExposureTest, TypedTextMovesTheScrollBar) {
+    const auto& c = GetParam();
+    ctx.main.VScroll1.set(42);
+    ctx.main.Text5.set(c.typed);
+    EXPECT_EQ(ctx.main.Text5.get(), c.text);
+    EXPECT_EQ(ctx.main.VScroll1.get(), c.scroll);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ExposureTest,
+                         ::testing::Values(ExposureCase{"2.5", "2.5", 2},     // fraction stays in the text
+                                           ExposureCase{"3.5", "3.5", 4},
+                                           ExposureCase{"a", "10", 10},       // letters give 10
+                                           ExposureCase{"", "", 42},          // empty stays, bar unmoved
+                                           ExposureCase{"500", "500", 300},   // bar clamped, text kept
+                                           ExposureCase{"0", "0", 1},
+                                           ExposureCase{"0.5", "0.5", 1}));
+
+TEST_F(MainWindowTest, ScrollArrowStepsTheExposureByWholeSeconds) {
+    ctx.main.Text5.set("2.5");
+    ctx.main.VScroll1.set(ctx.main.VScroll1.get() + 1);
+    EXPECT_EQ(ctx.main.Text5.get(), "3");
+}
+
+TEST_F(MainWindowTest, PauseTogglesAndEndsASettlingWait) {
+    ctx.main.timerSettle.enabled.set(true);
+    ctx.state.settleWaiting = true;
+    logic.pauseClicked();
+    EXPECT_TRUE(ctx.state.pauseRequested);
+    EXPECT_FALSE(ctx.state.settleWaiting);
+    EXPECT_FALSE(ctx.main.timerSettle.enabled.get());
+    EXPECT_EQ(ctx.main.cmdPause.caption.get(), "Resume");
+    EXPECT_EQ(ctx.main.txtStatus.text(), "PAUSE received, completing current point...\r\n");
+
+    logic.pauseClicked();
+    EXPECT_FALSE(ctx.state.pauseRequested);
+    EXPECT_EQ(ctx.main.cmdPause.caption.get(), "Pause");
+    EXPECT_EQ(ctx.main.txtStatus.text(),
+              "PAUSE received, completing current point...\r\nResuming after pause.\r\n");
+    EXPECT_EQ(readAll(dataFolder() + "vantrel2.log"), ctx.main.txtStatus.text());
+}
+
+TEST_F(MainWindowTest, SettleTickEndsTheWait) {
+    ctx.main.timerSettle.enabled.set(true);
+    ctx.state.settleWaiting = true;
+    logic.settleTimerTick();
+    EXPECT_FALSE(ctx.main.timerSettle.enabled.get());
+    EXPECT_FALSE(ctx.state.settleWaiting);
+}
+
+TEST_F(MainWindowTest, StopCancelsAndSaysSo) {
+    ctx.main.timerSettle.enabled.set(true);
+    logic.stopClicked();
+    EXPECT_TRUE(ctx.state.cancelRequested);
+    EXPECT_FALSE(ctx.main.timerSettle.enabled.get());
+    EXPECT_EQ(ctx.main.lblMsg.get(), "Canceling....");
+    EXPECT_FALSE(ctx.state.outputSuppressed);
+}
+
+TEST_F(MainWindowTest, ExitButtonCancelsSilencesAndCloses) {
+    logic.exitClicked();
+    EXPECT_TRUE(ctx.state.cancelRequested);
+    EXPECT_TRUE(ctx.state.outputSuppressed);
+    EXPECT_THAT(windows.calls, ElementsAre("close Main"));
+}
+
+TEST_F(MainWindowTest, FileExitOnlyShowsClosingAndCloses) {
+    logic.fileExit();
+    EXPECT_EQ(ctx.main.lblMsg.get(), "Closing...");
+    EXPECT_FALSE(ctx.state.cancelRequested);
+    EXPECT_FALSE(ctx.state.outputSuppressed);
+    EXPECT_THAT(windows.calls, ElementsAre("close Main"));
+}
+
+TEST_F(MainWindowTest, CloseWritesExposureAndBinRepairedAndClosesTheDialogs) {
+    struct Case {
+        const char* exposure;
+        const char* bin;
+        const char* storedExposure;
+        const char* storedBin;
+    };
+    for (const Case& c : {Case{"", "12x", "10", "1x1"}, Case{"2.5", "2x2", "2.5", "2x2"},
+                          Case{"7", "4x4", "7", "4x4"}}) {
+        SCOPED_TRACE(c.exposure);
+        ctx.main.Text5.set(c.exposure);
+        ctx.main.comboBin.text.set(c.bin);
+        windows.calls.clear();
+        logic.closing();
+        EXPECT_EQ(storedValue("myExposure"), c.storedExposure);
+        EXPECT_EQ(storedValue("myBin"), c.storedBin);
+        EXPECT_EQ(ctx.main.Text5.get(), c.storedExposure);
+        EXPECT_THAT(windows.calls, ElementsAre("close Limits", "close PointList", "close Settings"));
+    }
+}
+
+TEST_F(MainWindowTest, ClosingDuringARunStopsIt) {
+    ctx.state.busy = true;
+    ctx.state.pauseRequested = true;
+    ctx.state.settleWaiting = true;
+    ctx.main.timerSettle.enabled.set(true);
+    logic.closing();
+    EXPECT_TRUE(ctx.state.cancelRequested);
+    EXPECT_TRUE(ctx.state.closing);  // ends a pause wait too
+    EXPECT_FALSE(ctx.state.settleWaiting);
+    EXPECT_FALSE(ctx.main.timerSettle.enabled.get());
+}
+
+TEST_F(MainWindowTest, ActivationClosesTheEditorsAndHidesSettings) {
+    logic.activated();
+    EXPECT_THAT(windows.calls, ElementsAre("close Limits", "close PointList", "hide Settings"));
+}
+
+TEST_F(MainWindowTest, CopyJoinsBothPanes) {
+    const std::string line(79, '-');
+    logic.copyPanes();
+    EXPECT_EQ(clipboard.text, "\r\n\r\n" + line + "\r\nERRORS\r\n" + line + "\r\n");
+    EXPECT_EQ(clipboard.clears, 1);
+    EXPECT_EQ(ctx.main.lblMsg.get(), "Status/Error text copied to clipboard.");
+
+    ctx.main.txtStatus.append("s1\r\n");
+    ctx.main.txtErrors.append("e1\r\n");
+    logic.copyPanes();
+    EXPECT_EQ(clipboard.text, "s1\r\n\r\n\r\n" + line + "\r\nERRORS\r\n" + line + "\r\ne1\r\n");
+}
+
+TEST_F(MainWindowTest, VersionItemTogglesAndStoresAtOnce) {
+    logic.toggleSky6();
+    EXPECT_EQ(ctx.settings.targetVersion, "6");
+    EXPECT_TRUE(ctx.main.option_Sky6.checked.get());
+    EXPECT_TRUE(ctx.settingsDialog.file_versionSky.checked.get());
+    EXPECT_EQ(ctx.main.lblSky.get(), "Vantrel II - TheSky version 6");
+    EXPECT_EQ(storedValue("targetVersion"), "6");
+
+    logic.toggleSky6();
+    EXPECT_EQ(ctx.settings.targetVersion, "5");
+    EXPECT_FALSE(ctx.main.option_Sky6.checked.get());
+    EXPECT_FALSE(ctx.settingsDialog.file_versionSky.checked.get());
+    EXPECT_EQ(ctx.main.lblSky.get(), "Vantrel II - TheSky version 5");
+    EXPECT_EQ(storedValue("targetVersion"), "5");
+}
+
+TEST_F(MainWindowTest, DialogOpensTopmostAndAtOnceWhenOnTop) {
+    ctx.settings.onTop = true;
+    logic.openDialog(WindowId::Settings, "Defaults have been saved.");
+    EXPECT_THAT(windows.calls, ElementsAre("topmost Settings 1"));
+    EXPECT_EQ(ctx.main.lblMsg.get(), "Defaults have been saved.");
+}
+
+TEST_F(MainWindowTest, DialogOpensModallyAndMessageFollowsWhenNotOnTop) {
+    ctx.settings.onTop = false;
+    std::string messageWhileOpen = "unset";
+    windows.whileShown = [&](WindowId) { messageWhileOpen = ctx.main.lblMsg.get(); };
+    logic.openDialog(WindowId::Limits, "Limits have been set.");
+    EXPECT_THAT(windows.calls, ElementsAre("modal Limits"));
+    EXPECT_EQ(messageWhileOpen, "");
+    EXPECT_EQ(ctx.main.lblMsg.get(), "Limits have been set.");
+}
+
+}  // namespace
+}  // namespace vantrel::test
