@@ -7,6 +7,7 @@
 #include "config/Output.h"
 #include "config/StoreKeys.h"
 #include "platform/NumberText.h"
+#include "points/PointFile.h"
 
 #include <vector>
 
@@ -123,6 +124,13 @@ void MainWindow::copyPanes() {
     ctx_.seams.clipboard.setText(copyText(ctx_.main.txtStatus.text(), ctx_.main.txtErrors.text()));
     showMessage(ctx_, "Status/Error text copied to clipboard.");
 }
+
+void MainWindow::selectInputFile() {
+    // Only a list actually read is announced as loaded.
+    if (auto lines = readPointFile(ctx_); lines && *lines > 0) showMessage(ctx_, "Input file loaded and active.");
+}
+
+void MainWindow::saveUnmapped() { saveUnmappedPoints(ctx_); }
 
 void setTargetVersion(Context& ctx, const std::string& version) {
     ctx.settings.targetVersion = version;

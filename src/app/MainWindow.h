@@ -28,6 +28,9 @@ public:
     void exitClicked();
     void fileExit();
     void copyPanes();
+    // File > Select input file, File > Save unmapped points to file.
+    void selectInputFile();
+    void saveUnmapped();
     void toggleSky6();
     // Options > Set Defaults, Tools > Make points list, Tools > Set Limits.
     void openDialog(WindowId dialog, std::string_view message);

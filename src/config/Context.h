@@ -7,6 +7,7 @@
 #include "config/RunState.h"
 #include "platform/Seams.h"
 #include "platform/SettingsStore.h"
+#include "points/PointTable.h"
 #include "settings/SettingsFields.h"
 
 #include <functional>
@@ -32,6 +33,10 @@ struct Context {
     RunState state;
     MainWindowFields main;
     SettingsFields settingsDialog;
+
+    PointTable myPoints;
+    // The last point file chosen in an open or save dialog.
+    std::string lastFilePath;
 
     // Builds the camera filter list at start-up; set by the settings dialog's
     // code. Without it the list stays empty.

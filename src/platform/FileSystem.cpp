@@ -17,7 +17,9 @@ namespace {
 
 std::string reasonFor(int error) { return std::system_category().message(error); }
 
-[[noreturn]] void throwFor(int error) {
+}  // namespace
+
+void raiseFileError(int error) {
     switch (error) {
     case ENOENT:
     case ENOTDIR:
@@ -33,6 +35,10 @@ std::string reasonFor(int error) { return std::system_category().message(error);
         throw AutomationError(errnum::PathFileAccess, "Path/File access error");
     }
 }
+
+namespace {
+
+[[noreturn]] void throwFor(int error) { raiseFileError(error); }
 
 // Writes all of `text`, or returns the errno of the failure. A write that
 // makes no progress counts as a failure so it is never mistaken for success.

@@ -7,6 +7,9 @@
 
 namespace vantrel::fs {
 
+// Raises the AutomationError that stands for the errno value `error`.
+[[noreturn]] void raiseFileError(int error);
+
 bool folderExists(const std::string& path);
 bool fileExists(const std::string& path);
 

@@ -89,9 +89,11 @@ struct ComboField {
         list.push_back(std::move(item));
         items.set(std::move(list));
     }
+    // Removes every entry and the edit text.
     void clear() {
         listIndex.set(-1);
         items.set({});
+        text.set("");
     }
     // Selects entry `index`; false (and nothing changes) when there is none.
     bool select(int index) {

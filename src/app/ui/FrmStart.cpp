@@ -200,6 +200,8 @@ void FrmStart::connectEvents() {
     connect(Command3, &QPushButton::clicked, this, [this] { guarded([this] { logic_.exitClicked(); }); });
     connect(timerSettle, &QTimer::timeout, this, [this] { logic_.settleTimerTick(); });
     connect(file_exit, &QAction::triggered, this, [this] { guarded([this] { logic_.fileExit(); }); });
+    connect(file_input, &QAction::triggered, this, [this] { guarded([this] { logic_.selectInputFile(); }); });
+    connect(file_save_unmapped, &QAction::triggered, this, [this] { guarded([this] { logic_.saveUnmapped(); }); });
     connect(edit_copy, &QAction::triggered, this, [this] { guarded([this] { logic_.copyPanes(); }); });
     // The action's own check mark is the core's to set.
     connect(option_Sky6, &QAction::triggered, this, [this] {

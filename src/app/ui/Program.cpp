@@ -9,10 +9,6 @@ Program::Program(const std::string& storeFolder, Modal* modal)
       window_(std::make_unique<FrmStart>(ctx_, logic_)) {
     windows_.add(WindowId::Main, window_.get());
     MainWindowFields& f = ctx_.main;
-    // Reading and writing point list files comes with the point list work;
-    // until then these items stay disabled.
-    f.file_input.enabled.set(false);
-    f.file_save_unmapped.enabled.set(false);
     // A dialog item is live once its window exists.
     f.options_settings.enabled.set(windows_.available(WindowId::Settings));
     f.tools_points.enabled.set(windows_.available(WindowId::PointList));

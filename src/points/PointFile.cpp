@@ -1,0 +1,105 @@
+#include "points/PointFile.h"
+
+#include "config/Context.h"
+#include "config/Output.h"
+#include "platform/AutomationError.h"
+#include "platform/FileSystem.h"
+#include "platform/LineReader.h"
+#include "points/PointLine.h"
+
+#include <vector>
+
+namespace vantrel {
+
+void enableListButtons(Context& ctx, bool enabled) {
+    ctx.main.Command2.enabled.set(enabled);
+    ctx.main.Command4.enabled.set(enabled);
+    ctx.main.Command10.enabled.set(enabled);
+}
+
+std::optional<int> readPointFile(Context& ctx) {
+    std::string& step = ctx.state.errorContext;
+    PointTable& points = ctx.myPoints;
+    int n = 0;
+    try {
+        step = "Setting up Open dialog.";
+        FileDialogRequest request{"Select input mapping file", ctx.settings.myUnmappedPath, "*.dat",
+                                  std::string(kPointFileFilter)};
+        step = "User aborted file open.";
+        std::optional<std::string> chosen = ctx.seams.modal.openFile(request);
+        if (!chosen) throw AutomationError(32755, "Cancel was selected.");
+
+        step = "Extracting path.";
+        ctx.lastFilePath = *chosen;
+        showMessage(ctx, "File: " + ctx.lastFilePath);
+        for (int row = 0; row < PointTable::kVisited; ++row) points[row] = PointRow{"", true};
+
+        step = "There was an error opening file with OpenTextFile.";
+        LineReader file(ctx.lastFilePath);
+
+        step = "There was an error reading the contents of the file.";
+        while (!file.atEnd()) {
+            if (n >= PointTable::kRows) throw AutomationError(9, "Subscript out of range");
+            points[n] = PointRow{file.readLine(), false};
+            ++n;
+        }
+
+        step = "There was an error filling the internal array with points.";
+        for (int row = n; row < PointTable::kVisited; ++row) points[row].done = true;
+        showMessage(ctx, "Using file: " + std::to_string(n) + " points.");
+    } catch (const AutomationError&) {
+        enableListButtons(ctx, false);
+        showMessage(ctx, "File not opened. Error: " + step);
+        return std::nullopt;
+    }
+    // An empty file leaves no list to run and no entry to show.
+    enableListButtons(ctx, n > 0);
+    fillPointChooser(ctx, n);
+    return n;
+}
+
+void writePointFile(Context& ctx, const std::string& path) {
+    std::string text;
+    for (int row = 0; row < PointTable::kVisited; ++row) {
+        const PointRow& point = ctx.myPoints[row];
+        if (point.done) continue;
+        text += point.line;
+        text += "\r\n";
+    }
+    // Written beside and renamed over the old file, so a failure never
+    // leaves a half-written list in its place.
+    fs::replaceFile(path, text);
+}
+
+void saveUnmappedPoints(Context& ctx) {
+    std::string& step = ctx.state.errorContext;
+    step = "Setting up Save dialog.";
+    FileDialogRequest request{"Select output folder for unmapped points file", ctx.settings.myUnmappedPath,
+                              "VantrelII_unmapped.dat", std::string(kPointFileFilter)};
+    step = "User aborted file save.";
+    std::optional<std::string> chosen = ctx.seams.modal.saveFile(request);
+    if (!chosen) return;
+    try {
+        step = "Extracting path.";
+        ctx.lastFilePath = *chosen;
+        writePointFile(ctx, ctx.lastFilePath);
+    } catch (const AutomationError& error) {
+        ctx.seams.modal.message("An error occured while trying to save to file " + ctx.lastFilePath + ".\r\n" +
+                                step + "\r\n" + std::to_string(error.number()) + ": " + error.description());
+    }
+}
+
+void fillPointChooser(Context& ctx, int n) {
+    std::vector<std::string> entries;
+    entries.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const std::string& line = ctx.myPoints[i].line;
+        entries.push_back(std::to_string(i) + ": az=" + columns(line, 23, 3) + ", alt=" + columns(line, 41, 2));
+    }
+    ComboField& chooser = ctx.main.Combo1;
+    chooser.clear();
+    chooser.items.set(std::move(entries));
+    chooser.select(n > 0 ? 0 : -1);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,32 @@
+#pragma once
+// Point list files: reading one into the active list, writing the points not
+// yet mapped, and the main window's point chooser.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+
+struct Context;
+
+inline constexpr std::string_view kPointFileFilter =
+    "Data files (*.dat)|*.dat|Text files (*.txt)|*.txt|All files (*.*)|*.*";
+
+// File > Select input file. Gives the number of lines read, or nullopt when
+// the file was not read (cancel, or a failure reported on the message line).
+std::optional<int> readPointFile(Context& ctx);
+
+// File > Save unmapped points to file.
+void saveUnmappedPoints(Context& ctx);
+
+// Writes the rows 0 to 4999 not done, each followed by CR LF, as the new
+// content of `path`. Raises AutomationError; the callers report.
+void writePointFile(Context& ctx, const std::string& path);
+
+// Refills the point chooser from rows 0 to n-1 and selects the first entry.
+void fillPointChooser(Context& ctx, int n);
+
+// GO, Stop and Go to point are enabled together once a list is active.
+void enableListButtons(Context& ctx, bool enabled);
+
+}  // namespace vantrel

@@ -1,0 +1,206 @@
+#include "points/PointFile.h"
+
+#include "app/MainWindow.h"
+#include "support/CoreFixture.h"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+
+namespace vantrel::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+// A point line in the 50-character layout.
+std::string pointLine(int number, double azimuth, double altitude) {
+    char line[64];
+    std::snprintf(line, sizeof line, "Map #  %-15d%11.7f      %11.7f", number, azimuth, altitude);
+    return line;
+}
+
+std::string pointFile(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += pointLine(i, 10 + i % 300, 20 + i % 60) + "\r\n";
+    return text;
+}
+
+class PointFileTest : public CoreFixture {
+protected:
+    PointFileTest() { ctx.settings.myUnmappedPath = data.path() + "/"; }
+
+    // Chooses `path` in the open dialog and reads it through the menu item.
+    void read(const std::string& path) {
+        modal.fileChoices.push_back(path);
+        logic.selectInputFile();
+    }
+    std::string file(const std::string& name, const std::string& content) {
+        writeAll(data / name, content);
+        return data / name;
+    }
+    bool listButtons() const {
+        bool go = ctx.main.Command2.enabled.get();
+        EXPECT_EQ(ctx.main.Command4.enabled.get(), go);
+        EXPECT_EQ(ctx.main.Command10.enabled.get(), go);
+        return go;
+    }
+
+    MainWindow logic{ctx};
+};
+
+TEST_F(PointFileTest, ThreeLinesBecomeTheActiveList) {
+    read(file("three.dat", pointFile(3)));
+    EXPECT_EQ(ctx.main.lblMsg.get(), "Input file loaded and active.");
+    EXPECT_TRUE(listButtons());
+    EXPECT_EQ(ctx.lastFilePath, data / "three.dat");
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_FALSE(ctx.myPoints[row].done);
+        EXPECT_EQ(ctx.myPoints[row].line, pointLine(row, 10 + row, 20 + row));
+    }
+    EXPECT_TRUE(ctx.myPoints[3].done);
+    EXPECT_TRUE(ctx.myPoints[4999].done);
+    EXPECT_THAT(ctx.main.Combo1.items.get(),
+                ElementsAre("0: az= 10, alt=20", "1: az= 11, alt=21", "2: az= 12, alt=22"));
+    EXPECT_EQ(ctx.main.Combo1.listIndex.get(), 0);
+    EXPECT_EQ(ctx.main.Combo1.text.get(), "0: az= 10, alt=20");
+}
+
+TEST_F(PointFileTest, StepMessagesAndDialogRequest) {
+    ctx.settings.writeAllToLog = true;  // the log keeps every message in order
+    std::filesystem::create_directories(data / "logs");
+    ctx.settings.myLogPath = data / "logs/";
+    read(file("one.dat", pointLine(0, 174, 20)));
+    EXPECT_EQ(readAll(data / "logs/vantrel2.log"),
+              "File: " + data / "one.dat" + "Using file: 1 points.Input file loaded and active.");
+    ASSERT_EQ(modal.fileRequests.size(), 1u);
+    const FileDialogRequest& request = modal.fileRequests[0];
+    EXPECT_EQ(request.title, "Select input mapping file");
+    EXPECT_EQ(request.fileName, "*.dat");
+    EXPECT_EQ(request.initialFolder, data.path() + "/");
+    EXPECT_EQ(request.filter, "Data files (*.dat)|*.dat|Text files (*.txt)|*.txt|All files (*.*)|*.*");
+    EXPECT_THAT(ctx.main.Combo1.items.get(), ElementsAre("0: az=174, alt=20"));
+}
+
+TEST_F(PointFileTest, ChooserKeepsTheSpacesOfSmallAzimuths) {
+    read(file("small.dat", pointLine(0, 5, 20) + "\r\n" + "short\r\n"));
+    EXPECT_THAT(ctx.main.Combo1.items.get(), ElementsAre("0: az=  5, alt=20", "1: az=, alt="));
+}
+
+TEST_F(PointFileTest, LinesAreKeptExactlyWhateverTheirEndings) {
+    std::string binary("\x01\x02\0\xff\xfe", 5);
+    std::string longLine(1 << 20, 'q');
+    read(file("mixed.dat", "lf\ncrlf\r\n" + binary + "\r\n" + longLine + "\nlast"));
+    EXPECT_EQ(ctx.main.lblMsg.get(), "Input file loaded and active.");
+    std::vector<std::string> lines;
+    for (int row = 0; row < 5; ++row) lines.push_back(ctx.myPoints[row].line);
+    EXPECT_THAT(lines, ElementsAre("lf", "crlf", binary, longLine, "last"));
+
+    writePointFile(ctx, data / "out.dat");
+    EXPECT_EQ(readAll(data / "out.dat"), "lf\r\ncrlf\r\n" + binary + "\r\n" + longLine + "\r\nlast\r\n");
+}
+
+TEST_F(PointFileTest, AFileOf5001LinesIsReadButOnly5000TakePart) {
+    read(file("full.dat", pointFile(5001)));
+    EXPECT_TRUE(listButtons());
+    EXPECT_EQ(ctx.myPoints[5000].line, pointLine(5000, 10 + 5000 % 300, 20 + 5000 % 60));
+    EXPECT_EQ(ctx.main.Combo1.items.get().size(), 5001u);
+
+    writePointFile(ctx, data / "out.dat");
+    EXPECT_EQ(readAll(data / "out.dat"), pointFile(5000));
+}
+
+TEST_F(PointFileTest, A5002ndLineFailsTheRead) {
+    ctx.main.lblMsg.set("");
+    read(file("long.dat", pointFile(5002)));
+    EXPECT_EQ(ctx.main.lblMsg.get(), "File not opened. Error: There was an error reading the contents of the file.");
+    EXPECT_FALSE(listButtons());
+    // The table keeps what was read.
+    EXPECT_EQ(ctx.myPoints[5000].line, pointLine(5000, 10 + 5000 % 300, 20 + 5000 % 60));
+    EXPECT_FALSE(ctx.myPoints[4999].done);
+}
+
+TEST_F(PointFileTest, CancelDisablesTheListButEverythingElseStays) {
+    read(file("three.dat", pointFile(3)));
+    auto entries = ctx.main.Combo1.items.get();
+    modal.fileChoices.push_back(std::nullopt);
+    logic.selectInputFile();
+    EXPECT_EQ(ctx.main.lblMsg.get(), "File not opened. Error: User aborted file open.");
+    EXPECT_FALSE(listButtons());
+    EXPECT_EQ(ctx.main.Combo1.items.get(), entries);
+    EXPECT_FALSE(ctx.myPoints[2].done);
+    EXPECT_EQ(ctx.myPoints[2].line, pointLine(2, 12, 22));
+}
+
+TEST_F(PointFileTest, UnopenableChoicesFailAtTheOpeningStep) {
+    std::filesystem::create_directory(data / "folder.dat");
+    for (const std::string& path : {data / "missing.dat", data / "folder.dat"}) {
+        SCOPED_TRACE(path);
+        read(file("three.dat", pointFile(3)));
+        read(path);
+        EXPECT_EQ(ctx.main.lblMsg.get(), "File not opened. Error: There was an error opening file with OpenTextFile.");
+        EXPECT_FALSE(listButtons());
+        EXPECT_EQ(ctx.lastFilePath, path);
+        EXPECT_TRUE(ctx.myPoints[0].done);  // the old list was cleared before the open
+        EXPECT_EQ(ctx.myPoints[0].line, "");
+    }
+}
+
+TEST_F(PointFileTest, AnEmptyFileLeavesNoListToRun) {
+    read(file("three.dat", pointFile(3)));
+    read(file("empty.dat", ""));
+    EXPECT_EQ(ctx.main.lblMsg.get(), "Using file: 0 points.");
+    EXPECT_FALSE(listButtons());
+    EXPECT_TRUE(ctx.main.Combo1.items.get().empty());
+    EXPECT_EQ(ctx.main.Combo1.text.get(), "");
+    EXPECT_TRUE(ctx.myPoints[0].done);
+}
+
+class SaveUnmappedTest : public PointFileTest {
+protected:
+    // A list of 8 after a run in which points 2 and 5 were not mapped.
+    SaveUnmappedTest() {
+        read(file("eight.dat", pointFile(8)));
+        for (int row = 0; row < 8; ++row) ctx.myPoints[row].done = row != 2 && row != 5;
+        ctx.main.lblMsg.set("before");
+    }
+};
+
+TEST_F(SaveUnmappedTest, WritesExactlyThePointsNotMapped) {
+    modal.fileChoices.push_back(data / "unmapped.dat");
+    logic.saveUnmapped();
+    EXPECT_EQ(readAll(data / "unmapped.dat"), pointLine(2, 12, 22) + "\r\n" + pointLine(5, 15, 25) + "\r\n");
+    EXPECT_EQ(ctx.lastFilePath, data / "unmapped.dat");
+    const FileDialogRequest& request = modal.fileRequests.back();
+    EXPECT_EQ(request.title, "Select output folder for unmapped points file");
+    EXPECT_EQ(request.fileName, "VantrelII_unmapped.dat");
+    EXPECT_EQ(request.initialFolder, data.path() + "/");
+    EXPECT_TRUE(modal.messages.empty());
+}
+
+TEST_F(SaveUnmappedTest, ReplacesAnOlderFile) {
+    writeAll(data / "unmapped.dat", std::string(10000, 'o'));
+    modal.fileChoices.push_back(data / "unmapped.dat");
+    logic.saveUnmapped();
+    EXPECT_EQ(readAll(data / "unmapped.dat"), pointLine(2, 12, 22) + "\r\n" + pointLine(5, 15, 25) + "\r\n");
+}
+
+TEST_F(SaveUnmappedTest, CancelWritesNothingAndSaysNothing) {
+    std::string before = ctx.lastFilePath;
+    modal.fileChoices.push_back(std::nullopt);
+    logic.saveUnmapped();
+    EXPECT_EQ(ctx.main.lblMsg.get(), "before");
+    EXPECT_TRUE(modal.messages.empty());
+    EXPECT_EQ(ctx.lastFilePath, before);
+    EXPECT_FALSE(std::filesystem::exists(data / "VantrelII_unmapped.dat"));
+}
+
+TEST_F(SaveUnmappedTest, AFailedSaveIsShownInABox) {
+    std::string target = data / "no/such/folder/x.dat";
+    modal.fileChoices.push_back(target);
+    logic.saveUnmapped();
+    ASSERT_EQ(modal.messages.size(), 1u);
+    EXPECT_EQ(modal.messages[0], "An error occured while trying to save to file " + target +
+                                     ".\r\nExtracting path.\r\n76: Path not found");
+}
+
+}  // namespace
+}  // namespace vantrel::test
