@@ -539,23 +539,33 @@ std::string SettingsStore::get(std::string_view application, std::string_view se
 
 void SettingsStore::set(std::string_view application, std::string_view section,
                         std::string_view key, std::string_view value) {
+    setMany(application, section, {{std::string(key), std::string(value)}});
+}
+
+void SettingsStore::setMany(std::string_view application, std::string_view section,
+                            const std::vector<std::pair<std::string, std::string>>& entries) {
     std::unique_lock lock(impl_->mutex);
     std::vector<std::string> messages;
     Impl::File& file = impl_->current(application, messages);
-    const std::string* old = file.document.find(section, key);
-    if (!(old && *old == value && file.pending.empty())) {
+    // Values that never reached the disk must be saved again whatever is set now.
+    const bool hadPending = !file.pending.empty();
+    bool changed = hadPending;
+    for (const auto& [key, value] : entries) {
+        const std::string* old = file.document.find(section, key);
+        if (old && *old == value) continue;
+        changed = true;
         file.document.set(section, key, value);
         bool replaced = false;
-        for (Impl::Pending& p : file.pending) {
+        for (std::size_t i = 0; hadPending && i < file.pending.size(); ++i) {
+            Impl::Pending& p = file.pending[i];
             if (lowered(p.section) == lowered(section) && lowered(p.key) == lowered(key)) {
                 p.value = value;
                 replaced = true;
             }
         }
-        if (!replaced) {
-            file.pending.push_back(
-                Impl::Pending{std::string(section), std::string(key), std::string(value)});
-        }
+        if (!replaced) file.pending.push_back(Impl::Pending{std::string(section), key, value});
+    }
+    if (changed) {
         if (const std::string failure = impl_->save(file); !failure.empty()) {
             messages.push_back("Cannot save settings to " + quoted(file.path) + ": " + failure);
         }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vantrel {
 
@@ -33,6 +35,10 @@ public:
     // the problem handler is told.
     void set(std::string_view application, std::string_view section,
              std::string_view key, std::string_view value);
+
+    // Several keys of one section in one save: on disk together or not at all.
+    void setMany(std::string_view application, std::string_view section,
+                 const std::vector<std::pair<std::string, std::string>>& entries);
 
     // Path of the file that holds `application` (an existing file whose name
     // matches without regard to case, else "<folder>/<application>.ini").

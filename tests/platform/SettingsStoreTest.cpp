@@ -483,3 +483,39 @@ TEST_F(SettingsStoreTest, ASaveIntoAReadOnlyFolderIsReportedWithTheReason) {
 
 }  // namespace
 }  // namespace vantrel
+
+namespace vantrel {
+namespace {
+
+// ---- Several keys at once ----------------------------------------------------
+
+class SettingsStoreBatch : public ::testing::Test {
+protected:
+    TempDir dir;
+    SettingsStore store{dir.path()};
+    std::string iniPath() const { return dir / "Corvane Vantrel II.ini"; }
+};
+
+TEST_F(SettingsStoreBatch, WritesAllKeysInOneSaveAndSkipsASaveThatChangesNothing) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < 300; ++i) entries.emplace_back("alt-" + std::to_string(i), std::to_string(i % 7));
+    store.setMany(App, "limits", entries);
+
+    SettingsStore fresh(dir.path());
+    EXPECT_EQ(fresh.get(App, "LIMITS", "alt-0", "?"), "0");
+    EXPECT_EQ(fresh.get(App, "limits", "alt-299", "?"), "5");
+
+    struct stat before {};
+    ASSERT_EQ(::stat(iniPath().c_str(), &before), 0);
+    store.setMany(App, "limits", entries);  // the same values again
+    struct stat after {};
+    ASSERT_EQ(::stat(iniPath().c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino) << "an unchanged batch rewrote the file";
+
+    entries[5].second = "changed";
+    store.setMany(App, "limits", entries);
+    EXPECT_EQ(SettingsStore(dir.path()).get(App, "limits", "alt-5", "?"), "changed");
+}
+
+}  // namespace
+}  // namespace vantrel
