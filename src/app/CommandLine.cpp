@@ -6,13 +6,16 @@ namespace vantrel {
 
 namespace {
 const char* const kUsage =
-    "Usage: vantrel2 [--help | --version]\n"
+    "Usage: vantrel2 [--help | --version | --export-horizon FILE]\n"
     "\n"
     "Builds a telescope pointing model. With no arguments, opens the main window.\n"
     "\n"
     "Options:\n"
     "  --help     Show this help and exit.\n"
-    "  --version  Show the version and exit.\n";
+    "  --version  Show the version and exit.\n"
+    "  --export-horizon FILE\n"
+    "             Write the stored horizon limits, one line \"azimuth,altitude\"\n"
+    "             for each degree 0 to 360, to FILE and exit.\n";
 }
 
 CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
@@ -23,9 +26,15 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
         result.out = "Vantrel II " + versionText() + "\n";
     } else if (arguments.size() == 1 && arguments[0] == "--help") {
         result.out = kUsage;
+    } else if (arguments.size() == 2 && arguments[0] == "--export-horizon" && !arguments[1].empty()) {
+        result.exportHorizonPath = arguments[1];
     } else {
         std::string problem = "too many arguments";
         for (const auto& argument : arguments) {
+            if (argument == "--export-horizon") {
+                problem = "--export-horizon needs one FILE";
+                break;
+            }
             if (argument != "--help" && argument != "--version") {
                 problem = "unknown option '" + argument + "'";
                 break;

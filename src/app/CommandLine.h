@@ -7,6 +7,8 @@ namespace vantrel {
 
 struct CommandLineResult {
     bool openWindow = false;
+    // Set for --export-horizon FILE.
+    std::string exportHorizonPath;
     int exitCode = 0;
     std::string out;  // for standard output
     std::string err;  // for standard error

@@ -7,6 +7,8 @@
 #include "config/Output.h"
 #include "config/StoreKeys.h"
 #include "platform/NumberText.h"
+#include "limits/HorizonExport.h"
+#include "limits/HorizonProfile.h"
 #include "points/PointFile.h"
 
 #include <vector>
@@ -28,8 +30,12 @@ void MainWindow::startUp() {
     ctx_.state.outputSuppressed = false;
     ctx_.main.lblVersion.set("Ver. " + versionText());
     ctx_.main.comboBin.items.set({"1x1", "2x2", "3x3"});
-    // The horizon limit profile (azimuth limits 1 and 359, the stored profile,
-    // setLimits) is loaded here once the limits code exists.
+    ctx_.limits.azLowLimit = 1;
+    ctx_.limits.azHighLimit = 359;
+    ctx_.limits.limitsSet = false;
+    // What creating the hidden limits editor does: load the stored profile.
+    loadLimitsReporting(ctx_);
+    setLimits(ctx_);
 
     // Problems with the store found while loading are shown together at the
     // end, so that one does not hide another on the message line.
@@ -131,6 +137,8 @@ void MainWindow::selectInputFile() {
 }
 
 void MainWindow::saveUnmapped() { saveUnmappedPoints(ctx_); }
+
+void MainWindow::exportHorizon() { exportHorizonInteractive(ctx_); }
 
 void setTargetVersion(Context& ctx, const std::string& version) {
     ctx.settings.targetVersion = version;

@@ -31,6 +31,8 @@ public:
     // File > Select input file, File > Save unmapped points to file.
     void selectInputFile();
     void saveUnmapped();
+    // File > Export horizon...
+    void exportHorizon();
     void toggleSky6();
     // Options > Set Defaults, Tools > Make points list, Tools > Set Limits.
     void openDialog(WindowId dialog, std::string_view message);

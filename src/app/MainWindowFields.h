@@ -33,6 +33,7 @@ struct MainWindowFields {
 
     MenuItemState file_input;
     MenuItemState file_save_unmapped;
+    MenuItemState file_export_horizon;
     MenuItemState file_exit;
     MenuItemState edit_copy;
     MenuItemState options_settings;

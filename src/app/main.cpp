@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/HeadlessCommands.h"
 #include "app/ui/Program.h"
 
 #include <QApplication>
@@ -7,6 +8,10 @@
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     vantrel::CommandLineResult command = vantrel::parseCommandLine(arguments);
+    if (!command.exportHorizonPath.empty()) {
+        return vantrel::exportHorizonCommand(vantrel::SettingsStore::defaultFolder(), command.exportHorizonPath,
+                                             std::cerr);
+    }
     if (!command.openWindow) {
         std::cout << command.out;
         std::cerr << command.err;

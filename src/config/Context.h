@@ -5,6 +5,7 @@
 #include "app/MainWindowFields.h"
 #include "config/RunSettings.h"
 #include "config/RunState.h"
+#include "limits/HorizonProfile.h"
 #include "platform/Seams.h"
 #include "platform/SettingsStore.h"
 #include "points/PointTable.h"
@@ -35,6 +36,7 @@ struct Context {
     SettingsFields settingsDialog;
 
     PointTable myPoints;
+    HorizonProfile limits;
     // The last point file chosen in an open or save dialog.
     std::string lastFilePath;
 

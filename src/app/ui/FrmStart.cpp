@@ -146,6 +146,7 @@ void FrmStart::buildMenus() {
     QMenu* file = menuBar()->addMenu("&File");
     file_input = item(file, "file_input", "Select input file", QKeySequence("Ctrl+I"));
     file_save_unmapped = item(file, "file_save_unmapped", "Save unmapped points to file");
+    file_export_horizon = item(file, "file_export_horizon", "Export horizon...");
     file_exit = item(file, "file_exit", "Exit", QKeySequence("Ctrl+X"));
     QMenu* edit = menuBar()->addMenu("&Edit");
     edit_copy = item(edit, "edit_copy", "Copy");
@@ -181,6 +182,7 @@ void FrmStart::bindFields() {
     bindTimer(timerSettle, f.timerSettle);
     bindAction(file_input, f.file_input);
     bindAction(file_save_unmapped, f.file_save_unmapped);
+    bindAction(file_export_horizon, f.file_export_horizon);
     bindAction(file_exit, f.file_exit);
     bindAction(edit_copy, f.edit_copy);
     bindAction(options_settings, f.options_settings);
@@ -202,6 +204,7 @@ void FrmStart::connectEvents() {
     connect(file_exit, &QAction::triggered, this, [this] { guarded([this] { logic_.fileExit(); }); });
     connect(file_input, &QAction::triggered, this, [this] { guarded([this] { logic_.selectInputFile(); }); });
     connect(file_save_unmapped, &QAction::triggered, this, [this] { guarded([this] { logic_.saveUnmapped(); }); });
+    connect(file_export_horizon, &QAction::triggered, this, [this] { guarded([this] { logic_.exportHorizon(); }); });
     connect(edit_copy, &QAction::triggered, this, [this] { guarded([this] { logic_.copyPanes(); }); });
     // The action's own check mark is the core's to set.
     connect(option_Sky6, &QAction::triggered, this, [this] {

@@ -49,6 +49,7 @@ public:
 
     QAction* file_input = nullptr;
     QAction* file_save_unmapped = nullptr;
+    QAction* file_export_horizon = nullptr;
     QAction* file_exit = nullptr;
     QAction* edit_copy = nullptr;
     QAction* options_settings = nullptr;

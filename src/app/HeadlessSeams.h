@@ -1,0 +1,53 @@
+#pragma once
+// Seams for running the core with no window (command-line modes): messages go
+// to a stream, dialogs are cancelled, waits sleep.
+#include "platform/Seams.h"
+
+#include <chrono>
+#include <ostream>
+#include <thread>
+
+namespace vantrel {
+
+class ConsoleModal final : public Modal {
+public:
+    explicit ConsoleModal(std::ostream& out) : out_(out) {}
+    MsgResult message(const std::string& text, MsgButtons buttons) override {
+        out_ << text << "\n";
+        ++shown_;
+        // Nobody to ask: the cautious answer.
+        return buttons == MsgButtons::Ok ? MsgResult::Ok
+               : buttons == MsgButtons::YesNo ? MsgResult::No
+                                              : MsgResult::Cancel;
+    }
+    std::optional<std::string> openFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> saveFile(const FileDialogRequest&) override { return std::nullopt; }
+    int shown() const { return shown_; }
+
+private:
+    std::ostream& out_;
+    int shown_ = 0;
+};
+
+class HeadlessEventPump final : public EventPump {
+public:
+    void processEvents() override {}
+    void waitForEvents() override { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
+};
+
+class NoClipboard final : public Clipboard {
+public:
+    void clear() override {}
+    void setText(const std::string&) override {}
+};
+
+class NoWindows final : public WindowSystem {
+public:
+    bool available(WindowId) const override { return false; }
+    void setTopmost(WindowId, bool) override {}
+    void showModal(WindowId) override {}
+    void hide(WindowId) override {}
+    void close(WindowId) override {}
+};
+
+}  // namespace vantrel

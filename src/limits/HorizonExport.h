@@ -1,0 +1,21 @@
+#pragma once
+// Exporting the horizon limit profile as a text file "azimuth,altitude" per
+// degree, for checking it or using it in other tools.
+#include <string>
+
+namespace vantrel {
+
+struct Context;
+
+// Makes sure the profile is set (setLimits when it never ran); false when it
+// still is not.
+bool ensureLimitsSet(Context& ctx);
+
+// Writes the filled profile to `path` (replacing it at once). Raises
+// AutomationError when the file cannot be written.
+void writeHorizonFile(Context& ctx, const std::string& path);
+
+// File > Export horizon...: asks for the file, writes it, reports the outcome.
+void exportHorizonInteractive(Context& ctx);
+
+}  // namespace vantrel

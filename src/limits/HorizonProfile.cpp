@@ -1,0 +1,189 @@
+#include "limits/HorizonProfile.h"
+
+#include "config/Context.h"
+#include "config/Output.h"
+#include "config/StoreKeys.h"
+#include "platform/AutomationError.h"
+#include "platform/NumberText.h"
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace vantrel {
+
+std::array<std::array<int, 3>, HorizonProfile::kRows> HorizonProfile::initialRows() {
+    std::array<std::array<int, 3>, kRows> rows{};
+    for (auto& row : rows) row = {kUnset, kUnset, kUnset};
+    rows[360] = {kUnset, 0, kUnset};
+    return rows;
+}
+
+namespace {
+
+constexpr int kLastStoredRow = 359;
+
+std::string rowKey(const char* word, int row) { return std::string(word) + "-" + std::to_string(row); }
+
+// A stored value as a 16-bit whole number, halves to even; an empty text
+// counts as the default.
+int storedWhole(Context& ctx, const std::string& key, int defaultValue) {
+    std::string text = ctx.store.get(kApplication, kLimitsSection, key, "");
+    if (text.empty()) return defaultValue;
+    auto value = toNumber(text);
+    if (!value) throw AutomationError(13, "Type mismatch");
+    double rounded = roundHalfEven(*value);
+    if (rounded < std::numeric_limits<std::int16_t>::min() || rounded > std::numeric_limits<std::int16_t>::max())
+        throw AutomationError(6, "Overflow");
+    return static_cast<int>(rounded);
+}
+
+struct RowDefaults {
+    int marker, altitude, azimuth;
+};
+
+RowDefaults defaultsOf(int row) {
+    if (row == 0) return {0, 0, 0};
+    if (row == kLastStoredRow) return {1, 0, 359};
+    if (row == 360) return {HorizonProfile::kUnset, 0, HorizonProfile::kUnset};
+    return {HorizonProfile::kUnset, HorizonProfile::kUnset, HorizonProfile::kUnset};
+}
+
+// Reads one row, column by column, with the step texts given.
+void readRow(Context& ctx, int row, const std::string& markerStep, const std::string& altitudeStep,
+             const std::string& azimuthStep) {
+    auto& cells = ctx.limits.limitPoints[row];
+    RowDefaults defaults = defaultsOf(row);
+    ctx.state.errorContext = markerStep;
+    cells[HorizonProfile::Marker] = storedWhole(ctx, rowKey("index", row), defaults.marker);
+    ctx.state.errorContext = altitudeStep;
+    int altitude = storedWhole(ctx, rowKey("alt", row), defaults.altitude);
+    if (altitude > 90) throw AutomationError(6, "Altitude above 90 degrees");
+    cells[HorizonProfile::Altitude] = altitude;
+    ctx.state.errorContext = azimuthStep;
+    cells[HorizonProfile::Azimuth] = storedWhole(ctx, rowKey("az", row), defaults.azimuth);
+}
+
+}  // namespace
+
+void loadLimits(Context& ctx) {
+    HorizonProfile& profile = ctx.limits;
+    ctx.state.errorContext = "Setting limits.";
+    profile.meridianClearance = storedWhole(ctx, "txtMeridianClearance", 5);
+    ctx.settingsDialog.txtMeridianClearance.set(std::to_string(profile.meridianClearance));
+    profile.azLowLimit = storedWhole(ctx, "azLowLimit", 0);
+    profile.azHighLimit = storedWhole(ctx, "azHighLimit", 359);
+
+    ctx.state.errorContext = "Getting starting/ending registry values.";
+    for (int row : {0, kLastStoredRow}) {
+        std::string n = std::to_string(row);
+        readRow(ctx, row, "Getting index-" + n + " registry value.", "Getting alt-" + n + " registry value.",
+                "Getting az-" + n + " registry value.");
+    }
+    for (int row = 1; row < kLastStoredRow; ++row) {
+        std::string n = std::to_string(row);
+        readRow(ctx, row, "Getting index registry values for index " + n,
+                "Getting alt registry values for index " + n, "Getting az registry values for index " + n);
+    }
+    // A point the editor placed at azimuth 360 is kept too.
+    readRow(ctx, 360, "Getting index registry values for index 360", "Getting alt registry values for index 360",
+            "Getting az registry values for index 360");
+}
+
+void loadLimitsReporting(Context& ctx) {
+    try {
+        loadLimits(ctx);
+    } catch (const AutomationError& error) {
+        ctx.seams.modal.message(ctx.state.errorContext + "\r\nError #: " + std::to_string(error.number()) + " - " +
+                                error.description());
+    }
+}
+
+void setLimits(Context& ctx) {
+    HorizonProfile& profile = ctx.limits;
+    ctx.state.errorContext = "Save settings for Meridian Clearance.";
+    const std::string clearance = ctx.settingsDialog.txtMeridianClearance.get();
+    if (!isNumeric(clearance)) {
+        ctx.seams.modal.message("Invalid meridian clearance: not a number");
+        return;
+    }
+    auto whole = toWhole(clearance);
+    if (!whole || *whole > 30 || *whole < 1) {
+        ctx.seams.modal.message("Invalid meridian clearance: must be from 1 to 30.");
+    } else {
+        ctx.store.set(kApplication, kLimitsSection, "txtMeridianClearance", clearance);
+    }
+
+    profile.horizonCheck = true;
+
+    ctx.state.errorContext = "Get Meridian Clearance.";
+    std::string stored = readResume(ctx, keys::myMeridianClearance.key, keys::myMeridianClearance.defaultValue);
+    if (auto value = toWhole(stored)) {
+        profile.meridianClearance = *value;
+    } else {
+        profile.meridianClearance = *toWhole(keys::myMeridianClearance.replacement);
+        showMessage(ctx, "Stored meridian clearance \"" + stored + "\" cannot be used; " +
+                             std::string(keys::myMeridianClearance.replacement) + " is used instead.");
+    }
+
+    ctx.state.errorContext = "Save limits settings.";
+    std::vector<std::pair<std::string, std::string>> entries;
+    auto storeRow = [&](int row) {
+        const auto& cells = profile.limitPoints[row];
+        entries.emplace_back(rowKey("index", row), std::to_string(cells[HorizonProfile::Marker]));
+        entries.emplace_back(rowKey("alt", row), std::to_string(cells[HorizonProfile::Altitude]));
+        entries.emplace_back(rowKey("az", row), std::to_string(cells[HorizonProfile::Azimuth]));
+    };
+    for (int row = 0; row <= kLastStoredRow; ++row) storeRow(row);
+    storeRow(360);
+    entries.emplace_back("azLowLimit", formatNumber(profile.azLowLimit));
+    entries.emplace_back("azHighLimit", formatNumber(profile.azHighLimit));
+    ctx.store.setMany(kApplication, kLimitsSection, entries);
+
+    ctx.state.errorContext = "Fill in interpolated data between the set points.";
+    auto& rows = profile.limitPoints;
+    for (int i = 0; i <= kLastStoredRow; ++i) {
+        if (!profile.isSetPoint(i)) continue;
+        int j = i + 1;
+        while (j < 360 && !profile.isSetPoint(j)) ++j;
+        if (j >= 360) continue;
+        for (int k = i + 1; k < j; ++k) {
+            auto along = [&](int column) {
+                double from = rows[i][column];
+                double to = rows[j][column];
+                return static_cast<int>(roundHalfEven(from + (k - i) * (to - from) / (j - i)));
+            };
+            rows[k][HorizonProfile::Altitude] = along(HorizonProfile::Altitude);
+            rows[k][HorizonProfile::Azimuth] = along(HorizonProfile::Azimuth);
+        }
+    }
+
+    ctx.state.errorContext = "End of setting limits.";
+    profile.limitsSet = true;
+}
+
+int altitudeLimitAt(const HorizonProfile& profile, double azimuth) {
+    double row = roundHalfEven(azimuth);
+    if (!(row >= 0 && row <= 360)) throw AutomationError(9, "Subscript out of range");
+    return profile.limitPoints[static_cast<int>(row)][HorizonProfile::Altitude];
+}
+
+bool belowHorizon(const HorizonProfile& profile, double azimuth, double altitude) {
+    return altitudeLimitAt(profile, azimuth) > roundHalfEven(altitude);
+}
+
+bool outsideAzimuthRange(const HorizonProfile& profile, double azimuth) {
+    double rounded = roundHalfEven(azimuth);
+    return rounded < roundHalfEven(profile.azLowLimit) || rounded > roundHalfEven(profile.azHighLimit);
+}
+
+std::string horizonExportText(const HorizonProfile& profile) {
+    std::string text;
+    for (int row = 0; row < HorizonProfile::kRows; ++row) {
+        text += std::to_string(row) + "," + std::to_string(profile.limitPoints[row][HorizonProfile::Altitude]) +
+                "\r\n";
+    }
+    return text;
+}
+
+}  // namespace vantrel

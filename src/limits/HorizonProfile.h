@@ -1,0 +1,58 @@
+#pragma once
+// The horizon limit profile: for every whole degree of azimuth the lowest
+// usable altitude, and the azimuth range in which points are used.
+#include <array>
+#include <string>
+
+namespace vantrel {
+
+struct Context;
+
+struct HorizonProfile {
+    static constexpr int kRows = 361;
+    static constexpr int kUnset = -1;
+    enum Column { Marker = 0, Altitude = 1, Azimuth = 2 };
+
+    // Column 0: marker of the set point at this row (0 and 1 the end points,
+    // 2 and up control points), -1 for none. Column 1: altitude limit.
+    // Column 2: azimuth. Row 360 holds a point only when the editor puts one
+    // there; until then it has no limit.
+    std::array<std::array<int, 3>, kRows> limitPoints = initialRows();
+    // Whole degrees when loaded; the editor's bars leave fractions.
+    double azLowLimit = 1;
+    double azHighLimit = 359;
+    bool limitsSet = false;
+    bool horizonCheck = false;
+    // The meridian clearance in force for the point generators.
+    int meridianClearance = 5;
+
+    bool isSetPoint(int row) const { return limitPoints[row][Marker] != kUnset; }
+
+    static std::array<std::array<int, 3>, kRows> initialRows();
+};
+
+inline constexpr const char* kLimitsSection = "limits";
+
+// Reads rows 0 to 359 (and a point at 360), the azimuth limits and the
+// meridian clearance from the store. Each step sets errorContext first; a
+// value that is not a 16-bit whole number, or an altitude above 90, raises
+// AutomationError and leaves the rows read so far in place.
+void loadLimits(Context& ctx);
+
+// Start-up's load: loadLimits, with a failure shown in a message box.
+void loadLimitsReporting(Context& ctx);
+
+// Checks and stores the meridian clearance, stores the profile, fills the
+// rows between set points and marks the profile set.
+void setLimits(Context& ctx);
+
+// The lookup of the bounds test. Raises AutomationError 9 for an azimuth
+// that rounds outside 0 to 360.
+int altitudeLimitAt(const HorizonProfile& profile, double azimuth);
+bool belowHorizon(const HorizonProfile& profile, double azimuth, double altitude);
+bool outsideAzimuthRange(const HorizonProfile& profile, double azimuth);
+
+// The filled profile as 361 lines "azimuth,altitude" ended by CR LF.
+std::string horizonExportText(const HorizonProfile& profile);
+
+}  // namespace vantrel
