@@ -41,5 +41,20 @@ TEST(CommandLine, UnknownOrExtraArgumentsGiveUsageOnStandardErrorAndStatus2) {
     EXPECT_THAT(parseCommandLine({"--help", "-x"}).err, StartsWith("vantrel2: unknown option '-x'"));
 }
 
+TEST(CommandLine, ExportHorizonTakesExactlyOneFile) {
+    auto result = parseCommandLine({"--export-horizon", "/tmp/h.csv"});
+    EXPECT_FALSE(result.openWindow);
+    EXPECT_EQ(result.exportHorizonPath, "/tmp/h.csv");
+    EXPECT_EQ(result.err, "");
+
+    for (auto args : {std::vector<std::string>{"--export-horizon"}, {"--export-horizon", ""},
+                      {"--export-horizon", "a", "b"}}) {
+        auto bad = parseCommandLine(args);
+        EXPECT_EQ(bad.exitCode, 2);
+        EXPECT_EQ(bad.exportHorizonPath, "");
+        EXPECT_THAT(bad.err, StartsWith("vantrel2: --export-horizon needs one FILE"));
+    }
+}
+
 }  // namespace
 }  // namespace vantrel
