@@ -1,0 +1,492 @@
+// The real main window on the offscreen platform: layout, captions, menus, the
+// binding to the core's fields and the handlers reached through the widgets.
+#include "app/ui/Program.h"
+#include "config/Output.h"
+#include "platform/SettingsStore.h"
+#include "support/Fakes.h"
+#include "support/TempDirs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace vantrel {
+namespace {
+
+using test::FakeModal;
+using test::readAll;
+using test::TempDir;
+
+std::string str(const QString& text) { return text.toStdString(); }
+
+// Every test gets its own store and data folder, so nothing reaches the real
+// ~/.config or ~/.local/share and no test sees another's settings.
+class FrmStartTest : public ::testing::Test {
+protected:
+    FrmStartTest() {
+        setenv("appdata", data.path().c_str(), 1);
+        unsetenv("APPDATA");
+    }
+
+    void TearDown() override {
+        // A message box here means a handler failed behind the test's back.
+        for (const auto& text : modal.messages) ADD_FAILURE() << "unexpected message box: " << text;
+    }
+
+    FrmStart& start() {
+        program.start();
+        QApplication::processEvents();
+        return program.mainWindow();
+    }
+
+    Context& ctx() { return program.context(); }
+    FrmStart& window() { return program.mainWindow(); }
+
+    template <class Widget = QWidget>
+    Widget* child(const char* name) {
+        auto* w = window().findChild<Widget*>(name);
+        if (!w) ADD_FAILURE() << "no " << name;
+        return w;
+    }
+
+    // What a later run of the program would read from the store.
+    std::string stored(std::string_view key) {
+        SettingsStore fresh(config.path());
+        return fresh.get("Corvane Vantrel II", "Resume", key, "<absent>");
+    }
+
+    // Replaces the text as a user would: select all, delete, type.
+    static void retype(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        if (!text.isEmpty()) QTest::keyClicks(edit, text);
+    }
+
+    TempDir config;
+    TempDir data;
+    FakeModal modal;
+    Program program{config.path(), &modal};
+};
+
+// ---------------------------------------------------------------- geometry
+
+struct Place {
+    const char* name;
+    int left, top, width, height;  // twips
+};
+
+void PrintTo(const Place& p, std::ostream* os) { *os << p.name; }
+
+class FrmStartPlaceTest : public FrmStartTest, public ::testing::WithParamInterface<Place> {};
+
+TEST_P(FrmStartPlaceTest, ControlSitsAtItsPlaceInTheClientArea) {
+    const Place& p = GetParam();
+    FrmStart& w = start();
+    QWidget* control = child(p.name);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->parentWidget(), w.centralWidget());
+    EXPECT_EQ(control->geometry(), QRect(p.left / 15, p.top / 15, p.width / 15, p.height / 15));
+    EXPECT_TRUE(control->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, FrmStartPlaceTest,
+                         ::testing::Values(Place{"lblSky", 240, 120, 6135, 375},
+                                           Place{"lblVersion", 7860, 240, 1635, 255},
+                                           Place{"Text5", 1440, 780, 975, 315},
+                                           Place{"VScroll1", 2400, 780, 255, 315},
+                                           Place{"comboBin", 3960, 780, 975, 315},
+                                           Place{"Command10", 5280, 780, 1095, 315},
+                                           Place{"Combo1", 6480, 780, 1935, 315},
+                                           Place{"Command1", 8640, 780, 795, 315},
+                                           Place{"txtStatus", 180, 1560, 4755, 2295},
+                                           Place{"txtErrors", 5220, 1560, 3195, 2295},
+                                           Place{"Command2", 8640, 1560, 795, 555},
+                                           Place{"cmdPause", 8640, 2400, 795, 375},
+                                           Place{"Command4", 8640, 2940, 795, 375},
+                                           Place{"Command3", 8640, 3480, 795, 375},
+                                           Place{"lblMsg", 180, 4020, 9255, 255}),
+                         [](const ::testing::TestParamInfo<Place>& info) { return std::string(info.param.name); });
+
+TEST_F(FrmStartTest, ClientAreaIsFixedBelowTheMenuBar) {
+    FrmStart& w = start();
+    const int menuHeight = w.menuBar()->height();
+    ASSERT_GT(menuHeight, 0);
+    EXPECT_EQ(w.centralWidget()->size(), QSize(642, 292));
+    EXPECT_EQ(w.centralWidget()->y(), menuHeight);
+    EXPECT_EQ(w.size(), QSize(642, 292 + menuHeight));
+    // Not resizable: the smallest and largest sizes are the size itself.
+    EXPECT_EQ(w.minimumSize(), w.size());
+    EXPECT_EQ(w.maximumSize(), w.size());
+}
+
+// ---------------------------------------------------------------- captions
+
+TEST_F(FrmStartTest, CaptionsAfterStartUp) {
+    FrmStart& w = start();
+    EXPECT_EQ(str(w.windowTitle()), "Vantrel II - Corvane Software");
+    struct Caption {
+        const char* name;
+        const char* text;
+    };
+    const Caption labels[] = {{"lblVersion", "Ver. 2.2.0"},
+                              {"lblSky", "Vantrel II - TheSky version 5"},
+                              {"Label3", "Errors"},
+                              {"Label2", "Status"}};
+    for (const auto& c : labels) {
+        SCOPED_TRACE(c.name);
+        if (auto* label = child<QLabel>(c.name)) {
+            EXPECT_EQ(str(label->text()), c.text);
+        }
+    }
+    struct Button {
+        const char* name;
+        const char* text;
+        bool enabled;
+    };
+    const Button buttons[] = {{"Command10", "Go to point", false}, {"Command1", "Map Cur", true},
+                              {"Command2", "GO", false},           {"cmdPause", "Pause", true},
+                              {"Command4", "Stop", false},         {"Command3", "Exit", true}};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.name);
+        if (auto* button = child<QPushButton>(b.name)) {
+            EXPECT_EQ(str(button->text()), b.text);
+            EXPECT_EQ(button->isEnabled(), b.enabled);
+        }
+    }
+}
+
+TEST_F(FrmStartTest, ToolTipsKeepTheirWording) {
+    start();
+    const std::pair<const char*, const char*> tips[] = {{"Command10", "Go to the ponit shown at right"},
+                                                        {"Command3", "Esit the program"}};
+    for (const auto& [name, tip] : tips) {
+        SCOPED_TRACE(name);
+        if (QWidget* w = child(name)) {
+            EXPECT_EQ(str(w->toolTip()), tip);
+        }
+    }
+}
+
+TEST_F(FrmStartTest, BinModesInOrderWithTheFirstShown) {
+    start();
+    auto* combo = child<QComboBox>("comboBin");
+    ASSERT_NE(combo, nullptr);
+    std::vector<std::string> items;
+    for (int i = 0; i < combo->count(); ++i) items.push_back(str(combo->itemText(i)));
+    EXPECT_EQ(items, (std::vector<std::string>{"1x1", "2x2", "3x3"}));
+    EXPECT_EQ(str(combo->currentText()), "1x1");
+}
+
+// ---------------------------------------------------------------- menus
+
+struct MenuItem {
+    const char* name;
+    const char* text;      // nullptr: not checked
+    const char* shortcut;  // nullptr: not checked
+    bool checkable;
+    const char* menu;
+};
+
+void PrintTo(const MenuItem& m, std::ostream* os) { *os << m.name; }
+
+class FrmStartMenuTest : public FrmStartTest, public ::testing::WithParamInterface<MenuItem> {};
+
+TEST_P(FrmStartMenuTest, ItemIsInItsMenu) {
+    const MenuItem& m = GetParam();
+    FrmStart& w = start();
+    auto* action = child<QAction>(m.name);
+    ASSERT_NE(action, nullptr);
+    if (m.text) {
+        EXPECT_EQ(str(action->text()), m.text);
+    }
+    if (m.shortcut) {
+        EXPECT_EQ(action->shortcut(), QKeySequence(m.shortcut));
+    }
+    EXPECT_EQ(action->isCheckable(), m.checkable);
+
+    std::vector<std::string> holders;
+    for (QAction* top : w.menuBar()->actions()) {
+        if (top->menu() && top->menu()->actions().contains(action))
+            holders.push_back(str(top->menu()->title().remove('&')));
+    }
+    EXPECT_EQ(holders, std::vector<std::string>{m.menu});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, FrmStartMenuTest,
+    ::testing::Values(MenuItem{"file_input", "Select input file", "Ctrl+I", false, "File"},
+                      MenuItem{"file_save_unmapped", nullptr, nullptr, false, "File"},
+                      MenuItem{"file_exit", "Exit", "Ctrl+X", false, "File"},
+                      MenuItem{"edit_copy", "Copy", nullptr, false, "Edit"},
+                      MenuItem{"options_settings", "Set Defaults", "Ctrl+D", false, "Options"},
+                      MenuItem{"option_Sky6", "Use TheSky version 6", nullptr, true, "Options"},
+                      MenuItem{"tools_points", "Make points list", "Ctrl+P", false, "Tools"},
+                      MenuItem{"tools_limits", "Set Limits", "Ctrl+L", false, "Tools"}),
+    [](const ::testing::TestParamInfo<MenuItem>& info) { return std::string(info.param.name); });
+
+TEST_F(FrmStartTest, MenusInOrder) {
+    FrmStart& w = start();
+    std::vector<std::string> titles;
+    for (QAction* top : w.menuBar()->actions())
+        if (top->menu()) titles.push_back(str(top->menu()->title().remove('&')));
+    EXPECT_EQ(titles, (std::vector<std::string>{"File", "Edit", "Options", "Tools"}));
+}
+
+// ---------------------------------------------------------------- binding
+
+struct Typed {
+    const char* label;
+    const char* text;
+    const char* shown;  // in the widget and the core field afterwards
+    int scroll;
+};
+
+void PrintTo(const Typed& t, std::ostream* os) { *os << '"' << t.text << '"'; }
+
+class FrmStartExposureTest : public FrmStartTest, public ::testing::WithParamInterface<Typed> {};
+
+TEST_P(FrmStartExposureTest, TypedExposureReachesCoreAndScrollBar) {
+    const Typed& t = GetParam();
+    start();
+    auto* edit = child<QLineEdit>("Text5");
+    auto* bar = child<QScrollBar>("VScroll1");
+    ASSERT_TRUE(edit && bar);
+    retype(edit, t.text);
+    EXPECT_EQ(str(edit->text()), t.shown);
+    EXPECT_EQ(ctx().main.Text5.get(), t.shown);
+    EXPECT_EQ(bar->value(), t.scroll);
+    EXPECT_EQ(ctx().main.VScroll1.get(), t.scroll);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, FrmStartExposureTest,
+                         ::testing::Values(Typed{"HalfDownToEven", "2.5", "2.5", 2},
+                                           Typed{"HalfUpToEven", "3.5", "3.5", 4},
+                                           Typed{"Whole", "45", "45", 45},
+                                           Typed{"AboveBarRange", "500", "500", 300},
+                                           Typed{"BelowBarRange", "0", "0", 1},
+                                           Typed{"Letter", "x", "10", 10}),
+                         [](const ::testing::TestParamInfo<Typed>& info) { return std::string(info.param.label); });
+
+TEST_F(FrmStartTest, ScrollBarStepWritesTheExposureText) {
+    start();
+    auto* edit = child<QLineEdit>("Text5");
+    auto* bar = child<QScrollBar>("VScroll1");
+    ASSERT_TRUE(edit && bar);
+    retype(edit, "2.5");
+    ASSERT_EQ(bar->value(), 2);
+
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(str(edit->text()), "3");
+    EXPECT_EQ(ctx().main.Text5.get(), "3");
+    EXPECT_EQ(ctx().main.VScroll1.get(), 3);
+
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(str(edit->text()), "1");
+}
+
+TEST_F(FrmStartTest, CoreChangesShowInTheWidgets) {
+    FrmStart& w = start();
+    MainWindowFields& f = ctx().main;
+
+    f.lblMsg.set("x");
+    EXPECT_EQ(str(w.lblMsg->text()), "x");
+    f.Label3.set("Errors: 2");
+    EXPECT_EQ(str(w.Label3->text()), "Errors: 2");
+    f.caption.set("Busy");
+    EXPECT_EQ(str(w.windowTitle()), "Busy");
+    f.Text5.set("60");
+    EXPECT_EQ(str(w.Text5->text()), "60");
+    EXPECT_EQ(w.VScroll1->value(), 60);
+    f.comboBin.select(2);
+    EXPECT_EQ(str(w.comboBin->currentText()), "3x3");
+    f.Command2.enabled.set(true);
+    EXPECT_TRUE(w.Command2->isEnabled());
+    f.Command3.caption.set("Quit");
+    EXPECT_EQ(str(w.Command3->text()), "Quit");
+    f.tools_limits.enabled.set(!f.tools_limits.enabled.get());
+    EXPECT_EQ(w.tools_limits->isEnabled(), f.tools_limits.enabled.get());
+}
+
+TEST_F(FrmStartTest, TypedBinModeReachesTheCore) {
+    FrmStart& w = start();
+    retype(w.comboBin->lineEdit(), "2x2");
+    EXPECT_EQ(ctx().main.comboBin.text.get(), "2x2");
+    EXPECT_EQ(ctx().main.comboBin.listIndex.get(), -1);
+}
+
+// ---------------------------------------------------------------- panes
+
+TEST_F(FrmStartTest, AppendedPaneTextShowsWithoutCarriageReturns) {
+    FrmStart& w = start();
+    struct Pane {
+        TextPane& field;
+        QPlainTextEdit* widget;
+    };
+    const Pane panes[] = {{ctx().main.txtStatus, w.txtStatus}, {ctx().main.txtErrors, w.txtErrors}};
+    for (const auto& p : panes) {
+        SCOPED_TRACE(str(p.widget->objectName()));
+        p.field.append("abc");
+        p.field.append("def\r\n");
+        EXPECT_EQ(str(p.widget->toPlainText()), "abcdef\n");
+        EXPECT_EQ(p.widget->document()->blockCount(), 2);  // one line, then the empty one after it
+        p.field.append("ghi\r\n");
+        EXPECT_EQ(str(p.widget->toPlainText()), "abcdef\nghi\n");
+        p.field.clear();
+        EXPECT_EQ(str(p.widget->toPlainText()), "");
+    }
+}
+
+TEST_F(FrmStartTest, PauseButtonTogglesAndReportsInTheStatusPane) {
+    FrmStart& w = start();
+    QTest::mouseClick(w.cmdPause, Qt::LeftButton);
+    EXPECT_EQ(str(w.txtStatus->toPlainText()), "PAUSE received, completing current point...\n");
+    EXPECT_EQ(str(w.cmdPause->text()), "Resume");
+    EXPECT_TRUE(ctx().state.pauseRequested);
+
+    QTest::mouseClick(w.cmdPause, Qt::LeftButton);
+    EXPECT_EQ(str(w.txtStatus->toPlainText()),
+              "PAUSE received, completing current point...\nResuming after pause.\n");
+    EXPECT_EQ(str(w.cmdPause->text()), "Pause");
+    EXPECT_FALSE(ctx().state.pauseRequested);
+
+    // The run log sits in the test's own data folder.
+    EXPECT_EQ(readAll(data.path() + "/Vantrel/vantrel2.log"),
+              "PAUSE received, completing current point...\r\nResuming after pause.\r\n");
+}
+
+// ---------------------------------------------------------------- closing
+
+struct CloseCase {
+    const char* label;
+    const char* exposure;  // typed
+    const char* bin;       // typed
+    const char* storedExposure;
+    const char* storedBin;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.label; }
+
+class FrmStartCloseTest : public FrmStartTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(FrmStartCloseTest, ClosingStoresExposureAndBin) {
+    const CloseCase& c = GetParam();
+    FrmStart& w = start();
+    retype(w.Text5, c.exposure);
+    retype(w.comboBin->lineEdit(), c.bin);
+
+    EXPECT_TRUE(w.close());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(stored("myExposure"), c.storedExposure);
+    EXPECT_EQ(stored("myBin"), c.storedBin);
+    // The repaired values show too.
+    EXPECT_EQ(str(w.Text5->text()), c.storedExposure);
+    EXPECT_EQ(str(w.comboBin->currentText()), c.storedBin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, FrmStartCloseTest,
+                         ::testing::Values(CloseCase{"Repaired", "", "12x", "10", "1x1"},
+                                           CloseCase{"TooShortBin", "7", "x", "7", "1x1"},
+                                           CloseCase{"Kept", "25", "2x2", "25", "2x2"}),
+                         [](const ::testing::TestParamInfo<CloseCase>& info) {
+                             return std::string(info.param.label);
+                         });
+
+TEST_F(FrmStartTest, ExitButtonClosesTheWindowAndSilencesOutput) {
+    FrmStart& w = start();
+    retype(w.Text5, "33");
+    QTest::mouseClick(w.Command3, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(ctx().state.outputSuppressed);
+    EXPECT_TRUE(ctx().state.cancelRequested);
+    EXPECT_EQ(stored("myExposure"), "33");  // the close handler ran
+
+    appendStatus(ctx(), "late\r\n");
+    EXPECT_EQ(str(w.txtStatus->toPlainText()), "");
+}
+
+TEST_F(FrmStartTest, FileExitClosesTheWindow) {
+    FrmStart& w = start();
+    w.file_exit->trigger();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(stored("myBin"), "1x1");
+    EXPECT_FALSE(ctx().state.outputSuppressed);
+}
+
+// ---------------------------------------------------------------- Edit > Copy
+
+TEST_F(FrmStartTest, CopyPutsBothPanesOnTheClipboard) {
+    FrmStart& w = start();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText("probe");
+    if (clipboard->text() != "probe") GTEST_SKIP() << "the clipboard of this Qt platform keeps no text";
+
+    const std::string rule(79, '-');
+    struct Case {
+        const char* status;
+        const char* errors;
+        std::string copied;
+    };
+    const Case cases[] = {
+        {"", "", "\r\n\r\n" + rule + "\r\nERRORS\r\n" + rule + "\r\n"},
+        {"one\r\n", "bad\r\n", "one\r\n\r\n\r\n" + rule + "\r\nERRORS\r\n" + rule + "\r\nbad\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        ctx().main.txtStatus.clear();
+        ctx().main.txtErrors.clear();
+        ctx().main.txtStatus.append(c.status);
+        ctx().main.txtErrors.append(c.errors);
+        w.edit_copy->trigger();
+        EXPECT_EQ(str(clipboard->text()), c.copied);
+        EXPECT_EQ(str(w.lblMsg->text()), "Status/Error text copied to clipboard.");
+    }
+}
+
+// ---------------------------------------------------------------- TheSky version
+
+class FrmStartSkyTest : public FrmStartTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FrmStartSkyTest, Sky6ItemSwitchesTheVersionBackAndForth) {
+    const std::string first = GetParam();
+    if (first != "<none>") ctx().store.set("Corvane Vantrel II", "Resume", "targetVersion", first);
+    FrmStart& w = start();
+    const bool startsOn6 = first == "6";
+    EXPECT_EQ(w.option_Sky6->isChecked(), startsOn6);
+    EXPECT_EQ(str(w.lblSky->text()), std::string("Vantrel II - TheSky version ") + (startsOn6 ? "6" : "5"));
+
+    for (int step = 1; step <= 3; ++step) {
+        SCOPED_TRACE("trigger " + std::to_string(step));
+        const bool on6 = (step % 2 == 1) != startsOn6;
+        const std::string version = on6 ? "6" : "5";
+        w.option_Sky6->trigger();
+        EXPECT_EQ(w.option_Sky6->isChecked(), on6);
+        EXPECT_EQ(str(w.lblSky->text()), "Vantrel II - TheSky version " + version);
+        EXPECT_EQ(stored("targetVersion"), version);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredVersions, FrmStartSkyTest, ::testing::Values("<none>", "5", "6"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             const std::string v = info.param;
+                             return v == "<none>" ? std::string("NoneStored") : "Stored" + v;
+                         });
+
+}  // namespace
+}  // namespace vantrel
