@@ -1,7 +1,7 @@
 // Reading a full point file (5001 lines) and filling the main window's point
 // chooser, through the menu item's path with the real window shown. The aim
 // is well under 100 ms per read.
-#include "app/ui/Program.h"
+#include "BenchProgram.h"
 #include "support/Fakes.h"
 #include "support/TempDirs.h"
 
@@ -31,13 +31,12 @@ BENCHMARK(ReadFullPointFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    vantrel::bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
+    vantrel::bench::BenchProgram bench;
+    program = &bench.program();
+    modal = &bench.modal;
 
-    vantrel::test::TempDir config;
-    vantrel::test::TempDir data;
-    setenv("appdata", data.path().c_str(), 1);
-    unsetenv("APPDATA");
     std::string text;
     for (int i = 0; i < 5001; ++i) {
         char line[64];
@@ -45,19 +44,12 @@ int main(int argc, char** argv) {
                       10 + (i * 3) % 80 + 0.5);
         text += line;
     }
-    pointFile = data / "full.dat";
+    pointFile = bench.data / "full.dat";
     vantrel::test::writeAll(pointFile, text);
-
-    vantrel::test::FakeModal fakeModal;
-    vantrel::Program started(config.path(), &fakeModal);
-    started.start();
-    QApplication::processEvents();
-    program = &started;
-    modal = &fakeModal;
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return fakeModal.messages.empty() ? 0 : 1;
+    return bench.modal.messages.empty() ? 0 : 1;
 }

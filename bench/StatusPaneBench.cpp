@@ -1,7 +1,7 @@
 // Cost of one status line through the real path (core pane, shown widget,
 // event processing, run log) as the pane grows. A line should cost about the
 // same at 100,000 lines as at 1,000.
-#include "app/ui/Program.h"
+#include "BenchProgram.h"
 #include "config/Output.h"
 #include "support/Fakes.h"
 #include "support/TempDirs.h"
@@ -93,18 +93,11 @@ BENCHMARK(AppendStatusLines)->Arg(100000)->Iterations(1)->UseRealTime()->Unit(be
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    vantrel::bench::useOffscreenUnlessSet();
     QApplication app(argc, argv);
-
-    // Store and log in throw-away folders, never the user's own.
-    vantrel::test::TempDir config;
-    vantrel::test::TempDir data;
-    setenv("appdata", data.path().c_str(), 1);
-    unsetenv("APPDATA");
-    vantrel::test::FakeModal modal;
-    vantrel::Program started(config.path(), &modal);
-    started.start();
-    QApplication::processEvents();
+    vantrel::bench::BenchProgram bench;
+    vantrel::Program& started = bench.program();
+    vantrel::test::FakeModal& modal = bench.modal;
     program = &started;
 
     // Warm-up (fonts, first paint) outside every measurement.
