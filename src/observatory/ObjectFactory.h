@@ -1,0 +1,67 @@
+#pragma once
+// Creates the automation objects by ProgID from the backend named in the
+// store (section "Observatory", key "backend", default "simulator"). A ProgID
+// of the wrong kind, an unknown backend, or a backend without that object
+// fails with 429 "Cannot create object " + the ProgID.
+#include "observatory/Automation.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace vantrel {
+
+class SettingsStore;
+
+// One way of providing the objects. A backend lives from its first use to the
+// end of the program, so what it simulates carries over between operations.
+class ObservatoryBackend {
+public:
+    virtual ~ObservatoryBackend() = default;
+    // nullptr when the backend has no such object.
+    virtual std::unique_ptr<TheSkyObject> createTheSky(const std::string& progId) = 0;
+    virtual std::unique_ptr<TelescopeObject> createTelescope(const std::string& progId) = 0;
+    virtual std::unique_ptr<CameraObject> createCamera(const std::string& progId) = 0;
+    virtual std::unique_ptr<ImageObject> createImage(const std::string& progId) = 0;
+    virtual std::unique_ptr<DomeObject> createDome(const std::string& progId) = 0;
+};
+
+namespace progids {
+inline constexpr const char* TheSky5 = "TheSky.RASCOMTheSky";
+inline constexpr const char* TheSky6 = "TheSky6.RASCOMTheSky";
+inline constexpr const char* Tele5 = "TheSky.RASCOMTele";
+inline constexpr const char* Tele6 = "TheSky6.RASCOMTele";
+inline constexpr const char* Camera = "CCDSoft.Camera";
+inline constexpr const char* Image = "CCDSoft.Image";
+inline constexpr const char* Dome = "RASCOM.RASCOMDome";
+}  // namespace progids
+
+class ObjectFactory {
+public:
+    using BackendMaker = std::function<std::unique_ptr<ObservatoryBackend>()>;
+
+    explicit ObjectFactory(const SettingsStore& store) : store_(store) {}
+
+    void addBackend(const std::string& name, BackendMaker make);
+
+    std::unique_ptr<TheSkyObject> createTheSky(const std::string& progId);
+    std::unique_ptr<TelescopeObject> createTelescope(const std::string& progId);
+    std::unique_ptr<CameraObject> createCamera(const std::string& progId);
+    std::unique_ptr<ImageObject> createImage(const std::string& progId);
+    std::unique_ptr<DomeObject> createDome(const std::string& progId);
+
+    // The backend named in the store now, made on first use; nullptr when unknown.
+    ObservatoryBackend* currentBackend();
+
+private:
+    template <class Object>
+    std::unique_ptr<Object> create(const std::string& progId, const char* kind5, const char* kind6,
+                                   std::unique_ptr<Object> (ObservatoryBackend::*make)(const std::string&));
+
+    const SettingsStore& store_;
+    std::map<std::string, BackendMaker> makers_;
+    std::map<std::string, std::unique_ptr<ObservatoryBackend>> made_;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,74 @@
+#pragma once
+// The simulated camera's pictures: a seeded synthetic star field around the
+// true pointing, written as a real FITS file, and plate solving from the
+// truth. Pure functions over an image record; the simulated Camera and Image
+// objects call them.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vantrel::sim {
+
+// Where the optics really point when the exposure is taken.
+struct TruePointing {
+    double raHours = 0;          // of the image centre
+    double decDeg = 0;
+    double positionAngleDeg = 0; // north angle the image really has
+    double altitudeDeg = 45;
+    double azimuthDeg = 180;
+};
+
+struct ExposureRequest {
+    TruePointing truth;
+    double exposureSeconds = 10;
+    int binning = 1;             // 1 to 3
+    int chipWidth = 1530;        // unbinned
+    int chipHeight = 1020;
+    // Subframe in binned pixels; width/height 0 = full frame.
+    int subLeft = 0, subTop = 0, subWidth = 0, subHeight = 0;
+    double pixelScale = 1.77;    // unbinned arc seconds per pixel
+    std::string filter;          // may be empty
+    std::string dateUtc;         // "2026-12-15T03:45:00"
+    int typicalStars = 60;
+    std::uint64_t seed = 1;      // the same seed gives the same picture
+};
+
+struct SimStar {
+    double x = 0, y = 0;         // pixel, from the image's top left
+    double flux = 0;
+};
+
+struct SimImage {
+    std::string path;            // full path of the FITS file
+    ExposureRequest request;
+    int width = 0, height = 0;   // pixels of the saved image
+    std::vector<SimStar> stars;  // stars caught
+    bool solved = false;
+    double solvedRaHours = 0, solvedDecDeg = 0, solvedNorthAngleDeg = 0;
+    double solvedScale = 0;      // arc seconds per pixel of the image
+};
+
+// Renders the star field and writes the FITS file at `path` (header:
+// EXPOSURE, XBINNING, YBINNING, FILTER, DATE-OBS). Raises AutomationError
+// when the file cannot be written.
+SimImage takeExposure(const ExposureRequest& request, const std::string& path);
+
+// Plate solve: fails with AutomationError 0x800443ED when fewer than
+// `minSolveStars` stars were caught or `givenScale` is more than 20 % off
+// the image's true scale. On success sets the solution (the truth plus
+// jitter from `seed`) and writes the WCS into the FITS header.
+void solve(SimImage& image, double givenScale, int minSolveStars, std::uint64_t seed);
+
+// RA (hours) and Dec (degrees) of a pixel of a solved image.
+std::vector<double> pixelToRaDec(const SimImage& image, double x, double y);
+
+// Resamples to a new size (stars move with it) and rewrites the file.
+void resize(SimImage& image, int width, int height);
+
+// Rewrites the FITS file from the record.
+void save(const SimImage& image);
+
+// The highest eight-digit number of "<prefix>.NNNNNNNN.FIT" files in `folder`; 0 when none.
+long highestImageNumber(const std::string& folder, const std::string& prefix);
+
+}  // namespace vantrel::sim

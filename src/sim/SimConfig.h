@@ -1,0 +1,47 @@
+#pragma once
+// Settings of the simulated observatory: store section "Simulator" of
+// application "Corvane Vantrel II". Every key is optional; a value that cannot
+// be used falls back to the default with a message naming the key.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vantrel {
+class SettingsStore;
+}
+
+namespace vantrel::sim {
+
+struct SimConfig {
+    double timeScale = 20;         // simulated seconds per real second
+    double latitude = 51.48;       // degrees north
+    double longitude = -0.0;       // degrees east
+    std::string mountType = "fork";  // or "gem"
+    double slewRate = 4;           // degrees per second, each axis
+    double domeRate = 3;           // degrees per second
+    double minAltitude = 0;        // slews below are refused (last slew error 5)
+    double parkAz = 180;
+    double parkAlt = 30;
+    int chipWidth = 1530;          // unbinned pixels
+    int chipHeight = 1020;
+    double pixelScale = 1.77;      // unbinned arc seconds per pixel
+    std::vector<std::string> filters;  // empty: no filter wheel
+    int stars = 60;                // typical stars caught at 10 s, 1x1, full frame, high up
+    int minSolveStars = 8;
+    double northAngle = 0;         // position angle of the camera, degrees
+    // Pointing error terms, arc seconds.
+    double IH = 0, ID = 0, CH = 0, NP = 0, MA = 0, ME = 0;
+    double noise = 0;              // random pointing noise, arc seconds (1 sigma)
+    std::uint64_t seed = 1;
+    std::string imageFolder;       // ends in "/"
+    std::string faults;
+    double readoutSeconds = 2;     // added to every exposure
+};
+
+// Reads section "Simulator"; each unusable value is replaced by its default
+// and described in `problems`. `dataFolder` is the default data folder
+// ("…/Vantrel", no trailing "/"), under which images go by default.
+SimConfig loadSimConfig(const SettingsStore& store, const std::string& dataFolder,
+                        std::vector<std::string>& problems);
+
+}  // namespace vantrel::sim
