@@ -3,7 +3,9 @@
 // `timeScale` times faster from the moment the simulator starts.
 #include "platform/Seams.h"
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace vantrel::sim {
 
@@ -13,7 +15,7 @@ public:
 
     // Simulated seconds since the simulator started.
     double seconds() const {
-        return std::chrono::duration<double>(clock_.now() - start_).count() * scale_;
+        return std::chrono::duration<double>(clock_.now() - start_).count() * scale_ + skipped_;
     }
     // The simulated moment as a UTC time point.
     std::chrono::system_clock::time_point now() const {
@@ -22,10 +24,26 @@ public:
     }
     double timeScale() const { return scale_; }
 
+    // Blocks a synchronous call until simulated time `target`. On the wall
+    // clock it sleeps the scaled real time; on any other clock (tests) it
+    // moves simulated time on at once, so that nothing waits on a clock that
+    // only the test advances.
+    void waitUntil(double target) {
+        for (double left = target - seconds(); left > 0; left = target - seconds()) {
+            if (!dynamic_cast<const SystemClock*>(&clock_)) {
+                skipped_ += left;
+                return;
+            }
+            double realSeconds = std::min(left / scale_, 0.05);
+            std::this_thread::sleep_for(std::chrono::duration<double>(realSeconds));
+        }
+    }
+
 private:
     const Clock& clock_;
     double scale_;
     std::chrono::system_clock::time_point start_;
+    double skipped_ = 0;
 };
 
 }  // namespace vantrel::sim
