@@ -6,6 +6,8 @@
 #include "config/RunSettings.h"
 #include "config/RunState.h"
 #include "limits/HorizonProfile.h"
+#include "observatory/Connections.h"
+#include "observatory/ObjectFactory.h"
 #include "platform/Seams.h"
 #include "platform/SettingsStore.h"
 #include "points/PointTable.h"
@@ -24,7 +26,7 @@ struct Seams {
 };
 
 struct Context {
-    Context(SettingsStore& store, Seams seams) : store(store), seams(seams) {}
+    Context(SettingsStore& store, Seams seams) : store(store), seams(seams), observatory(store) {}
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
 
@@ -34,6 +36,10 @@ struct Context {
     RunState state;
     MainWindowFields main;
     SettingsFields settingsDialog;
+
+    // Makes the automation objects; the objects of the operation in progress.
+    ObjectFactory observatory;
+    ObservatoryObjects objects;
 
     PointTable myPoints;
     HorizonProfile limits;
