@@ -138,14 +138,31 @@ std::string createFolders(const std::string& path) {
     return {};
 }
 
-void appendText(const std::string& path, std::string_view text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) throwFor(errno);
-    int error = writeAll(fd, text);
-    if (error == 0) error = fsyncRetrying(fd);
+AppendFile::AppendFile(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) throwFor(errno);
+}
+
+AppendFile::~AppendFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void AppendFile::write(std::string_view text) {
+    if (const int error = writeAll(fd_, text); error != 0) throwFor(error);
+}
+
+void AppendFile::close() {
+    int error = fsyncRetrying(fd_);
     // close() can report a failed write-back on some file systems.
-    if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+    if (::close(fd_) != 0 && error == 0 && errno != EINTR) error = errno;
+    fd_ = -1;
     if (error != 0) throwFor(error);
+}
+
+void appendText(const std::string& path, std::string_view text) {
+    AppendFile file(path);
+    file.write(text);
+    file.close();
 }
 
 void replaceFile(const std::string& path, std::string_view text) {

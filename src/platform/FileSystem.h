@@ -24,6 +24,22 @@ std::string createFolders(const std::string& path);
 // unchanged, flushes it to disk and closes it. Throws AutomationError.
 void appendText(const std::string& path, std::string_view text);
 
+// A file opened for appending, in the three steps a writer may want to
+// report apart. Every step throws AutomationError; the destructor closes a
+// file left open.
+class AppendFile {
+public:
+    explicit AppendFile(const std::string& path);  // opens, creating it when missing
+    ~AppendFile();
+    AppendFile(const AppendFile&) = delete;
+    AppendFile& operator=(const AppendFile&) = delete;
+    void write(std::string_view text);
+    void close();  // flushes to disk and closes
+
+private:
+    int fd_ = -1;
+};
+
 // Writes `text` as the whole new content of `path`: a temporary file beside
 // it, flushed to disk, then renamed over the old one. Throws AutomationError.
 void replaceFile(const std::string& path, std::string_view text);
