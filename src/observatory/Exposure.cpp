@@ -1,0 +1,151 @@
+#include "observatory/Exposure.h"
+
+#include "config/Context.h"
+#include "config/Output.h"
+#include "config/StoreKeys.h"
+#include "observatory/ObjectFactory.h"
+#include "platform/AutomationError.h"
+#include "platform/NumberText.h"
+
+#include <cctype>
+
+namespace vantrel {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+std::int32_t roundedWhole(double value) { return static_cast<std::int32_t>(roundHalfEven(value)); }
+
+}  // namespace
+
+void setSubframe(Context& ctx) {
+    CameraObject& camera = present(ctx.objects.objCamera);
+    // Read from the store at every exposure, not from the dialog.
+    if (toWhole(readResume(ctx, "myAllowSubFrames", "0")).value_or(0) == 0) {
+        camera.Subframe(false);
+        return;
+    }
+    const SettingsFields& f = ctx.settingsDialog;
+    const bool half = f.optHalf.get();
+    const bool quarter = f.optQtr.get();
+    camera.Subframe(true);
+    if (!half && !quarter) return;  // Cust: the camera keeps its own subframe
+
+    std::int16_t bin = camera.BinX();
+    camera.BinX(1);
+    camera.BinY(1);
+    const double w = camera.WidthInPixels();
+    const double h = camera.HeightInPixels();
+    if (half) {
+        camera.SubframeLeft(roundedWhole(w / 4));
+        camera.SubframeTop(roundedWhole(h / 4));
+        camera.SubframeRight(camera.SubframeLeft() + roundedWhole(w / 2));
+        camera.SubframeBottom(camera.SubframeTop() + roundedWhole(h / 2));
+    } else {
+        camera.SubframeLeft(roundedWhole(3.0 / 8.0 * w));
+        camera.SubframeTop(roundedWhole(3.0 / 8.0 * h));
+        camera.SubframeRight(camera.SubframeLeft() + roundedWhole(w / 4));
+        camera.SubframeBottom(camera.SubframeTop() + roundedWhole(h / 4));
+    }
+    camera.BinX(bin);
+    camera.BinY(bin);
+}
+
+void exposeImage(Context& ctx, int binFactor, double seconds) {
+    std::string& step = ctx.state.errorContext;
+    try {
+        showMessage(ctx, "Imaging...");
+        step = "Taking an image.";
+        CameraObject& camera = present(ctx.objects.objCamera);
+        camera.BinX(static_cast<std::int16_t>(binFactor));
+        camera.BinY(static_cast<std::int16_t>(binFactor));
+        camera.exposureTime(seconds);
+        setSubframe(ctx);
+        step = "Take image method";
+        camera.takeImage();
+        step = "Waiting for exposure to complete.";
+        while (camera.IsExposureComplete() == 0) {
+            showMessage(ctx, camera.ExposureStatus());
+            ctx.seams.events.waitForEvents();
+            if (ctx.state.cancelRequested) {
+                appendStatus(ctx, "\r\nImage cancelled.\r\n");
+                camera.Abort();
+                return;
+            }
+        }
+        if (!ctx.state.cancelRequested && ctx.settingsDialog.ST6Resize.get()) {
+            step = "Attaching to active image, ST-6 resize.";
+            std::unique_ptr<ImageObject> image = ctx.observatory.createImage(progids::Image);
+            image->AttachToActiveImager();
+            step = "Resizing active image, ST-6 resize.";
+            image->Resize(319, 242);
+            image->Save();
+        }
+    } catch (const AutomationError& error) {
+        ctx.state.cannotContinue = true;
+        reportError(ctx, std::string("Error taking image.") + kCrLf + "Error occurred" + step + kCrLf + "Details: " +
+                             kCrLf + "  ERROR #" + std::to_string(error.number()) + ": " + error.description());
+        appendStatus(ctx, " Error taking the image");
+    }
+}
+
+std::string imageNumberOfPath(Context& ctx, const std::string& path) {
+    std::string& step = ctx.state.errorContext;
+    const std::string where = " Path: [" + path + "]";
+    // Only the file name counts, so that a dot in a folder name cannot.
+    const std::size_t nameStart = path.find_last_of('/') + 1;
+    step = "Parse image path for imagenumber, find first dot." + where;
+    const std::size_t first = path.find('.', nameStart);
+    step = "Parse image path for imagenumber, find second dot." + where;
+    const std::size_t second = first == std::string::npos ? std::string::npos : path.find('.', first + 1);
+    step = "Parse image path for imagenumber, extract image number." + where;
+    if (second == std::string::npos) throw AutomationError(5, "Invalid procedure call or argument");
+    std::string number = path.substr(first + 1, second - first - 1);
+    step = "Parsing image path, found image number (" + number + ")." + where;
+    number.erase(0, number.find_first_not_of('0') == std::string::npos ? number.size()
+                                                                         : number.find_first_not_of('0'));
+    return number;
+}
+
+std::string imageNumber(Context& ctx) {
+    std::string& step = ctx.state.errorContext;
+    try {
+        step = "Create image object for getting imagenumber";
+        std::unique_ptr<ImageObject> image = ctx.observatory.createImage(progids::Image);
+        step = "Attach to active imager to get imagenumber";
+        image->AttachToActiveImager();
+        step = "Get image path for imagenumber";
+        std::string number = imageNumberOfPath(ctx, image->Path());
+        image.reset();
+        step = "Leaving imageNumber() with result " + number;
+        return number;
+    } catch (const AutomationError& error) {
+        ctx.state.cannotContinue = true;
+        reportError(ctx, std::string("Error getting image number.") + kCrLf + "Error source: " + step + kCrLf +
+                             "Details: " + kCrLf + "  ERROR #" + std::to_string(error.number()) + ": " +
+                             error.description());
+        appendStatus(ctx, " Error getting image number");
+        return "";
+    }
+}
+
+double imageScale(Context& ctx) {
+    ctx.state.errorContext = "Attempting to read image scale.";
+    try {
+        const std::string& base = ctx.settingsDialog.txtImageScale.get();
+        auto scale = toNumber(base);
+        if (!scale) throw AutomationError(1, "Image scale is non-numeric; cannot continue.");
+        if (*scale <= 0) throw AutomationError(1, "Image scale is too small or zero; cannot continue.");
+        const std::string& bin = ctx.main.comboBin.text.get();
+        if (bin.empty() || !std::isdigit(static_cast<unsigned char>(bin[0])))
+            throw AutomationError(1, "Bin mode is non-numeric; cannot continue.");
+        return (bin[0] - '0') * *scale;
+    } catch (const AutomationError& error) {
+        ctx.seams.modal.message(std::string("Error getting image scale. An invalid value was found.") + kCrLf +
+                                "Error #" + std::to_string(error.number()) + " - " + error.description());
+        return 0;
+    }
+}
+
+}  // namespace vantrel

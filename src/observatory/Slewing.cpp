@@ -1,0 +1,97 @@
+#include "observatory/Slewing.h"
+
+#include "config/Context.h"
+#include "config/Output.h"
+#include "observatory/ObjectFactory.h"
+#include "platform/NumberText.h"
+
+namespace vantrel {
+
+namespace {
+
+std::string rounded2(double value) { return formatNumber(roundHalfEven(value, 2)); }
+
+}  // namespace
+
+void slewTo(Context& ctx, double az, double alt) {
+    std::string& step = ctx.state.errorContext;
+    step = "Set waitForDome synch";
+    TelescopeObject& tele = present(ctx.objects.objTele);
+    const bool waitForDome = ctx.settings.chkWaitForDome != 0;
+    bool aborted = false;
+
+    // Stop is seen at every pass; each pass sleeps until an event or 10 ms.
+    auto stopRequested = [&] {
+        if (ctx.state.cancelRequested) {
+            aborted = true;
+            tele.Abort();
+        }
+    };
+
+    tele.Asynchronous(waitForDome ? 0 : 1);
+
+    step = "Call objTele.GetAzAlt";
+    tele.GetAzAlt();
+    step = "Round(objTele.dAz, 2)";
+    std::string curAz = rounded2(tele.dAz());
+    step = "Round(objTele.dAlt, 2)";
+    std::string curAlt = rounded2(tele.dAlt());
+    showMessage(ctx, "Start of slew: Az=" + curAz + "; Alt=" + curAlt);
+
+    step = "objTele.SlewToAzAlt";
+    tele.SlewToAzAlt(az, alt, "");
+    while (!aborted && tele.IsSlewComplete() == 0) {
+        showMessage(ctx, "Slewing...");
+        step = "Monitoring slew.";
+        ctx.seams.events.waitForEvents();
+        stopRequested();
+        ctx.seams.events.processEvents();
+    }
+
+    step = "objTele.GetLastSlewError";
+    std::int32_t lastError = tele.GetLastSlewError();
+    if (lastError == 0) {
+        if (waitForDome) {
+            std::unique_ptr<DomeObject> dome = ctx.observatory.createDome(progids::Dome);
+            dome->Connect();
+            while (!aborted && dome->IsSlewComplete() == 0) {
+                ctx.seams.events.waitForEvents();
+                dome->GetAzEl();
+                showMessage(ctx, "Dome slewing...now at az=" + formatNumber(dome->dAz()) +
+                                     ", el=" + formatNumber(dome->dEl()));
+                stopRequested();
+            }
+            dome->Disconnect();
+        }
+
+        tele.SlewToAzAlt(az, alt, "");
+        while (!aborted && tele.IsSlewComplete() == 0) {
+            tele.GetAzAlt();
+            curAz = rounded2(tele.dAz());
+            curAlt = rounded2(tele.dAlt());
+            showMessage(ctx, "Slewing...");
+            ctx.seams.events.waitForEvents();
+            stopRequested();
+            ctx.seams.events.processEvents();
+        }
+
+        lastError = tele.GetLastSlewError();
+        if (lastError == 0) {
+            tele.GetAzAlt();
+            curAz = rounded2(tele.dAz());
+            curAlt = rounded2(tele.dAlt());
+            showMessage(ctx, "Current position: Az=" + curAz + "; Alt=" + curAlt);
+            return;
+        }
+    }
+
+    if (lastError == 212) {
+        showMessage(ctx, "Slewing aborted.");
+        return;
+    }
+    showMessage(ctx, "Slewing error: " + std::to_string(lastError));
+    appendStatus(ctx, "Slewing error: " + std::to_string(lastError) + "\r\n");
+    ctx.state.cannotContinue = true;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace vantrel {
+
+struct Context;
+
+// Slews the telescope to az/alt (degrees, passed on unchanged), waits for the
+// dome between the main and the closing slew when "Wait for dome" is on, and
+// returns on arrival, on a slew error (cannotContinue set) or on Stop.
+// Automation errors reach the caller with errorContext naming the step.
+void slewTo(Context& ctx, double az, double alt);
+
+}  // namespace vantrel
