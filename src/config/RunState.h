@@ -21,6 +21,13 @@ struct RunState {
     int passes = 0;
     bool confirmMode = false;
     double mappedCount = 0;
+
+    // The point in progress.
+    bool northAngleError = false;
+    int currentBin = 1;
+    double exposureSeconds = 0;
+    std::string pointAz;   // as cut from the point line, spaces kept
+    std::string pointAlt;
 };
 
 }  // namespace vantrel

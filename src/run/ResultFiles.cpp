@@ -56,14 +56,16 @@ void writeCsvLine(Context& ctx, const CsvRecord& record) {
     }
 }
 
-void writeUnmapped(Context& ctx, int row) {
+void writeUnmapped(Context& ctx, int row) { writeUnmappedLine(ctx, ctx.myPoints[row].line); }
+
+void writeUnmappedLine(Context& ctx, const std::string& line) {
     if (!fs::folderExists(ctx.settings.myUnmappedPath)) {
         showMessage(ctx, "Path for saving unmapped points log file is invalid.");
         return;
     }
     std::string path = unmappedPath(ctx);
     ctx.state.errorContext = "Attempting to write to file: " + path;
-    fs::appendText(path, ctx.myPoints[row].line + kCrLf);
+    fs::appendText(path, line + kCrLf);
 }
 
 }  // namespace vantrel

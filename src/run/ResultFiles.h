@@ -37,5 +37,7 @@ void beginUnmappedPass(Context& ctx, int passNumber);
 void writeCsvLine(Context& ctx, const CsvRecord& record);
 // Appends row `row`'s point line. Failures are raised with errorContext set.
 void writeUnmapped(Context& ctx, int row);
+// The same for a point line that has no row (Map Cur).
+void writeUnmappedLine(Context& ctx, const std::string& line);
 
 }  // namespace vantrel

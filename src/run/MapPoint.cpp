@@ -1,0 +1,272 @@
+#include "run/MapPoint.h"
+
+#include "config/Context.h"
+#include "config/Output.h"
+#include "observatory/Exposure.h"
+#include "observatory/ObjectFactory.h"
+#include "platform/AutomationError.h"
+#include "platform/NumberText.h"
+#include "points/PointLine.h"
+#include "run/ResultFiles.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace vantrel {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+constexpr std::int32_t kNoSolution = static_cast<std::int32_t>(0x800443EDu);
+
+std::string details(const Context& ctx, const AutomationError& error) {
+    return std::string(kCrLf) + "Error occurred" + ctx.state.errorContext + kCrLf + "Details: " + kCrLf +
+           "  ERROR #" + std::to_string(error.number()) + ": " + error.description();
+}
+
+// Runs one statement; a failure goes to `handler` and the next statement
+// runs all the same, as the mapping steps require.
+void statement(const std::function<void()>& body, const std::function<void(const AutomationError&)>& handler) {
+    try {
+        body();
+    } catch (const AutomationError& error) {
+        handler(error);
+    }
+}
+
+std::string rounded(double value, int decimals) { return formatNumber(roundHalfEven(value, decimals)); }
+
+}  // namespace
+
+int binFactor(const Context& ctx) {
+    const std::string& bin = ctx.main.comboBin.text.get();
+    if (bin == "1x1") return 1;
+    if (bin == "3x3") return 3;
+    return 2;
+}
+
+bool northAngleAccepted(double n, double expected, double tolerance) {
+    const double low = expected - tolerance / 2;
+    const double high = expected + tolerance / 2;
+    if (low < 0) return n > low + 360 || n < high;
+    if (high > 360) return n > low || n < high - 360;
+    return !(n < low || n > high || n == -1000);
+}
+
+void mapPoint(Context& ctx, int pointNumber) {
+    RunState& state = ctx.state;
+    std::string& step = state.errorContext;
+    const std::string position = std::to_string(pointNumber);
+
+    // Exposure and image number.
+    try {
+        step = "Mapping a point.";
+        state.northAngleError = false;
+        state.currentBin = binFactor(ctx);
+        auto seconds = toNumber(ctx.main.Text5.get());
+        if (!seconds) throw AutomationError(13, "Type mismatch");
+        state.exposureSeconds = *seconds;
+        if (!state.cannotContinue) exposeImage(ctx, state.currentBin, state.exposureSeconds);
+    } catch (const AutomationError& error) {
+        state.cannotContinue = true;
+        reportError(ctx, "Error taking picture Position #" + position +
+                             "-Check that camera server settings allow remote connections." + details(ctx, error));
+        appendStatus(ctx, " Take Image failure");
+        return;
+    }
+    ctx.seams.events.processEvents();
+    if (state.cancelRequested) {
+        appendStatus(ctx, "\r\nMapping cancelled.\r\n");
+        return;
+    }
+    step = "Getting image number.";
+    std::string imgNumber = imageNumber(ctx);
+    step = "Done getting image number:" + imgNumber;
+    appendStatus(ctx, "  Img #" + imgNumber + ":");
+
+    // Solve.
+    auto solveFailed = [&](const AutomationError& error) {
+        state.cannotContinue = true;
+        if (error.number() == kNoSolution) {
+            reportError(ctx, "Could not insert WCS for Position #" + position + kCrLf +
+                                 "Unable to generate an astrometric solution. May be insufficient stars or a "
+                                 "similar problem with the image.");
+            appendStatus(ctx, " InsertWCS failure");
+        } else {
+            reportError(ctx, "Could not insert WCS for Position #" + position + details(ctx, error));
+            appendStatus(ctx, " InsertWCS failure.");
+        }
+    };
+    std::unique_ptr<ImageObject> objImage;
+    auto image = [&]() -> ImageObject& {
+        if (!objImage) throw AutomationError(91, "Object variable or With block variable not set");
+        return *objImage;
+    };
+    std::string measuredNorthAngle;
+    std::vector<double> imageCenter;
+    auto center = [&](std::size_t i) {
+        if (imageCenter.size() <= i) throw AutomationError(9, "Subscript out of range");
+        return imageCenter[i];
+    };
+    long starCount = 0;
+    bool enoughStars = false;
+    bool tooManyStars = false;
+    const RunSettings& settings = ctx.settings;
+
+    step = "Regular camera mode.";
+    if (!state.cannotContinue) {
+        double scale = 0;
+        statement([&] {
+            step = "Inserting WCS";
+            step = " while creating CCDSoft image object.";
+            objImage = ctx.observatory.createImage(progids::Image);
+        }, solveFailed);
+        statement([&] {
+            step = " while attaching to image.";
+            image().AttachToActive();
+        }, solveFailed);
+        statement([&] { scale = imageScale(ctx); }, solveFailed);
+        statement([&] {
+            step = " while setting image scale to " + formatNumber(scale);
+            image().ScaleInArcsecondsPerPixel(scale);
+        }, solveFailed);
+        statement([&] {
+            step = " while inserting WCS.";
+            image().Save();
+        }, solveFailed);
+        statement([&] { image().InsertWCS(true); }, solveFailed);
+        statement([&] { appendStatus(ctx, kCrLf); }, solveFailed);
+
+        if (!state.cannotContinue) {
+            if (settings.myNAActive == 1) {
+                std::optional<double> angle;
+                step = " while calculating North angle.";
+                measuredNorthAngle = "unavailable";
+                try {
+                    angle = image().NorthAngle();
+                    measuredNorthAngle = formatNumber(*angle);
+                } catch (const AutomationError&) {
+                    // The display below reports an angle that could not be read.
+                }
+                statement([&] {
+                    if (!angle) throw AutomationError(13, "Type mismatch");
+                    appendStatus(ctx, "    North angle=" + rounded(*angle, 2) + kCrLf);
+                }, solveFailed);
+                if (angle)
+                    state.northAngleError =
+                        !northAngleAccepted(*angle, settings.myNorthAngle, settings.myNorthAngleLimit);
+            } else {
+                state.northAngleError = false;
+            }
+        }
+        if (!state.cannotContinue) {
+            statement([&] {
+                step = " while calculating RA/Dec of image center.";
+                imageCenter = image().XYToRADec(256, 256);
+            }, solveFailed);
+            statement([&] {
+                appendStatus(ctx, "    Img ctr: RA=" + rounded(center(0), 4) + " Dec=" + rounded(center(1), 4) + kCrLf);
+            }, solveFailed);
+        }
+        starCount = 0;
+        if (!state.cannotContinue) {
+            statement([&] { starCount = static_cast<long>(image().WCSArray(0).size()); }, solveFailed);
+            statement([&] { appendStatus(ctx, "    " + std::to_string(starCount) + " stars" + kCrLf); }, solveFailed);
+            if (settings.chkNumStarsActive == 1) {
+                step = " while accessing WCS array.";
+                enoughStars = starCount >= settings.txtNumStars;
+                ctx.seams.events.processEvents();
+            } else {
+                enoughStars = true;
+            }
+            if (enoughStars && settings.chkMaxStarsActive == 1) {
+                step = " while accessing WCS array 2.";
+                tooManyStars = starCount > settings.txtMaxStars;
+                ctx.seams.events.processEvents();
+            } else {
+                tooManyStars = false;
+            }
+        }
+    }
+    objImage.reset();
+
+    // Mapping.
+    auto mappingFailed = [&](const AutomationError& error) {
+        state.cannotContinue = true;
+        reportError(ctx, "Mapping failure Position #" + position + details(ctx, error));
+        appendStatus(ctx, " Mapping failure");
+    };
+    // A point without a row (Map Cur) is recorded as a point line made from
+    // the telescope's position, with number 0.
+    auto pointLine = [&]() -> std::string {
+        if (pointNumber > 0) return ctx.myPoints[pointNumber - 1].line;
+        return formatPointLine(0, toNumber(state.pointAz).value_or(0), toNumber(state.pointAlt).value_or(0));
+    };
+    auto recordUnmapped = [&] {
+        step = " while writing unmapped points log. myCounter=" + position;
+        writeUnmappedLine(ctx, pointLine());
+    };
+    auto recordCsv = [&](bool mapped) {
+        CsvRecord record{pointNumberOfLine(pointLine()), state.pointAlt, state.pointAz, imgNumber, starCount,
+                         settings.myNAActive == 1 ? measuredNorthAngle : "", center(0), center(1), mapped};
+        writeCsvLine(ctx, record);
+    };
+
+    ctx.seams.events.processEvents();
+    step = " while mapping.";
+    if (state.cannotContinue) {
+        statement([&] { appendStatus(ctx, "  ERROR - not mapped"); }, mappingFailed);
+        statement(recordUnmapped, mappingFailed);
+    } else {
+        bool okToMap = true;
+        if (state.northAngleError) {
+            statement([&] { appendStatus(ctx, "  NORTH ANGLE ERROR - not mapped\r\n"); }, mappingFailed);
+            okToMap = false;
+        }
+        if (!enoughStars) {
+            statement([&] { appendStatus(ctx, "  TOO FEW STARS - not mapped\r\n"); }, mappingFailed);
+            okToMap = false;
+        }
+        if (tooManyStars) {
+            statement([&] { appendStatus(ctx, "  TOO MANY STARS - not mapped\r\n"); }, mappingFailed);
+            okToMap = false;
+        }
+        if (!okToMap) {
+            statement(recordUnmapped, mappingFailed);
+        } else {
+            statement([&] {
+                step += "(objTele.GetRaDec)";
+                present(ctx.objects.objTele).GetRaDec();
+            }, mappingFailed);
+            statement([&] {
+                showMessage(ctx, "Mapping...");
+                step = " while mapping. (objTheSky.AutoMap)";
+                present(ctx.objects.objTheSky).AutoMap();
+            }, mappingFailed);
+            statement([&] {
+                step = "Call to imageNumber()";
+                imgNumber = imageNumber(ctx);
+            }, mappingFailed);
+            if (!state.cannotContinue) {
+                statement([&] {
+                    state.mappedCount += 1;
+                    appendStatus(ctx, " OK - mapped point #" + formatNumber(state.mappedCount));
+                }, mappingFailed);
+                statement([&] {
+                    step = " while writing mapping result to file. myCounter=" + position;
+                    recordCsv(true);
+                }, mappingFailed);
+            } else {
+                statement([&] { appendStatus(ctx, "  MAP ERROR - could not map"); }, mappingFailed);
+                statement([&] {
+                    step = " while writing mapping error to file. myCounter=" + position;
+                    recordCsv(false);
+                }, mappingFailed);
+            }
+        }
+    }
+    appendStatus(ctx, kCrLf);
+}
+
+}  // namespace vantrel
