@@ -15,7 +15,7 @@ namespace vantrel::sim {
 struct SimConfig {
     double timeScale = 20;         // simulated seconds per real second
     double latitude = 51.48;       // degrees north
-    double longitude = -0.0;       // degrees east
+    double longitude = 0;          // degrees east
     std::string mountType = "fork";  // or "gem"
     double slewRate = 4;           // degrees per second, each axis
     double domeRate = 3;           // degrees per second
@@ -29,9 +29,10 @@ struct SimConfig {
     int stars = 60;                // typical stars caught at 10 s, 1x1, full frame, high up
     int minSolveStars = 8;
     double northAngle = 0;         // position angle of the camera, degrees
-    // Pointing error terms, arc seconds.
-    double IH = 0, ID = 0, CH = 0, NP = 0, MA = 0, ME = 0;
-    double noise = 0;              // random pointing noise, arc seconds (1 sigma)
+    // Pointing error terms, arc seconds: a modestly misaligned mount, so that a
+    // fresh install has a model worth mapping.
+    double IH = 120, ID = -75, CH = 45, NP = 20, MA = 60, ME = -40;
+    double noise = 3;              // random pointing noise, arc seconds (1 sigma)
     std::uint64_t seed = 1;
     std::string imageFolder;       // ends in "/"
     std::string faults;

@@ -1,0 +1,48 @@
+#include "sim/SimBackend.h"
+
+#include "sim/SimObjects.h"
+
+#include <vector>
+
+namespace vantrel::sim {
+
+namespace {
+
+std::shared_ptr<SimObservatory> makeWorld(const SettingsStore& store, const Clock& clock, std::string dataFolder,
+                                          const std::function<void(const std::string&)>& report) {
+    while (dataFolder.size() > 1 && dataFolder.back() == '/') dataFolder.pop_back();
+    std::vector<std::string> problems;
+    SimConfig config = loadSimConfig(store, dataFolder, problems);
+    FaultScript faults = FaultScript::parse(config.faults, problems);
+    if (report)
+        for (const std::string& problem : problems) report(problem);
+    return std::make_shared<SimObservatory>(std::move(config), std::move(faults), clock, std::move(dataFolder));
+}
+
+}  // namespace
+
+SimBackend::SimBackend(const SettingsStore& store, const Clock& clock, std::string dataFolder,
+                       std::function<void(const std::string&)> report)
+    : world_(makeWorld(store, clock, std::move(dataFolder), report)) {}
+
+std::unique_ptr<TheSkyObject> SimBackend::createTheSky(const std::string& progId) {
+    return std::make_unique<SimTheSky>(world_, progId);
+}
+
+std::unique_ptr<TelescopeObject> SimBackend::createTelescope(const std::string& progId) {
+    return std::make_unique<SimTelescope>(world_, progId);
+}
+
+std::unique_ptr<CameraObject> SimBackend::createCamera(const std::string& progId) {
+    return std::make_unique<SimCamera>(world_, progId);
+}
+
+std::unique_ptr<ImageObject> SimBackend::createImage(const std::string& progId) {
+    return std::make_unique<SimImageObject>(world_, progId);
+}
+
+std::unique_ptr<DomeObject> SimBackend::createDome(const std::string& progId) {
+    return std::make_unique<SimDome>(world_, progId);
+}
+
+}  // namespace vantrel::sim

@@ -1,0 +1,42 @@
+#pragma once
+// The simulated observatory as an observatory backend: the default, so that
+// the whole program runs on any machine. One SimObservatory, made with the
+// backend, stands behind every object the backend creates.
+#include "observatory/ObjectFactory.h"
+#include "sim/SimObservatory.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vantrel {
+class Clock;
+class SettingsStore;
+}  // namespace vantrel
+
+namespace vantrel::sim {
+
+class SimBackend final : public ObservatoryBackend {
+public:
+    // Reads section "Simulator" of the store; each unusable setting and each
+    // malformed fault entry is told through `report` (the message line).
+    // `dataFolder` is the program's data folder, e.g. "/home/u/.local/share/Vantrel".
+    SimBackend(const SettingsStore& store, const Clock& clock, std::string dataFolder,
+               std::function<void(const std::string&)> report);
+
+    // Any ProgID is accepted; the factory has checked its kind. TheSky 5 and 6
+    // ProgIDs give the same simulated objects.
+    std::unique_ptr<TheSkyObject> createTheSky(const std::string& progId) override;
+    std::unique_ptr<TelescopeObject> createTelescope(const std::string& progId) override;
+    std::unique_ptr<CameraObject> createCamera(const std::string& progId) override;
+    std::unique_ptr<ImageObject> createImage(const std::string& progId) override;
+    std::unique_ptr<DomeObject> createDome(const std::string& progId) override;
+
+    // The simulated world, for tests and diagnostics.
+    SimObservatory& observatory() { return *world_; }
+
+private:
+    std::shared_ptr<SimObservatory> world_;
+};
+
+}  // namespace vantrel::sim

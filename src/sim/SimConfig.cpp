@@ -1,0 +1,146 @@
+#include "sim/SimConfig.h"
+
+#include "platform/NumberText.h"
+#include "platform/SettingsStore.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <optional>
+
+namespace vantrel::sim {
+
+namespace {
+
+constexpr const char* kApplication = "Corvane Vantrel II";
+constexpr const char* kSection = "Simulator";
+
+std::string trimmed(const std::string& text) {
+    std::size_t first = 0, last = text.size();
+    while (first < last && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
+    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) --last;
+    return text.substr(first, last - first);
+}
+
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+class Reader {
+public:
+    Reader(const SettingsStore& store, std::vector<std::string>& problems) : store_(store), problems_(problems) {}
+
+    // The stored text, or nullopt when the key is absent or blank (blank means "not set").
+    std::optional<std::string> raw(const char* key) const {
+        std::string value = store_.get(kApplication, kSection, key, "");
+        if (trimmed(value).empty()) return std::nullopt;
+        return value;
+    }
+
+    void refuse(const char* key, const std::string& value, const std::string& used) {
+        problems_.push_back("Simulator setting \"" + std::string(key) + "\" = \"" + value +
+                            "\" cannot be used; " + used + " is used instead.");
+    }
+
+    void real(const char* key, double& target, const std::function<bool(double)>& usable) {
+        auto text = raw(key);
+        if (!text) return;
+        auto value = toNumber(*text);
+        if (value && usable(*value)) {
+            target = *value;
+            return;
+        }
+        refuse(key, *text, formatNumber(target));
+    }
+
+    void whole(const char* key, int& target, int low, int high) {
+        auto text = raw(key);
+        if (!text) return;
+        auto value = toExactWhole(*text);
+        if (value && *value >= low && *value <= high) {
+            target = *value;
+            return;
+        }
+        refuse(key, *text, std::to_string(target));
+    }
+
+private:
+    const SettingsStore& store_;
+    std::vector<std::string>& problems_;
+};
+
+bool positive(double v) { return v > 0; }
+bool notNegative(double v) { return v >= 0; }
+bool anyAngle(double v) { return std::isfinite(v); }
+bool altitude(double v) { return v >= -90 && v <= 90; }
+
+}  // namespace
+
+SimConfig loadSimConfig(const SettingsStore& store, const std::string& dataFolder, std::vector<std::string>& problems) {
+    SimConfig c;
+    Reader r(store, problems);
+
+    r.real("timeScale", c.timeScale, [](double v) { return v > 0 && v <= 1e6; });
+    r.real("latitude", c.latitude, altitude);
+    r.real("longitude", c.longitude, [](double v) { return v >= -360 && v <= 360; });
+    if (auto text = r.raw("mountType")) {
+        std::string type = lowered(trimmed(*text));
+        if (type == "fork" || type == "gem")
+            c.mountType = type;
+        else
+            r.refuse("mountType", *text, c.mountType);
+    }
+    r.real("slewRate", c.slewRate, positive);
+    r.real("domeRate", c.domeRate, positive);
+    r.real("minAltitude", c.minAltitude, altitude);
+    r.real("parkAz", c.parkAz, anyAngle);
+    r.real("parkAlt", c.parkAlt, altitude);
+    // Room for 3x3 binning; the upper bound keeps one frame within memory.
+    r.whole("chipWidth", c.chipWidth, 3, 10000);
+    r.whole("chipHeight", c.chipHeight, 3, 10000);
+    r.real("pixelScale", c.pixelScale, [](double v) { return v > 0 && v <= 3600; });
+    if (auto text = r.raw("filters")) {
+        std::string rest = *text;
+        for (std::size_t start = 0; start <= rest.size();) {
+            std::size_t comma = rest.find(',', start);
+            if (comma == std::string::npos) comma = rest.size();
+            std::string name = trimmed(rest.substr(start, comma - start));
+            if (!name.empty()) c.filters.push_back(name);
+            start = comma + 1;
+        }
+        if (c.filters.size() > 32767) c.filters.resize(32767);
+    }
+    r.whole("stars", c.stars, 0, 100000);
+    r.whole("minSolveStars", c.minSolveStars, 0, 100000);
+    r.real("northAngle", c.northAngle, anyAngle);
+    c.northAngle = std::fmod(std::fmod(c.northAngle, 360.0) + 360.0, 360.0);
+    r.real("IH", c.IH, anyAngle);
+    r.real("ID", c.ID, anyAngle);
+    r.real("CH", c.CH, anyAngle);
+    r.real("NP", c.NP, anyAngle);
+    r.real("MA", c.MA, anyAngle);
+    r.real("ME", c.ME, anyAngle);
+    r.real("noise", c.noise, notNegative);
+    if (auto text = r.raw("seed")) {
+        std::string digits = trimmed(*text);
+        std::uint64_t value = 0;
+        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (error == std::errc() && end == digits.data() + digits.size())
+            c.seed = value;
+        else
+            r.refuse("seed", *text, std::to_string(c.seed));
+    }
+    std::string base = dataFolder;
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    c.imageFolder = base + "/Images/";
+    if (auto text = r.raw("imageFolder")) c.imageFolder = trimmed(*text);
+    if (c.imageFolder.back() != '/') c.imageFolder += '/';
+    if (auto text = r.raw("faults")) c.faults = *text;
+    r.real("readoutSeconds", c.readoutSeconds, [](double v) { return v >= 0 && v <= 3600; });
+    return c;
+}
+
+}  // namespace vantrel::sim

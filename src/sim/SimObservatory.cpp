@@ -1,0 +1,366 @@
+#include "sim/SimObservatory.h"
+
+#include "platform/AutomationError.h"
+#include "platform/FileSystem.h"
+#include "platform/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace vantrel::sim {
+
+namespace {
+
+// Seed streams, so that noise, pictures and solutions never share numbers.
+constexpr std::uint64_t kNoiseStream = 1;
+constexpr std::uint64_t kExposureStream = 2;
+constexpr std::uint64_t kSolveStream = 3;
+
+double stepToward(double from, double delta, double maxStep) {
+    return from + std::copysign(std::min(std::fabs(delta), maxStep), delta);
+}
+
+}  // namespace
+
+SimObservatory::SimObservatory(SimConfig config, FaultScript faults, const Clock& clock, std::string dataFolder)
+    : config_(std::move(config)),
+      faults_(std::move(faults)),
+      clock_(clock, config_.timeScale),
+      dataFolder_(std::move(dataFolder)) {
+    while (dataFolder_.size() > 1 && dataFolder_.back() == '/') dataFolder_.pop_back();
+    // The mount starts parked, the dome beside it.
+    restAz_ = normalizeDeg(config_.parkAz);
+    restAlt_ = config_.parkAlt;
+    domeRest_ = restAz_;
+    double ha = 0, dec = 0;
+    azAltToHaDec(restAz_, restAlt_, config_.latitude, ha, dec);
+    flipped_ = config_.mountType == "gem" && ha >= 0;
+}
+
+TimePoint SimObservatory::timeAt(double simSeconds) const {
+    return clock_.now() + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                              std::chrono::duration<double>(simSeconds - clock_.seconds()));
+}
+
+void SimObservatory::update() {
+    double t = now();
+    settleSlew(t);
+    settleDome(t);
+}
+
+// --- mount
+
+void SimObservatory::interpolatedAzAlt(double t, double& azDeg, double& altDeg) const {
+    if (slew_) {
+        double elapsed = std::max(0.0, t - slew_->start);
+        // A stalled slew gets stuck halfway.
+        if (slew_->stall) elapsed = std::min(elapsed, slew_->duration / 2);
+        double step = config_.slewRate * elapsed;
+        azDeg = normalizeDeg(stepToward(slew_->fromAz, shortestTurnDeg(slew_->fromAz, slew_->toAz), step));
+        altDeg = stepToward(slew_->fromAlt, slew_->toAlt - slew_->fromAlt, step);
+        return;
+    }
+    if (tracking_) {
+        double ha = localSiderealDeg(timeAt(t), config_.longitude) - restRaDeg_;
+        haDecToAzAlt(ha, restDec_, config_.latitude, azDeg, altDeg);
+        return;
+    }
+    azDeg = restAz_;
+    altDeg = restAlt_;
+}
+
+void SimObservatory::haDecAt(double t, double& haDeg, double& decDeg) const {
+    if (!slew_ && tracking_) {
+        haDeg = normalizeHaDeg(localSiderealDeg(timeAt(t), config_.longitude) - restRaDeg_);
+        decDeg = restDec_;
+        return;
+    }
+    double az = 0, alt = 0;
+    interpolatedAzAlt(t, az, alt);
+    azAltToHaDec(az, alt, config_.latitude, haDeg, decDeg);
+}
+
+// Brings the mount to rest at `az`/`alt` as of simulated time `t`: tracking
+// that RA/Dec, or holding the position when parked.
+void SimObservatory::settleSlew(double t) {
+    if (!slew_ || slew_->stall || t < slew_->start + slew_->duration) return;
+    double end = slew_->start + slew_->duration;
+    restAz_ = slew_->toAz;
+    restAlt_ = slew_->toAlt;
+    tracking_ = !slew_->park;
+    if (tracking_) {
+        double ha = 0;
+        azAltToHaDec(restAz_, restAlt_, config_.latitude, ha, restDec_);
+        restRaDeg_ = normalizeDeg(localSiderealDeg(timeAt(end), config_.longitude) - ha);
+    }
+    lastError_ = slew_->error.value_or(0);
+    slew_.reset();
+}
+
+void SimObservatory::startMove(double azDeg, double altDeg, bool park) {
+    update();
+    double t = now();
+    Slew s;
+    s.start = t;
+    interpolatedAzAlt(t, s.fromAz, s.fromAlt);
+    s.toAz = normalizeDeg(azDeg);
+    s.toAlt = altDeg;
+    s.park = park;
+    s.duration =
+        std::max(std::fabs(shortestTurnDeg(s.fromAz, s.toAz)), std::fabs(s.toAlt - s.fromAlt)) / config_.slewRate;
+    FaultScript::Behaviour behaviour = faults_.nextMotion("Telescope");
+    s.stall = behaviour.stall;
+    s.error = behaviour.slewError;
+    slew_ = s;
+    lastError_ = 0;
+    refused_.reset();
+    ++moves_;
+    double targetHa = 0, targetDec = 0;
+    azAltToHaDec(s.toAz, s.toAlt, config_.latitude, targetHa, targetDec);
+    flipped_ = config_.mountType == "gem" && targetHa >= 0;
+
+    // The dome is slaved: every move of the mount sends it to the new azimuth.
+    DomeMove d;
+    d.start = t;
+    d.from = domeAzAt(t);
+    d.to = s.toAz;
+    d.duration = std::fabs(shortestTurnDeg(d.from, d.to)) / config_.domeRate;
+    d.stall = faults_.nextMotion("Dome").stall;
+    dome_ = d;
+
+    if (asynchronous == 0) {
+        // A stalled slew returns after its normal time, still incomplete, so
+        // that the caller's poll (and its Stop) still gets a say.
+        clock_.waitUntil(t + s.duration);
+        update();
+    }
+}
+
+void SimObservatory::slewTo(double azDeg, double altDeg) {
+    if (!std::isfinite(azDeg) || !std::isfinite(altDeg) || altDeg > 90)
+        throw AutomationError(simerr::InvalidValue, "SlewToAzAlt: Az " + formatNumber(azDeg) + ", Alt " +
+                                                        formatNumber(altDeg) + " is not a position in the sky.");
+    if (altDeg < config_.minAltitude) {
+        update();
+        refused_ = kSlewBelowHorizon;
+        return;
+    }
+    startMove(azDeg, altDeg, false);
+}
+
+void SimObservatory::park() { startMove(config_.parkAz, config_.parkAlt, true); }
+
+bool SimObservatory::slewComplete() {
+    update();
+    return !slew_;
+}
+
+void SimObservatory::abortSlew() {
+    update();
+    if (!slew_) return;
+    double t = now();
+    interpolatedAzAlt(t, restAz_, restAlt_);
+    tracking_ = !slew_->park;
+    if (tracking_) {
+        double ha = 0;
+        azAltToHaDec(restAz_, restAlt_, config_.latitude, ha, restDec_);
+        restRaDeg_ = normalizeDeg(localSiderealDeg(timeAt(t), config_.longitude) - ha);
+    }
+    slew_.reset();
+    lastError_ = kSlewAborted;
+    refused_.reset();
+}
+
+std::int32_t SimObservatory::lastSlewError() {
+    update();
+    return refused_ ? *refused_ : lastError_;
+}
+
+MountReading SimObservatory::mount() {
+    update();
+    double t = now();
+    MountReading m;
+    interpolatedAzAlt(t, m.azDeg, m.altDeg);
+    double ha = 0;
+    haDecAt(t, ha, m.decDeg);
+    m.raHours = normalizeDeg(localSiderealDeg(timeAt(t), config_.longitude) - ha) / 15.0;
+    return m;
+}
+
+TruePointing SimObservatory::truePointing() {
+    update();
+    double t = now();
+    double ha = 0, dec = 0;
+    haDecAt(t, ha, dec);
+    PointingTerms terms{config_.IH, config_.ID, config_.CH, config_.NP, config_.MA, config_.ME};
+    SkyOffset offset = pointingError(terms, ha, dec, flipped_);
+    // Repeatability: fresh noise for every move, steady while the mount rests.
+    std::uint64_t key = mixSeed(mixSeed(config_.seed, kNoiseStream), static_cast<std::uint64_t>(moves_));
+    offset.west += config_.noise * gaussian(mixSeed(key, 1));
+    offset.north += config_.noise * gaussian(mixSeed(key, 2));
+    double trueHa = 0, trueDec = 0;
+    applyOffset(ha, dec, offset, trueHa, trueDec);
+
+    TruePointing p;
+    p.raHours = normalizeDeg(localSiderealDeg(timeAt(t), config_.longitude) - trueHa) / 15.0;
+    p.decDeg = trueDec;
+    p.positionAngleDeg = normalizeDeg(config_.northAngle + (flipped_ ? 180.0 : 0.0));
+    haDecToAzAlt(trueHa, trueDec, config_.latitude, p.azimuthDeg, p.altitudeDeg);
+    return p;
+}
+
+// --- dome
+
+double SimObservatory::domeAzAt(double t) const {
+    if (!dome_) return domeRest_;
+    double elapsed = std::max(0.0, t - dome_->start);
+    if (dome_->stall) elapsed = std::min(elapsed, dome_->duration / 2);
+    return normalizeDeg(stepToward(dome_->from, shortestTurnDeg(dome_->from, dome_->to), config_.domeRate * elapsed));
+}
+
+void SimObservatory::settleDome(double t) {
+    if (!dome_ || dome_->stall || t < dome_->start + dome_->duration) return;
+    domeRest_ = dome_->to;
+    dome_.reset();
+}
+
+bool SimObservatory::domeComplete() {
+    update();
+    return !dome_;
+}
+
+double SimObservatory::domeAzimuth() {
+    update();
+    return domeAzAt(now());
+}
+
+// --- camera
+
+int SimObservatory::binnedWidth() const { return config_.chipWidth / std::max<int>(1, camera.binX); }
+int SimObservatory::binnedHeight() const { return config_.chipHeight / std::max<int>(1, camera.binX); }
+
+std::int64_t SimObservatory::usedLeft() const { return std::clamp<std::int64_t>(camera.left, 0, config_.chipWidth - 1); }
+std::int64_t SimObservatory::usedTop() const { return std::clamp<std::int64_t>(camera.top, 0, config_.chipHeight - 1); }
+
+void SimObservatory::startExposure() {
+    finishExposure();
+    if (exposure_) throw AutomationError(simerr::Busy, "takeImage: an exposure is already in progress.");
+    const int bin = camera.binX;
+    ExposureRequest request;
+    if (camera.subframe) {
+        std::int64_t left = usedLeft(), top = usedTop();
+        std::int64_t right = camera.right < 0 ? config_.chipWidth : std::min<std::int64_t>(camera.right, config_.chipWidth);
+        std::int64_t bottom =
+            camera.bottom < 0 ? config_.chipHeight : std::min<std::int64_t>(camera.bottom, config_.chipHeight);
+        if (right - left < bin || bottom - top < bin)
+            throw AutomationError(simerr::InvalidValue,
+                                  "takeImage: the subframe is empty (SubframeRight/Bottom must lie beyond Left/Top).");
+        request.subLeft = static_cast<int>(left / bin);
+        request.subTop = static_cast<int>(top / bin);
+        request.subWidth = static_cast<int>((right - left) / bin);
+        request.subHeight = static_cast<int>((bottom - top) / bin);
+    }
+    double t = now();
+    request.truth = truePointing();
+    request.exposureSeconds = camera.exposureSeconds;
+    request.binning = bin;
+    request.chipWidth = config_.chipWidth;
+    request.chipHeight = config_.chipHeight;
+    request.pixelScale = config_.pixelScale;
+    if (!config_.filters.empty()) request.filter = config_.filters.at(static_cast<std::size_t>(camera.filterIndex));
+    request.dateUtc = utcText(timeAt(t));
+    // Bias, dark and flat frames show no stars.
+    request.typicalStars = camera.frame == 1 ? config_.stars : 0;
+    request.seed = mixSeed(mixSeed(config_.seed, kExposureStream), static_cast<std::uint64_t>(++exposures_));
+
+    Exposure e;
+    e.start = t;
+    e.exposeSeconds = camera.exposureSeconds;
+    e.readoutSeconds = config_.readoutSeconds;
+    e.stall = faults_.nextMotion("Camera").stall;
+    e.request = request;
+    exposure_ = e;
+    if (camera.asynchronous == 0) {
+        clock_.waitUntil(t + e.exposeSeconds + e.readoutSeconds);
+        finishExposure();
+    }
+}
+
+std::string SimObservatory::nextImagePath() {
+    const std::string& folder = config_.imageFolder;
+    if (std::string why = fs::createFolders(folder); !why.empty())
+        throw AutomationError(errnum::PathNotFound, "Cannot create the image folder " + folder + ": " + why);
+    long number = highestImageNumber(folder, camera.autoSavePrefix) + 1;
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%08ld", number);
+    return folder + camera.autoSavePrefix + "." + digits + ".FIT";
+}
+
+void SimObservatory::finishExposure() {
+    if (!exposure_ || exposure_->stall) return;
+    if (now() < exposure_->start + exposure_->exposeSeconds + exposure_->readoutSeconds) return;
+    ExposureRequest request = exposure_->request;
+    exposure_.reset();
+    lastImage_.reset();
+    std::string path;
+    if (camera.autoSave != 0) {
+        path = nextImagePath();
+    } else {
+        // Not auto-saved: kept where the image object can still reach it.
+        std::string folder = dataFolder_ + "/Simulator";
+        if (std::string why = fs::createFolders(folder); !why.empty())
+            throw AutomationError(errnum::PathNotFound, "Cannot create the folder " + folder + ": " + why);
+        path = folder + "/Unsaved.FIT";
+    }
+    lastImage_ = std::make_shared<SimImage>(takeExposure(request, path));
+}
+
+bool SimObservatory::exposureComplete() {
+    finishExposure();
+    return !exposure_;
+}
+
+std::string SimObservatory::exposureStatus() {
+    finishExposure();
+    if (!exposure_) return "Ready";
+    double left = exposure_->start + exposure_->exposeSeconds - now();
+    if (left > 0) return "Exposing: " + std::to_string(static_cast<long>(std::ceil(left))) + " s left";
+    return "Reading out";
+}
+
+void SimObservatory::abortExposure() {
+    finishExposure();
+    exposure_.reset();
+}
+
+std::shared_ptr<SimImage> SimObservatory::lastImage() {
+    finishExposure();
+    return lastImage_;
+}
+
+void SimObservatory::solveImage(SimImage& image, double givenScale) {
+    if (!(givenScale > 0)) givenScale = image.request.pixelScale * image.request.binning;
+    solve(image, givenScale, config_.minSolveStars, mixSeed(mixSeed(image.request.seed, kSolveStream), 0));
+}
+
+// --- pointing model
+
+void SimObservatory::autoMap() {
+    std::shared_ptr<SimImage> image = lastImage();
+    if (!image || !image->solved)
+        throw AutomationError(simerr::CannotMap,
+                              "AutoMap needs a solved image: take an image and solve it (InsertWCS) first.");
+    MountReading m = mount();
+    std::string folder = dataFolder_ + "/Simulator";
+    if (std::string why = fs::createFolders(folder); !why.empty())
+        throw AutomationError(errnum::PathNotFound, "Cannot create the folder " + folder + ": " + why);
+    std::string path = modelPath();
+    std::string text;
+    if (!fs::fileExists(path)) text = "utc,mountRaHours,mountDecDeg,solvedRaHours,solvedDecDeg,image\r\n";
+    text += utcText(clock_.now()) + "," + formatNumber(m.raHours) + "," + formatNumber(m.decDeg) + "," +
+            formatNumber(image->solvedRaHours) + "," + formatNumber(image->solvedDecDeg) + "," + image->path + "\r\n";
+    fs::appendText(path, text);
+}
+
+}  // namespace vantrel::sim

@@ -1,0 +1,172 @@
+#pragma once
+// The simulated observatory that the five simulated automation objects share:
+// simulated time, the mount with its hidden pointing errors, the dome that
+// follows it, the camera with its settings and exposure in progress, the last
+// image and the pointing model file. Everything moves lazily: each query
+// first brings the world up to the current simulated time, so nothing runs in
+// the background and the same calls at the same clock times give the same run.
+#include "sim/FaultScript.h"
+#include "sim/Imaging.h"
+#include "sim/SimClock.h"
+#include "sim/SimConfig.h"
+#include "sim/SimSky.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vantrel::sim {
+
+// Error numbers the simulated objects raise besides the scripted ones.
+namespace simerr {
+constexpr std::int32_t NotConnected = static_cast<std::int32_t>(0x80040410u);
+constexpr std::int32_t InvalidValue = static_cast<std::int32_t>(0x80070057u);
+constexpr std::int32_t Busy = static_cast<std::int32_t>(0x80040411u);
+constexpr std::int32_t NotAttached = static_cast<std::int32_t>(0x80040412u);
+constexpr std::int32_t NotSolved = static_cast<std::int32_t>(0x80040413u);
+constexpr std::int32_t CannotMap = static_cast<std::int32_t>(0x80040414u);
+constexpr std::int32_t NoImage = static_cast<std::int32_t>(0x800404B6u);
+constexpr std::int32_t NoSolution = static_cast<std::int32_t>(0x800443EDu);
+constexpr std::int32_t NoNorthAngle = static_cast<std::int32_t>(0x80040675u);
+}  // namespace simerr
+
+// Last slew error codes.
+constexpr std::int32_t kSlewBelowHorizon = 5;
+constexpr std::int32_t kSlewAborted = 212;
+
+// What the mount reports about itself.
+struct MountReading {
+    double azDeg = 0, altDeg = 0;
+    double raHours = 0, decDeg = 0;
+};
+
+// The camera program's settings, kept between camera objects.
+struct CameraSettings {
+    std::int16_t asynchronous = 0;
+    std::int16_t frame = 1;          // 1 light, 2 bias, 3 dark, 4 flat
+    std::int16_t series = 1;
+    std::int16_t autoSave = 0;
+    std::string autoSavePrefix = "Image";
+    std::int16_t imageReduction = 0;
+    std::int16_t filterIndex = 0;
+    bool subframe = false;
+    std::int16_t binX = 1, binY = 1;
+    double exposureSeconds = 1;
+    // Subframe edges in unbinned pixels, so the same part of the chip stays
+    // chosen when the binning changes; -1 right/bottom = the chip's edge.
+    std::int64_t left = 0, top = 0, right = -1, bottom = -1;
+};
+
+class SimObservatory {
+public:
+    SimObservatory(SimConfig config, FaultScript faults, const Clock& clock, std::string dataFolder);
+
+    const SimConfig& config() const { return config_; }
+    SimClock& clock() { return clock_; }
+    FaultScript& faults() { return faults_; }
+    const std::string& dataFolder() const { return dataFolder_; }
+    std::string modelPath() const { return dataFolder_ + "/Simulator/model.csv"; }
+
+    // Connections belong to the observatory, not to one object: a telescope
+    // object made later finds the telescope still connected.
+    bool theSkyConnected = false;
+    bool telescopeConnected = false;
+    bool cameraConnected = false;
+    bool domeConnected = false;
+
+    // --- mount
+    std::int16_t asynchronous = 0;
+    // Starts a slew (refused with last slew error 5 below minAltitude); waits
+    // for it when `asynchronous` is 0.
+    void slewTo(double azDeg, double altDeg);
+    void park();
+    bool slewComplete();
+    void abortSlew();
+    std::int32_t lastSlewError();
+    MountReading mount();
+    // Where the optics really point now.
+    TruePointing truePointing();
+
+    // --- dome
+    bool domeComplete();
+    double domeAzimuth();
+
+    // --- camera
+    CameraSettings camera;
+    // Chip size at the current binning.
+    int binnedWidth() const;
+    int binnedHeight() const;
+    // The subframe edges the camera really uses, in unbinned pixels.
+    std::int64_t usedLeft() const;
+    std::int64_t usedTop() const;
+    void startExposure();
+    // Finishes an exposure that has ended: renders and saves its image.
+    // Raises a failure to write the image once; the image is then gone.
+    void finishExposure();
+    bool exposureComplete();
+    std::string exposureStatus();
+    void abortExposure();
+
+    // The image taken last; nullptr before the first (or after a failed one).
+    std::shared_ptr<SimImage> lastImage();
+    // Solves `image` with the scale given (arc seconds per pixel; 0 = the scale
+    // of the camera when it was taken). Seeded by the image's own seed.
+    void solveImage(SimImage& image, double givenScale);
+
+    // --- pointing model
+    void autoMap();
+
+private:
+    struct Slew {
+        double start = 0, duration = 0;
+        double fromAz = 0, fromAlt = 0, toAz = 0, toAlt = 0;
+        bool stall = false, park = false;
+        std::optional<std::int32_t> error;
+    };
+    struct DomeMove {
+        double start = 0, duration = 0;
+        double from = 0, to = 0;
+        bool stall = false;
+    };
+    struct Exposure {
+        double start = 0, exposeSeconds = 0, readoutSeconds = 0;
+        bool stall = false;
+        ExposureRequest request;
+    };
+
+    double now() const { return clock_.seconds(); }
+    TimePoint timeAt(double simSeconds) const;
+    void update();
+    void settleSlew(double t);
+    void settleDome(double t);
+    void startMove(double azDeg, double altDeg, bool park);
+    void interpolatedAzAlt(double t, double& azDeg, double& altDeg) const;
+    double domeAzAt(double t) const;
+    void haDecAt(double t, double& haDeg, double& decDeg) const;
+    std::string nextImagePath();
+
+    SimConfig config_;
+    FaultScript faults_;
+    SimClock clock_;
+    std::string dataFolder_;
+
+    // Mount at rest: tracking a fixed RA/Dec, or parked at a fixed Az/Alt.
+    bool tracking_ = false;
+    double restAz_ = 0, restAlt_ = 0;
+    double restRaDeg_ = 0, restDec_ = 0;
+    std::optional<Slew> slew_;
+    std::int32_t lastError_ = 0;
+    std::optional<std::int32_t> refused_;  // a refused slew's code, until the next slew starts
+    long moves_ = 0;                       // seeds each move's random pointing noise
+    bool flipped_ = false;                 // German mount west of the meridian
+
+    double domeRest_ = 0;
+    std::optional<DomeMove> dome_;
+
+    std::optional<Exposure> exposure_;
+    long exposures_ = 0;
+    std::shared_ptr<SimImage> lastImage_;
+};
+
+}  // namespace vantrel::sim

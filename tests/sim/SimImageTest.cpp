@@ -1,0 +1,189 @@
+// The image object, the pointing model file (AutoMap) and the dome.
+#include "platform/NumberText.h"
+#include "sim/SimFixture.h"
+
+#include <filesystem>
+#include <sstream>
+
+namespace vantrel::test {
+namespace {
+
+using SimImageTest = SimFixture;
+using SimAutoMapTest = SimFixture;
+using SimDomeTest = SimFixture;
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        out.push_back(line);
+    }
+    return out;
+}
+
+TEST_F(SimImageTest, AttachToActiveWithNoImageGivesNoImageOpen) {
+    auto i = image();
+    std::string description;
+    EXPECT_EQ(errorNumber([&] { i->AttachToActive(); }, &description), static_cast<std::int32_t>(0x800404B6u));
+    EXPECT_EQ(description, "No image is open");
+    EXPECT_EQ(errorNumber([&] { i->AttachToActiveImager(); }), static_cast<std::int32_t>(0x800404B6u));
+    EXPECT_EQ(errorNumber([&] { i->Path(); }), sim::simerr::NotAttached);
+}
+
+TEST_F(SimImageTest, SolveGivesNorthAngleCentreAndStars) {
+    setting("northAngle", "12.5");
+    auto t = telescope();
+    slewAndWait(*t, 160, 55);
+    auto cam = camera();
+    auto i = exposeAndAttach(*cam);
+    EXPECT_EQ(errorNumber([&] { i->NorthAngle(); }), static_cast<std::int32_t>(0x80040675u));
+    EXPECT_EQ(errorNumber([&] { i->XYToRADec(256, 256); }), sim::simerr::NotSolved);
+    EXPECT_EQ(errorNumber([&] { i->WCSArray(0); }), sim::simerr::NotSolved);
+    i->ScaleInArcsecondsPerPixel(1.77);
+    i->Save();
+    i->InsertWCS(true);
+    EXPECT_NEAR(i->NorthAngle(), 12.5, 0.06);
+    const sim::SimImage& solved = *world().lastImage();
+    EXPECT_EQ(i->WCSArray(0).size(), solved.stars.size());
+    EXPECT_GE(solved.stars.size(), 8u);
+    auto centre = i->XYToRADec((solved.width - 1) / 2.0, (solved.height - 1) / 2.0);
+    EXPECT_NEAR(centre[0], solved.solvedRaHours, 1e-9);
+    EXPECT_NEAR(centre[1], solved.solvedDecDeg, 1e-9);
+}
+
+struct SolveFailure {
+    const char* stars;
+    std::int16_t bin;
+    double givenScale;
+};
+
+class SimSolveFailureTest : public SimFixture, public ::testing::WithParamInterface<SolveFailure> {};
+
+TEST_P(SimSolveFailureTest, NoSolutionGives0x800443ED) {
+    const SolveFailure& c = GetParam();
+    setting("stars", c.stars);
+    auto t = telescope();
+    slewAndWait(*t, 160, 55);
+    auto cam = camera();
+    cam->BinX(c.bin);
+    cam->BinY(c.bin);
+    auto i = exposeAndAttach(*cam);
+    i->ScaleInArcsecondsPerPixel(c.givenScale);
+    EXPECT_EQ(errorNumber([&] { i->InsertWCS(true); }), static_cast<std::int32_t>(0x800443EDu));
+    EXPECT_EQ(errorNumber([&] { i->NorthAngle(); }), static_cast<std::int32_t>(0x80040675u));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sim, SimSolveFailureTest,
+                         ::testing::Values(SolveFailure{"0", 1, 1.77},      // no stars
+                                           SolveFailure{"60", 2, 1.77}));  // unbinned scale for a 2x2 image
+
+TEST_F(SimImageTest, ResizeAndSaveKeepTheFile) {
+    auto cam = camera();
+    auto i = exposeAndAttach(*cam);
+    i->Resize(319, 242);
+    i->Save();
+    EXPECT_EQ(world().lastImage()->width, 319);
+    EXPECT_TRUE(std::filesystem::exists(i->Path()));
+}
+
+// --- AutoMap
+
+TEST_F(SimAutoMapTest, AppendsMountAndSolutionToTheModelFile) {
+    auto sky = backend().createTheSky(progids::TheSky5);
+    sky->Connect();
+    auto t = telescope();
+    slewAndWait(*t, 140, 50);
+    auto cam = camera();
+    auto i = exposeAndAttach(*cam);
+    i->ScaleInArcsecondsPerPixel(1.77);
+    i->InsertWCS(true);
+    t->GetRaDec();
+    // The version-6 object is the same simulated TheSky.
+    auto sky6 = backend().createTheSky(progids::TheSky6);
+    sky6->AutoMap();
+    sky6->AutoMap();
+    const sim::SimImage& solved = *world().lastImage();
+    std::vector<std::string> model = lines(readAll(dataFolder() + "/Simulator/model.csv"));
+    ASSERT_EQ(model.size(), 3u);
+    EXPECT_EQ(model[0], "utc,mountRaHours,mountDecDeg,solvedRaHours,solvedDecDeg,image");
+    EXPECT_EQ(model[1], "2026-03-20T22:00:22," + formatNumber(t->dRA()) + "," + formatNumber(t->dDec()) + "," +
+                            formatNumber(solved.solvedRaHours) + "," + formatNumber(solved.solvedDecDeg) + "," +
+                            i->Path());
+    EXPECT_EQ(sky->progId(), progids::TheSky5);
+    EXPECT_EQ(sky6->progId(), progids::TheSky6);
+}
+
+TEST_F(SimAutoMapTest, RefusesWithoutASolvedImageOrConnections) {
+    auto sky = backend().createTheSky(progids::TheSky6);
+    EXPECT_EQ(errorNumber([&] { sky->AutoMap(); }), sim::simerr::NotConnected);
+    sky->Connect();
+    std::string description;
+    EXPECT_EQ(errorNumber([&] { sky->AutoMap(); }, &description), sim::simerr::CannotMap);
+    EXPECT_NE(description.find("telescope"), std::string::npos);
+    auto t = telescope();
+    EXPECT_EQ(errorNumber([&] { sky->AutoMap(); }, &description), sim::simerr::CannotMap);
+    EXPECT_NE(description.find("solved"), std::string::npos);
+    auto cam = camera();
+    exposeAndAttach(*cam);  // taken, not solved
+    EXPECT_EQ(errorNumber([&] { sky->AutoMap(); }), sim::simerr::CannotMap);
+    EXPECT_FALSE(std::filesystem::exists(dataFolder() + "/Simulator/model.csv"));
+}
+
+// --- dome
+
+TEST_F(SimDomeTest, FollowsTheTelescopeAtItsOwnRate) {
+    auto t = telescope();
+    auto d = dome();
+    t->Asynchronous(1);
+    t->SlewToAzAlt(270, 60, "");  // from 180: telescope 22.5 s, dome 30 s
+    advance(25);
+    EXPECT_NE(t->IsSlewComplete(), 0);
+    EXPECT_EQ(d->IsSlewComplete(), 0);
+    d->GetAzEl();
+    EXPECT_NEAR(d->dAz(), 255, 1e-6);
+    EXPECT_NEAR(d->dEl(), 60, 0.01);
+    advance(5.1);
+    EXPECT_NE(d->IsSlewComplete(), 0);
+    d->GetAzEl();
+    EXPECT_NEAR(d->dAz(), 270, 1e-9);
+}
+
+TEST_F(SimDomeTest, TurnsTheShorterWayThroughNorth) {
+    auto t = telescope();
+    slewAndWait(*t, 350, 40);
+    auto d = dome();
+    advance(100);
+    t->Asynchronous(1);
+    t->SlewToAzAlt(10, 40, "");
+    advance(2);
+    d->GetAzEl();
+    EXPECT_NEAR(d->dAz(), 356, 1e-6);
+    advance(3);
+    d->GetAzEl();
+    EXPECT_NEAR(d->dAz(), 5, 1e-6);
+}
+
+TEST_F(SimDomeTest, StalledMoveNeverCompletesUntilTheNextSlew) {
+    setting("faults", "Dome.Stall@1");
+    auto t = telescope();
+    auto d = dome();
+    slewAndWait(*t, 200, 40);
+    advance(1e5);
+    EXPECT_EQ(d->IsSlewComplete(), 0);
+    slewAndWait(*t, 210, 40);
+    advance(60);
+    EXPECT_NE(d->IsSlewComplete(), 0);
+}
+
+TEST_F(SimDomeTest, NeedsConnect) {
+    auto d = backend().createDome(progids::Dome);
+    EXPECT_EQ(errorNumber([&] { d->IsSlewComplete(); }), sim::simerr::NotConnected);
+    d->Connect();
+    EXPECT_NE(d->IsSlewComplete(), 0);
+    d->Disconnect();
+    EXPECT_EQ(errorNumber([&] { d->GetAzEl(); }), sim::simerr::NotConnected);
+}
+
+}  // namespace
+}  // namespace vantrel::test
