@@ -49,6 +49,8 @@ void MainWindow::startUp() {
         if (!ctx_.main.lblMsg.get().empty()) message += " " + ctx_.main.lblMsg.get();
         showMessage(ctx_, message);
     }
+    // The backend starts now, so that problems with its settings show at once.
+    ctx_.observatory.currentBackend();
 }
 
 void MainWindow::activated() {

@@ -205,3 +205,18 @@ TEST_F(MainWindowTest, DialogOpensModallyAndMessageFollowsWhenNotOnTop) {
 
 }  // namespace
 }  // namespace vantrel::test
+
+namespace vantrel::test {
+namespace {
+
+class MainWindowStartUp : public CoreFixture {};
+
+TEST_F(MainWindowStartUp, SimulatorSettingProblemsShowOnTheMessageLine) {
+    store.set("Corvane Vantrel II", "Simulator", "faults", "Mount.Explode");
+    MainWindow logic(ctx);
+    logic.startUp();
+    EXPECT_THAT(ctx.main.lblMsg.get(), ::testing::HasSubstr("Mount.Explode"));
+}
+
+}  // namespace
+}  // namespace vantrel::test

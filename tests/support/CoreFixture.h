@@ -1,6 +1,7 @@
 #pragma once
 // A whole core with no window: a store in a fresh folder, "appdata" pointing
 // at a fresh data folder, and scripted seams.
+#include "app/Backends.h"
 #include "config/Context.h"
 #include "platform/SettingsStore.h"
 #include "support/Fakes.h"
@@ -17,6 +18,7 @@ protected:
     CoreFixture() {
         setenv("appdata", data.path().c_str(), 1);
         unsetenv("APPDATA");
+        addObservatoryBackends(ctx);
     }
 
     // Stores a key of section "Resume" before the context reads it.

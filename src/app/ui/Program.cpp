@@ -1,5 +1,7 @@
 #include "app/ui/Program.h"
 
+#include "app/Backends.h"
+
 namespace vantrel {
 
 Program::Program(const std::string& storeFolder, Modal* modal)
@@ -8,6 +10,7 @@ Program::Program(const std::string& storeFolder, Modal* modal)
       logic_(ctx_),
       window_(std::make_unique<FrmStart>(ctx_, logic_)) {
     windows_.add(WindowId::Main, window_.get());
+    addObservatoryBackends(ctx_);
     MainWindowFields& f = ctx_.main;
     // A dialog item is live once its window exists.
     f.options_settings.enabled.set(windows_.available(WindowId::Settings));
