@@ -139,6 +139,11 @@ void FaultScript::call(std::string_view object, std::string_view member) {
     }
 }
 
+long FaultScript::calls(std::string_view object, std::string_view member) const {
+    auto it = calls_.find(key(object, member));
+    return it == calls_.end() ? 0 : it->second;
+}
+
 FaultScript::Behaviour FaultScript::nextMotion(std::string_view object) {
     long count = ++motions_[lowered(object)];
     Behaviour behaviour;

@@ -35,6 +35,9 @@ public:
 
     bool empty() const { return entries_.empty(); }
 
+    // How often Object.Member has been called so far.
+    long calls(std::string_view object, std::string_view member) const;
+
 private:
     struct Entry {
         std::string object;

@@ -45,6 +45,8 @@ public:
     int processed = 0;
     int waited = 0;
     std::function<void()> onEvents;
+    // Runs only at waitForEvents, where time passes.
+    std::function<void()> onWait;
 
     void processEvents() override {
         ++processed;
@@ -52,6 +54,7 @@ public:
     }
     void waitForEvents() override {
         ++waited;
+        if (onWait) onWait();
         if (onEvents) onEvents();
     }
 };
