@@ -24,6 +24,7 @@ struct RunState {
 
     // The point in progress.
     bool northAngleError = false;
+    bool outOfBounds = false;
     int currentBin = 1;
     double exposureSeconds = 0;
     std::string pointAz;   // as cut from the point line, spaces kept

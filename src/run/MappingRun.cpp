@@ -1,0 +1,348 @@
+#include "run/MappingRun.h"
+
+#include "config/Context.h"
+#include "config/FieldValues.h"
+#include "config/Output.h"
+#include "config/StoreKeys.h"
+#include "limits/HorizonProfile.h"
+#include "observatory/Exposure.h"
+#include "observatory/Slewing.h"
+#include "platform/AutomationError.h"
+#include "platform/LocalTime.h"
+#include "platform/NumberText.h"
+#include "points/PointLine.h"
+#include "run/BusyGuard.h"
+#include "run/MapPoint.h"
+#include "run/ResultFiles.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace vantrel {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+constexpr int kLongestSettleSeconds = 86400;
+
+double number(const std::string& text) {
+    auto value = toNumber(text);
+    if (!value) throw AutomationError(13, "Type mismatch");
+    return *value;
+}
+
+std::string rounded2(const std::string& text) { return formatNumber(roundHalfEven(number(text), 2)); }
+
+// Runs one statement under a handler that reports and goes on.
+void statement(const std::function<void()>& body, const std::function<void(const AutomationError&)>& handler) {
+    try {
+        body();
+    } catch (const AutomationError& error) {
+        handler(error);
+    }
+}
+
+class TargetLoop {
+public:
+    explicit TargetLoop(Context& ctx) : ctx_(ctx), st_(ctx.state) {}
+    RunOutcome run();
+
+private:
+    enum class Next { Row, EndOfRun };
+    Next row(int rowIndex);
+    Next settle();
+    Next cancelled() {
+        appendStatus(ctx_, "\r\nMapping cancelled.\r\n");
+        return Next::EndOfRun;
+    }
+    RunOutcome endOfRun();
+
+    Context& ctx_;
+    RunState& st_;
+    int passNumber_ = 0;
+    int pointNumber_ = 0;
+    // The loop's own box for errors holds until the first point's coordinates.
+    bool generalHandler_ = true;
+};
+
+RunOutcome TargetLoop::run() {
+    ctx_.main.txtStatus.clear();
+    ctx_.main.txtErrors.clear();
+    appendStatus(ctx_, "Start: " + formatDateTime(ctx_.seams.clock.now()) + kCrLf);
+    appendStatus(ctx_, "Cancel time is set at " + ctx_.settingsDialog.txtCancelTime.get() + kCrLf);
+    showMessage(ctx_, "");
+    st_.exposureSeconds = number(ctx_.main.Text5.get());
+    passNumber_ = 0;
+    try {
+        beginUnmappedFile(ctx_);
+        while (passNumber_ < st_.passes) {
+            ++passNumber_;
+            st_.errorContext = "Starting loop #" + std::to_string(passNumber_);
+            const std::string dashes(31, '-');
+            appendStatus(ctx_, dashes + kCrLf);
+            appendStatus(ctx_, "Pass #" + std::to_string(passNumber_) + kCrLf);
+            appendStatus(ctx_, dashes + kCrLf);
+            pointNumber_ = 0;
+            beginUnmappedPass(ctx_, passNumber_);
+            for (int rowIndex = 0; rowIndex < PointTable::kVisited; ++rowIndex) {
+                if (row(rowIndex) == Next::EndOfRun) return endOfRun();
+            }
+            if (st_.mappedCount > 0) {
+                appendStatus(ctx_, "End mapping pass " + std::to_string(passNumber_) + "." + kCrLf);
+                appendStatus(ctx_, "Mapped " + formatNumber(st_.mappedCount) + " points." + kCrLf + kCrLf);
+            }
+        }
+    } catch (const AutomationError& error) {
+        if (!generalHandler_) throw;
+        showStandardError(ctx_, error);
+        return RunOutcome::Abandoned;
+    }
+    return endOfRun();
+}
+
+TargetLoop::Next TargetLoop::row(int rowIndex) {
+    // 1. Pause; Stop and closing end the wait too.
+    if (st_.pauseRequested) {
+        showMessage(ctx_, "Paused; click Resume button to continue.");
+        const std::string dashes(36, '-');
+        appendStatus(ctx_, dashes + kCrLf + "    PAUSED" + kCrLf + dashes + kCrLf);
+        while (st_.pauseRequested && !st_.cancelRequested && !st_.closing) ctx_.seams.events.waitForEvents();
+    }
+    // 2-5.
+    st_.errorContext = "Processing position #" + std::to_string(rowIndex);
+    ++pointNumber_;
+    PointRow& point = ctx_.myPoints[rowIndex];
+    if (!point.done) {
+        ctx_.main.caption.set("Pt " + std::to_string(pointNumber_) + " - Vantrel II");
+        appendStatus(ctx_, "Position #" + std::to_string(pointNumberOfLine(point.line)) + ": ");
+        // 6.
+        st_.cannotContinue = false;
+        st_.outOfBounds = false;
+        ctx_.seams.events.processEvents();
+        if (st_.cancelRequested) return cancelled();
+        // 7. Coordinates.
+        generalHandler_ = false;
+        const std::string position = std::to_string(pointNumber_);
+        statement([&] {
+            st_.errorContext = "Get Coordinates from Line";
+            PointLineFields fields = parsePointLine(point.line);
+            st_.pointAz = fields.azimuth;
+            st_.pointAlt = fields.altitude;
+            appendStatus(ctx_, "Az=" + rounded2(st_.pointAz) + "  Alt=" + rounded2(st_.pointAlt));
+        }, [&](const AutomationError&) {
+            st_.cannotContinue = true;
+            reportError(ctx_, "Bad coordinates Position #" + position);
+            appendStatus(ctx_, " Bad coordinates");
+        });
+        // 8, 9.
+        if (ctx_.limits.horizonCheck) checkBounds(ctx_, st_.pointAz, st_.pointAlt);
+        ctx_.seams.events.processEvents();
+        if (st_.cancelRequested) return cancelled();
+
+        // 10-12, under the slew handler.
+        auto slewFailed = [&](const AutomationError& error) {
+            st_.cannotContinue = true;
+            reportError(ctx_, "Slew failure Position #" + position + " Details: " + kCrLf + "  ERROR #" +
+                                  std::to_string(error.number()) + ": " + error.description() + kCrLf +
+                                  "Context: " + st_.errorContext);
+            appendStatus(ctx_, " Slew failure");
+        };
+        auto tele = [&]() -> TelescopeObject& { return present(ctx_.objects.objTele); };
+        auto readPosition = [&](const char* get, const char* ra, const char* dec) {
+            statement([&] {
+                st_.errorContext = get;
+                tele().GetRaDec();
+            }, slewFailed);
+            statement([&] {
+                st_.errorContext = ra;
+                tele().dRA();
+            }, slewFailed);
+            statement([&] {
+                st_.errorContext = dec;
+                tele().dDec();
+            }, slewFailed);
+        };
+        readPosition("objTele.GetRaDec", "dRA = objTele.dRA", "dDec = objTele.dDec");
+        if (!st_.cannotContinue && !st_.outOfBounds) {
+            statement([&] {
+                showMessage(ctx_, "Slewing...");
+                st_.errorContext = "Slewing...";
+                slewTo(ctx_, number(st_.pointAz), number(st_.pointAlt));
+            }, slewFailed);
+            if (st_.cancelRequested) return cancelled();
+        }
+        if (st_.cancelRequested) return cancelled();
+        readPosition("objTele.GetRaDec", "Extracting dRA", "Extracting dDec");
+
+        // 13-15.
+        if (settle() == Next::EndOfRun) return Next::EndOfRun;
+        ctx_.seams.events.processEvents();
+        if (st_.cancelRequested) return cancelled();
+        st_.currentBin = binFactor(ctx_);
+        if (st_.confirmMode) ctx_.seams.modal.message("Click OK to take image at this location.");
+
+        // 16.
+        if (!st_.cannotContinue && !st_.outOfBounds) {
+            st_.errorContext = "Calling mapPoint()";
+            mapPoint(ctx_, pointNumber_);
+        }
+        if (st_.cancelRequested) return cancelled();
+        if (!st_.cannotContinue) {
+            const std::string cell = "myPoints(" + std::to_string(rowIndex) + ", 2)";
+            if (st_.outOfBounds) {
+                st_.errorContext = "Marking out of bounds point as mapped: " + cell;
+                point.done = true;
+            } else if (!st_.northAngleError) {
+                st_.errorContext = "Marking point as mapped: " + cell;
+                point.done = true;
+            }
+        }
+    }
+    // 17-19.
+    if (st_.mappedCount > 0)
+        ctx_.main.Label2.set("Status: Pass #" + std::to_string(passNumber_) + ", " + formatNumber(st_.mappedCount) +
+                             " points mapped");
+    cancelTimeReached(ctx_);
+    if (st_.cancelRequested) return cancelled();
+    return Next::Row;
+}
+
+TargetLoop::Next TargetLoop::settle() {
+    const std::string& text = ctx_.settingsDialog.txtSettleTime.get();
+    if (!isNumeric(text)) {
+        showMessage(ctx_, "Non-numeric settling time; zero will be used.");
+        return Next::Row;
+    }
+    if (st_.pauseRequested || st_.outOfBounds) return Next::Row;
+    double seconds = roundHalfEven(toNumber(text).value_or(0));
+    if (seconds <= 0) {
+        showMessage(ctx_, "Settling time invalid; zero used.");
+        return Next::Row;
+    }
+    const int whole = static_cast<int>(std::min(seconds, double(kLongestSettleSeconds)));
+    st_.errorContext = "Waiting for mount to settle.";
+    st_.settleWaiting = true;
+    showMessage(ctx_, "Waiting " + std::to_string(whole) + " seconds for mount to settle.");
+    TimerState& timer = ctx_.main.timerSettle;
+    timer.interval.set(whole * 1000);
+    timer.enabled.set(true);
+    while (st_.settleWaiting) {
+        ctx_.seams.events.waitForEvents();
+        if (st_.cancelRequested) {
+            cancelled();
+            st_.settleWaiting = false;
+            timer.enabled.set(false);
+            return Next::EndOfRun;
+        }
+    }
+    return Next::Row;
+}
+
+RunOutcome TargetLoop::endOfRun() {
+    if (st_.outputSuppressed) return RunOutcome::Cancelled;
+    st_.errorContext = "Enable command2.";
+    ctx_.main.Command2.enabled.set(true);
+    if (!st_.cancelRequested) appendStatus(ctx_, std::string("Mapping complete.") + kCrLf);
+    appendStatus(ctx_, "End: " + formatDateTime(ctx_.seams.clock.now()) + kCrLf);
+    showMessage(ctx_, "");
+    return st_.cancelRequested ? RunOutcome::Cancelled : RunOutcome::Completed;
+}
+
+}  // namespace
+
+void checkBounds(Context& ctx, const std::string& az, const std::string& alt) {
+    RunState& st = ctx.state;
+    const HorizonProfile& limits = ctx.limits;
+    st.errorContext = "Checking for out of bounds condition - alt lower limit.";
+    const double azimuth = roundHalfEven(number(az));
+    if (altitudeLimitAt(limits, azimuth) > roundHalfEven(number(alt))) st.outOfBounds = true;
+    st.errorContext = "Checking for out of bounds condition - az lower limit.";
+    if (azimuth < roundHalfEven(limits.azLowLimit)) st.outOfBounds = true;
+    st.errorContext = "Checking for out of bounds condition - az upper limit.";
+    if (azimuth > roundHalfEven(limits.azHighLimit)) st.outOfBounds = true;
+    st.errorContext = "Checking for out of bounds condition - SKIP test.";
+    if (st.outOfBounds) appendStatus(ctx, " - SKIP");
+    appendStatus(ctx, kCrLf);
+}
+
+bool cancelTimeReached(Context& ctx) {
+    RunState& st = ctx.state;
+    st.errorContext = "Getting cancel time.";
+    const std::string cancelTime = ctx.settingsDialog.txtCancelTime.get();
+    if (cancelTime.empty()) return false;
+    const std::tm now = localTime(ctx.seams.clock.now());
+    char hh[8], mm[8];
+    st.errorContext = "Formatting cancel time hour";
+    std::snprintf(hh, sizeof hh, "%02d", now.tm_hour);
+    st.errorContext = "Formatting cancel time minute";
+    std::snprintf(mm, sizeof mm, "%02d", now.tm_min);
+    st.errorContext = "Calculating current time";
+    const std::string current = std::string(hh) + mm;
+
+    const bool morningCancel = cancelTime[0] == '0';
+    const bool beforeTen = hh[0] == '0';
+    bool late;
+    if (morningCancel == beforeTen) {
+        auto limit = toWhole(cancelTime);
+        if (!limit) throw AutomationError(13, "Type mismatch");
+        late = *limit < std::stoi(current);
+    } else {
+        late = beforeTen;  // an evening cancel time with the clock past midnight
+    }
+    if (late) {
+        appendStatus(ctx, "Current time (" + current + ") is later than cancel time (" + cancelTime + ")" + kCrLf);
+        st.cancelRequested = true;
+    }
+    return late;
+}
+
+void prepareRun(Context& ctx) {
+    RunState& st = ctx.state;
+    st.errorCount = 0;
+    st.cannotContinue = false;
+    st.cancelRequested = false;
+    imageScale(ctx);
+    st.passes = std::max(1, wholeField(ctx, ctx.settingsDialog.Text7, keys::myRetries));
+    st.confirmMode = ctx.settingsDialog.chkVideo.get();
+    st.mappedCount = 0;
+    ctx.settings.txtNumStars = toWhole(readResume(ctx, "txtNumStars", "10")).value_or(10);
+    ctx.settings.txtMaxStars = toWhole(readResume(ctx, "txtMaxStars", "200")).value_or(200);
+}
+
+RunOutcome runTargetLoop(Context& ctx) { return TargetLoop(ctx).run(); }
+
+RunOutcome performRun(Context& ctx) {
+    ctx.state.cancelRequested = false;
+    prepareRun(ctx);
+    createObjects(ctx);
+    connectObjects(ctx);
+    RunOutcome outcome;
+    try {
+        ctx.state.errorContext = "Starting target loop.";
+        outcome = runTargetLoop(ctx);
+        if (ctx.settings.ParkWhenDone == 1) {
+            TelescopeObject& tele = present(ctx.objects.objTele);
+            tele.Asynchronous(0);
+            tele.Park();
+        }
+    } catch (const AutomationError& error) {
+        showStandardError(ctx, error);
+        return RunOutcome::Abandoned;
+    }
+    disconnectObjects(ctx);
+    releaseObjects(ctx);
+    return outcome;
+}
+
+RunOutcome goClicked(Context& ctx) {
+    if (!ctx.limits.limitsSet) {
+        showMessage(ctx, "Setting your limits, if any.");
+        setLimits(ctx);
+    }
+    showMessage(ctx, "Starting mapping run.");
+    BusyGuard busy(ctx);
+    return performRun(ctx);
+}
+
+}  // namespace vantrel
