@@ -1,0 +1,64 @@
+#pragma once
+// A mapping run on the simulated observatory with no window: the main
+// window's core handlers, the settle timer driven on the fake clock, local
+// time in UTC, and a point list put straight into the table.
+#include "app/MainWindow.h"
+#include "platform/TimerDriver.h"
+#include "points/PointLine.h"
+#include "run/MappingRun.h"
+#include "support/SimRunFixture.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+namespace vantrel::test {
+
+class RunFixture : public SimRunFixture {
+protected:
+    RunFixture() {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        logic.startUp();
+        ctx.settings.myLogPath = data / "Vantrel/";
+        ctx.settings.myCSVPath = data / "Vantrel/";
+        ctx.settings.myUnmappedPath = data / "Vantrel/";
+        ctx.settingsDialog.Text4.set("0");
+        ctx.settingsDialog.Text7.set("1");
+        ctx.settingsDialog.txtSettleTime.set("0");
+        ctx.settingsDialog.txtCancelTime.set("");
+        ctx.main.Text5.set("5");
+        events.onWait = [this] {
+            ++waits;
+            clock.time += std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::duration<double>(stepSeconds));
+            settleTimer.poll();
+            if (atWait) atWait();
+        };
+        events.onEvents = [this] {
+            if (atEvents) atEvents();
+        };
+    }
+
+    // Makes the list: one row per (azimuth, altitude), numbered from 1.
+    void points(const std::vector<std::pair<double, double>>& positions) {
+        for (auto& row : ctx.myPoints.rows) row = PointRow{"", true};
+        for (std::size_t i = 0; i < positions.size(); ++i)
+            ctx.myPoints[static_cast<int>(i)] =
+                PointRow{formatPointLine(static_cast<long>(i + 1), positions[i].first, positions[i].second), false};
+        ctx.main.Command2.enabled.set(true);
+    }
+    // Sets the wall clock (UTC here) to hh:mm on the test's day.
+    void timeOfDay(int hour, int minute) {
+        using namespace std::chrono;
+        clock.time = sys_days{year{2026} / March / 20} + hours{hour} + minutes{minute};
+    }
+    std::string file(const std::string& name) { return readAll(data.path() + "/Vantrel/" + name); }
+
+    MainWindow logic{ctx};
+    TimerDriver settleTimer{ctx.main.timerSettle, clock, [this] { logic.settleTimerTick(); }};
+    // Runs at every processEvents (a button pressed while the core yields).
+    std::function<void()> atEvents;
+};
+
+}  // namespace vantrel::test
