@@ -6,7 +6,7 @@ namespace vantrel {
 
 namespace {
 const char* const kUsage =
-    "Usage: vantrel2 [--help | --version | --export-horizon FILE]\n"
+    "Usage: vantrel2 [--help | --version | --export-horizon FILE | --run POINTFILE]\n"
     "\n"
     "Builds a telescope pointing model. With no arguments, opens the main window.\n"
     "\n"
@@ -15,7 +15,12 @@ const char* const kUsage =
     "  --version  Show the version and exit.\n"
     "  --export-horizon FILE\n"
     "             Write the stored horizon limits, one line \"azimuth,altitude\"\n"
-    "             for each degree 0 to 360, to FILE and exit.\n";
+    "             for each degree 0 to 360, to FILE and exit.\n"
+    "  --run POINTFILE\n"
+    "             Run a whole mapping run on POINTFILE with no window: status\n"
+    "             lines to standard output, messages and errors to standard\n"
+    "             error. Exit status 0 all mapped, 1 points left open, 2 list\n"
+    "             not read, 3 cancelled (Ctrl+C stops), 4 ended by an error.\n";
 }
 
 CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
@@ -28,11 +33,13 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
         result.out = kUsage;
     } else if (arguments.size() == 2 && arguments[0] == "--export-horizon" && !arguments[1].empty()) {
         result.exportHorizonPath = arguments[1];
+    } else if (arguments.size() == 2 && arguments[0] == "--run" && !arguments[1].empty()) {
+        result.runPointFile = arguments[1];
     } else {
         std::string problem = "too many arguments";
         for (const auto& argument : arguments) {
-            if (argument == "--export-horizon") {
-                problem = "--export-horizon needs one FILE";
+            if (argument == "--export-horizon" || argument == "--run") {
+                problem = argument + (argument == "--run" ? " needs one POINTFILE" : " needs one FILE");
                 break;
             }
             if (argument != "--help" && argument != "--version") {

@@ -9,6 +9,8 @@ struct CommandLineResult {
     bool openWindow = false;
     // Set for --export-horizon FILE.
     std::string exportHorizonPath;
+    // Set for --run POINTFILE.
+    std::string runPointFile;
     int exitCode = 0;
     std::string out;  // for standard output
     std::string err;  // for standard error

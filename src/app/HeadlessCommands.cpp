@@ -1,10 +1,17 @@
 #include "app/HeadlessCommands.h"
 
+#include "app/Backends.h"
 #include "app/HeadlessSeams.h"
+#include "app/MainWindow.h"
 #include "config/Context.h"
 #include "limits/HorizonExport.h"
 #include "limits/HorizonProfile.h"
 #include "platform/AutomationError.h"
+#include "platform/TimerDriver.h"
+#include "points/PointFile.h"
+#include "run/MappingRun.h"
+
+#include <csignal>
 
 namespace vantrel {
 
@@ -36,6 +43,68 @@ int exportHorizonCommand(const std::string& storeFolder, const std::string& path
         return 2;
     }
     return 0;
+}
+
+namespace {
+volatile std::sig_atomic_t stopSignal = 0;
+extern "C" void onStopSignal(int) { stopSignal = 1; }
+}  // namespace
+
+int runCommand(const std::string& storeFolder, const std::string& pointFile, std::ostream& out, std::ostream& err) {
+    SettingsStore store(storeFolder);
+    ConsoleModal modal(err);
+    HeadlessEventPump events;
+    NoClipboard clipboard;
+    NoWindows windows;
+    SystemClock clock;
+    Context ctx(store, Seams{modal, events, clipboard, windows, clock});
+    addObservatoryBackends(ctx);
+
+    // The window's outputs, as text streams.
+    ctx.main.txtStatus.listen([&out](const TextPane::Change& change) {
+        out << change.appended << std::flush;
+    });
+    ctx.main.txtErrors.listen([&err](const TextPane::Change& change) { err << change.appended << std::flush; });
+    ctx.main.lblMsg.listen([&] {
+        if (!ctx.main.lblMsg.get().empty()) err << ctx.main.lblMsg.get() << "\n" << std::flush;
+    });
+
+    MainWindow logic(ctx);
+    TimerDriver settleTimer(ctx.main.timerSettle, clock, [&logic] { logic.settleTimerTick(); });
+    stopSignal = 0;
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
+    events.onEvents = [&] {
+        settleTimer.poll();
+        if (stopSignal && !ctx.state.cancelRequested) logic.stopClicked();
+    };
+
+    int status = 0;
+    try {
+        logic.startUp();
+        modal.openChoice = pointFile;
+        std::optional<int> lines = readPointFile(ctx);
+        if (!lines || *lines == 0) {
+            err << "vantrel2: no point list was read from " << pointFile << "\n";
+            status = 2;
+        } else {
+            RunOutcome outcome = goClicked(ctx);
+            bool open = false;
+            for (int row = 0; row < PointTable::kVisited; ++row) open = open || !ctx.myPoints[row].done;
+            status = outcome == RunOutcome::Abandoned ? 4
+                     : outcome == RunOutcome::Cancelled ? 3
+                     : open ? 1
+                            : 0;
+        }
+    } catch (const AutomationError& error) {
+        err << "vantrel2: " << error.number() << ": " << error.description() << " (" << ctx.state.errorContext
+            << ")\n";
+        status = 4;
+    }
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    logic.closing();
+    return status;
 }
 
 }  // namespace vantrel

@@ -9,4 +9,12 @@ namespace vantrel {
 // Returns the exit status: 0, or 2 with the reason on `err`.
 int exportHorizonCommand(const std::string& storeFolder, const std::string& path, std::ostream& err);
 
+// --run POINTFILE: start-up as the window does, the point file read as File >
+// Select input file reads it, then GO. Status texts go to `out` unchanged;
+// message-line texts, error reports and message boxes to `err`, one a line.
+// Returns 0 (complete, no point left open), 1 (complete, points left open),
+// 2 (file not read or no point), 3 (cancelled), 4 (abandoned by an error).
+// SIGINT and SIGTERM act as Stop.
+int runCommand(const std::string& storeFolder, const std::string& pointFile, std::ostream& out, std::ostream& err);
+
 }  // namespace vantrel

@@ -4,6 +4,7 @@
 #include "platform/Seams.h"
 
 #include <chrono>
+#include <functional>
 #include <ostream>
 #include <thread>
 
@@ -12,6 +13,8 @@ namespace vantrel {
 class ConsoleModal final : public Modal {
 public:
     explicit ConsoleModal(std::ostream& out) : out_(out) {}
+    // The file an open dialog "chooses"; none cancels it.
+    std::optional<std::string> openChoice;
     MsgResult message(const std::string& text, MsgButtons buttons) override {
         out_ << text << "\n";
         ++shown_;
@@ -20,7 +23,7 @@ public:
                : buttons == MsgButtons::YesNo ? MsgResult::No
                                               : MsgResult::Cancel;
     }
-    std::optional<std::string> openFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> openFile(const FileDialogRequest&) override { return openChoice; }
     std::optional<std::string> saveFile(const FileDialogRequest&) override { return std::nullopt; }
     int shown() const { return shown_; }
 
@@ -29,10 +32,17 @@ private:
     int shown_ = 0;
 };
 
+// No window events to handle: `onEvents` stands for them (signals, timers).
 class HeadlessEventPump final : public EventPump {
 public:
-    void processEvents() override {}
-    void waitForEvents() override { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
+    std::function<void()> onEvents;
+    void processEvents() override {
+        if (onEvents) onEvents();
+    }
+    void waitForEvents() override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (onEvents) onEvents();
+    }
 };
 
 class NoClipboard final : public Clipboard {

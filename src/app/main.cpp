@@ -12,6 +12,10 @@ int main(int argc, char** argv) {
         return vantrel::exportHorizonCommand(vantrel::SettingsStore::defaultFolder(), command.exportHorizonPath,
                                              std::cerr);
     }
+    if (!command.runPointFile.empty()) {
+        return vantrel::runCommand(vantrel::SettingsStore::defaultFolder(), command.runPointFile, std::cout,
+                                   std::cerr);
+    }
     if (!command.openWindow) {
         std::cout << command.out;
         std::cerr << command.err;

@@ -56,5 +56,15 @@ TEST(CommandLine, ExportHorizonTakesExactlyOneFile) {
     }
 }
 
+TEST(CommandLine, RunTakesExactlyOnePointFile) {
+    EXPECT_EQ(parseCommandLine({"--run", "list.dat"}).runPointFile, "list.dat");
+    for (auto args : {std::vector<std::string>{"--run"}, {"--run", ""}, {"--run", "a", "b"}}) {
+        auto bad = parseCommandLine(args);
+        EXPECT_EQ(bad.exitCode, 2);
+        EXPECT_EQ(bad.runPointFile, "");
+        EXPECT_THAT(bad.err, StartsWith("vantrel2: --run needs one POINTFILE"));
+    }
+}
+
 }  // namespace
 }  // namespace vantrel

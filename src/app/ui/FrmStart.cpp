@@ -4,6 +4,7 @@
 #include "config/Context.h"
 #include "config/Output.h"
 #include "platform/ui/FieldBinding.h"
+#include "run/MappingRun.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -197,6 +198,7 @@ void FrmStart::guarded(Handler handler) {
 }
 
 void FrmStart::connectEvents() {
+    connect(Command2, &QPushButton::clicked, this, [this] { guarded([this] { goClicked(ctx_); }); });
     connect(cmdPause, &QPushButton::clicked, this, [this] { guarded([this] { logic_.pauseClicked(); }); });
     connect(Command4, &QPushButton::clicked, this, [this] { guarded([this] { logic_.stopClicked(); }); });
     connect(Command3, &QPushButton::clicked, this, [this] { guarded([this] { logic_.exitClicked(); }); });
