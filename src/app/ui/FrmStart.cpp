@@ -5,6 +5,7 @@
 #include "config/Output.h"
 #include "platform/ui/FieldBinding.h"
 #include "run/MappingRun.h"
+#include "run/SinglePoint.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -199,6 +200,8 @@ void FrmStart::guarded(Handler handler) {
 
 void FrmStart::connectEvents() {
     connect(Command2, &QPushButton::clicked, this, [this] { guarded([this] { goClicked(ctx_); }); });
+    connect(Command1, &QPushButton::clicked, this, [this] { guarded([this] { mapCurrentPosition(ctx_); }); });
+    connect(Command10, &QPushButton::clicked, this, [this] { guarded([this] { goToPoint(ctx_); }); });
     connect(cmdPause, &QPushButton::clicked, this, [this] { guarded([this] { logic_.pauseClicked(); }); });
     connect(Command4, &QPushButton::clicked, this, [this] { guarded([this] { logic_.stopClicked(); }); });
     connect(Command3, &QPushButton::clicked, this, [this] { guarded([this] { logic_.exitClicked(); }); });

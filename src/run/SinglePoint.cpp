@@ -1,0 +1,115 @@
+#include "run/SinglePoint.h"
+
+#include "config/Context.h"
+#include "config/Output.h"
+#include "limits/HorizonProfile.h"
+#include "observatory/Slewing.h"
+#include "platform/AutomationError.h"
+#include "platform/NumberText.h"
+#include "points/PointLine.h"
+#include "run/BusyGuard.h"
+#include "run/MapPoint.h"
+#include "run/MappingRun.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+// Shown straight on the message line, not echoed to the log.
+void cannotContinueMessage(Context& ctx) {
+    if (!ctx.state.outputSuppressed) ctx.main.lblMsg.set("Error, cannot continue.");
+}
+
+// Opens the observatory for one command; false when the connection failed.
+bool open(Context& ctx) {
+    ctx.state.cancelRequested = false;
+    prepareRun(ctx);
+    createObjects(ctx);
+    connectObjects(ctx);
+    if (ctx.state.cannotContinue) {
+        cannotContinueMessage(ctx);
+        return false;
+    }
+    return true;
+}
+
+double whole(const std::string& text) {
+    auto value = toNumber(text);
+    if (!value) throw AutomationError(13, "Type mismatch");
+    return roundHalfEven(*value);
+}
+
+}  // namespace
+
+void mapCurrentPosition(Context& ctx) {
+    BusyGuard busy(ctx);
+    ctx.state.cannotContinue = false;
+    if (!ctx.limits.limitsSet) {
+        showMessage(ctx, "Setting your limits, if any.");
+        setLimits(ctx);
+    }
+    showMessage(ctx, "Mappping at current telescope location...");
+    if (!open(ctx)) return;
+    try {
+        // Recorded as point 0 at the telescope's position, in point line form.
+        ctx.state.errorContext = "Reading the telescope position.";
+        TelescopeObject& tele = present(ctx.objects.objTele);
+        tele.GetAzAlt();
+        PointLineFields here = parsePointLine(formatPointLine(0, tele.dAz(), tele.dAlt()));
+        ctx.state.pointAz = here.azimuth;
+        ctx.state.pointAlt = here.altitude;
+        mapPoint(ctx, 0);
+    } catch (const AutomationError& error) {
+        ctx.seams.modal.message(standardErrorText(
+            error, ctx.state.errorContext, "An error occured while mappping at current telescope location. Details: "));
+        return;
+    }
+    disconnectObjects(ctx);
+    releaseObjects(ctx);
+}
+
+void goToPoint(Context& ctx) {
+    BusyGuard busy(ctx);
+    ctx.state.cannotContinue = false;
+    showMessage(ctx, "Moving to a point...");
+    if (!ctx.limits.limitsSet) setLimits(ctx);
+    if (!open(ctx)) return;
+    try {
+        const std::string chosen = ctx.main.Combo1.text.get();
+        const std::size_t colon = chosen.find(':');
+        ctx.state.errorContext = "Reading the chosen point.";
+        if (colon == std::string::npos) throw AutomationError(5, "Invalid procedure call or argument");
+        const std::string rowText = chosen.substr(0, colon);
+        appendStatus(ctx, "Slewing to point #" + rowText + kCrLf);
+        auto row = toWhole(rowText);
+        if (!row) throw AutomationError(13, "Type mismatch");
+        if (*row < 0 || *row >= PointTable::kRows) throw AutomationError(9, "Subscript out of range");
+        PointLineFields fields = parsePointLine(ctx.myPoints[*row].line);
+        const double az = whole(fields.azimuth);
+        const double alt = whole(fields.altitude);
+        const HorizonProfile& limits = ctx.limits;
+        const int limit = altitudeLimitAt(limits, az);
+        const std::string azText = formatNumber(az);
+        if (limit > alt)
+            appendStatus(ctx, "   Note: Altitude at az " + azText + " above limit of " + std::to_string(limit) + kCrLf);
+        if (az < roundHalfEven(limits.azLowLimit))
+            appendStatus(ctx, "   Note: Target az " + azText + " is below limit of " +
+                                  formatNumber(roundHalfEven(limits.azLowLimit)) + kCrLf);
+        if (az > roundHalfEven(limits.azHighLimit))
+            appendStatus(ctx, "   Note: Target az " + azText + " is beyond limit of " +
+                                  formatNumber(roundHalfEven(limits.azHighLimit)) + kCrLf);
+        appendStatus(ctx, "Slewing to: Alt=" + formatNumber(alt) + ", Az=" + azText + kCrLf);
+        slewTo(ctx, *toNumber(fields.azimuth), *toNumber(fields.altitude));
+        appendStatus(ctx, std::string("Slew complete.") + kCrLf);
+        if (!ctx.state.outputSuppressed) ctx.main.lblMsg.set("Slew complete.");
+    } catch (const AutomationError& error) {
+        showStandardError(ctx, error);
+        return;
+    }
+    disconnectObjects(ctx);
+    releaseObjects(ctx);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,112 @@
+#include "run/SinglePoint.h"
+
+#include "points/PointFile.h"
+#include "support/RunFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace vantrel::test {
+namespace {
+
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+class SinglePointTest : public RunFixture {
+protected:
+    void choose(int row) {
+        fillPointChooser(ctx, 20);
+        ctx.main.Combo1.select(row);
+    }
+    void restartWithFaults(const std::string& faults) {
+        simSetting("faults", faults);
+        ctx.observatory.addBackend("simulator", [this] {
+            return std::make_unique<sim::SimBackend>(store, clock, data / "Vantrel", [](const std::string&) {});
+        });
+    }
+};
+
+TEST_F(SinglePointTest, GoToPointSlewsToTheChosenRow) {
+    std::vector<std::pair<double, double>> list;
+    for (int i = 0; i < 20; ++i) list.emplace_back(100 + i * 5, 30 + i);
+    points(list);
+    choose(12);
+    goToPoint(ctx);
+    EXPECT_THAT(ctx.main.txtStatus.text(),
+                EndsWith("Connections completed.\r\nSlewing to point #12\r\nSlewing to: Alt=42, Az=160\r\nSlew complete.\r\n"));
+    EXPECT_EQ(ctx.main.lblMsg.get(), "Slew complete.");
+    auto reading = world().mount();
+    EXPECT_NEAR(reading.azDeg, 160, 0.1);
+    EXPECT_NEAR(reading.altDeg, 42, 0.1);
+    EXPECT_TRUE(modal.messages.empty());
+    EXPECT_EQ(ctx.objects.objTele, nullptr);  // disconnected and released
+}
+
+TEST_F(SinglePointTest, AzimuthsRoundHalfToEvenInTheNotes) {
+    for (auto [azimuth, shown] : {std::pair{0.5, "Az=0"}, {1.5, "Az=2"}}) {
+        SCOPED_TRACE(azimuth);
+        points({{azimuth, 40}});
+        choose(0);
+        goToPoint(ctx);
+        EXPECT_THAT(ctx.main.txtStatus.text(), HasSubstr(std::string("Slewing to: Alt=40, ") + shown + "\r\n"));
+    }
+}
+
+TEST_F(SinglePointTest, APointOutsideTheLimitsIsNotedAndStillSlewedTo) {
+    for (int row = 0; row < 360; ++row) ctx.limits.limitPoints[row][HorizonProfile::Altitude] = 35;
+    ctx.limits.azLowLimit = 120;
+    points({{100, 30}});
+    choose(0);
+    goToPoint(ctx);
+    EXPECT_THAT(ctx.main.txtStatus.text(),
+                HasSubstr("Slewing to point #0\r\n   Note: Altitude at az 100 above limit of 35\r\n"
+                          "   Note: Target az 100 is below limit of 120\r\nSlewing to: Alt=30, Az=100\r\n"));
+    EXPECT_EQ(calls("Telescope", "SlewToAzAlt"), 2);
+}
+
+TEST_F(SinglePointTest, ABadChoiceIsShownInTheStandardBox) {
+    points({{100, 30}});
+    ctx.main.Combo1.text.set("twelve");
+    goToPoint(ctx);
+    ASSERT_EQ(modal.messages.size(), 1u);
+    EXPECT_THAT(modal.messages[0], StartsWith("An error occured. Details: \r\n  ERROR #5: "));
+    EXPECT_EQ(calls("Telescope", "SlewToAzAlt"), 0);
+}
+
+TEST_F(SinglePointTest, MapCurWithAFailedCameraTakesNoImage) {
+    restartWithFaults("Camera.Connect");
+    mapCurrentPosition(ctx);
+    EXPECT_EQ(ctx.main.lblMsg.get(), "Error, cannot continue.");
+    EXPECT_EQ(calls("Camera", "takeImage"), 0);
+    EXPECT_NE(ctx.objects.objTele, nullptr);  // left as the connection left it
+}
+
+TEST_F(SinglePointTest, MapCurRecordsTheTelescopePositionAsPointZero) {
+    mapCurrentPosition(ctx);
+    EXPECT_THAT(ctx.main.txtStatus.text(), HasSubstr(" OK - mapped point #1\r\n"));
+    // The telescope rests parked at 180, 30.
+    EXPECT_THAT(file("vantrel2.csv"), StartsWith("0, 30.0000000, 180.0000000 ,1,"));
+    EXPECT_THAT(file("vantrel2.csv"), EndsWith(",True\r\n"));
+    EXPECT_EQ(ctx.objects.objTheSky, nullptr);
+}
+
+TEST_F(SinglePointTest, CommandsDisableTheOthersWhileTheyWork) {
+    points({{150, 40}});
+    choose(0);
+    bool goSeen = true, mapCurSeen = true, inputSeen = true;
+    atEvents = [&] {
+        goSeen = goSeen && ctx.main.Command2.enabled.get();
+        mapCurSeen = mapCurSeen && ctx.main.Command1.enabled.get();
+        inputSeen = inputSeen && ctx.main.file_input.enabled.get();
+    };
+    goToPoint(ctx);
+    EXPECT_FALSE(goSeen);
+    EXPECT_FALSE(mapCurSeen);
+    EXPECT_FALSE(inputSeen);
+    EXPECT_TRUE(ctx.main.Command2.enabled.get());
+    EXPECT_TRUE(ctx.main.Command1.enabled.get());
+    EXPECT_TRUE(ctx.main.file_input.enabled.get());
+}
+
+}  // namespace
+}  // namespace vantrel::test
