@@ -242,7 +242,9 @@ TargetLoop::Next TargetLoop::settle() {
 RunOutcome TargetLoop::endOfRun() {
     if (st_.outputSuppressed) return RunOutcome::Cancelled;
     st_.errorContext = "Enable command2.";
-    ctx_.main.Command2.enabled.set(true);
+    // Under GO's busy guard GO comes back when the whole command has ended
+    // (park and disconnect included), so that it cannot start a run inside this one.
+    if (!st_.busy) ctx_.main.Command2.enabled.set(true);
     if (!st_.cancelRequested) appendStatus(ctx_, std::string("Mapping complete.") + kCrLf);
     appendStatus(ctx_, "End: " + formatDateTime(ctx_.seams.clock.now()) + kCrLf);
     showMessage(ctx_, "");
