@@ -13,7 +13,9 @@ namespace vantrel::bench {
 // Must be made after the QApplication.
 class BenchProgram {
 public:
-    BenchProgram() : program_((prepare(), config.path()), &modal) {
+    // `settings`: the store's starting content, INI text.
+    explicit BenchProgram(const std::string& settings = "")
+        : program_((prepare(settings), config.path()), &modal) {
         program_.start();
         QApplication::processEvents();
     }
@@ -24,9 +26,10 @@ public:
     test::FakeModal modal;
 
 private:
-    void prepare() {
+    void prepare(const std::string& settings) {
         setenv("appdata", data.path().c_str(), 1);
         unsetenv("APPDATA");
+        if (!settings.empty()) test::writeAll(config / "Corvane Vantrel II.ini", settings);
     }
     Program program_;
 };
