@@ -1,9 +1,12 @@
-// The program's own time per point in a whole run: a one-pass run over 500
-// and 5,000 points against the simulated observatory with instant devices
-// (a huge time scale, a tiny chip, no settling), log, CSV and unmapped files
-// and the status pane included, no window. Aim: under 1 ms per point, flat.
+// The program's own time per point in a whole run: a one-pass run over 50,
+// 500 and 5,000 points, log, CSV and unmapped files and the status pane
+// included, no window. "instant": devices that take no time and draw no
+// pictures, so only the program's work is timed (aim: under 1 ms a point,
+// flat). "simulator": the simulated observatory at its highest time scale,
+// for comparison; its own picture drawing and device waits are included.
 #include "app/Backends.h"
 #include "app/HeadlessSeams.h"
+#include "InstantObservatory.h"
 #include "app/MainWindow.h"
 #include "config/Context.h"
 #include "points/PointLine.h"
@@ -19,6 +22,7 @@ namespace {
 void WholeRun(benchmark::State& state) {
     using namespace vantrel;
     const int count = static_cast<int>(state.range(0));
+    const bool instant = state.range(1) == 1;
     std::string failure;
     for (auto _ : state) {
         state.PauseTiming();
@@ -26,7 +30,7 @@ void WholeRun(benchmark::State& state) {
         setenv("appdata", data.path().c_str(), 1);
         SettingsStore store(config.path());
         store.setMany("Corvane Vantrel II", "Simulator",
-                      {{"timeScale", "1e9"}, {"chipWidth", "64"}, {"chipHeight", "64"}, {"stars", "20000"},
+                      {{"timeScale", "1000000"}, {"chipWidth", "64"}, {"chipHeight", "64"}, {"stars", "50000"}, {"minSolveStars", "1"},
                        {"readoutSeconds", "0"}});
         store.setMany("Corvane Vantrel II", "Resume", {{"myRetries", "1"}, {"myExposure", "1"}});
         std::ostringstream sink;
@@ -37,6 +41,10 @@ void WholeRun(benchmark::State& state) {
         SystemClock clock;
         Context ctx(store, Seams{modal, events, clipboard, windows, clock});
         addObservatoryBackends(ctx);
+        if (instant) {
+            ctx.observatory.addBackend("instant", [] { return std::make_unique<bench::InstantBackend>(); });
+            store.set("Corvane Vantrel II", "Observatory", "backend", "instant");
+        }
         MainWindow logic(ctx);
         logic.startUp();
         ctx.settingsDialog.txtCancelTime.set("");
@@ -56,7 +64,14 @@ void WholeRun(benchmark::State& state) {
     state.counters["per_point"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(WholeRun)->Arg(500)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WholeRun)
+    ->ArgNames({"points", "instant"})
+    ->Args({500, 1})
+    ->Args({5000, 1})
+    ->Args({500, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -34,7 +34,9 @@ void writeLog(Context& ctx, std::string_view text) {
     if (!folder.empty() && fs::folderExists(folder)) {
         std::string path = folder + std::string(kLogFileName);
         ctx.state.errorContext = "Attempting to write to log file: " + path;
-        fs::appendText(path, text);
+        // Closed after every text, so a crash of the program loses none; not
+        // forced to the disk, which would cost more than the rest of a point.
+        fs::appendText(path, text, false);
     } else {
         showOnMessageLine(ctx, "Path for saving log file is invalid.");
     }

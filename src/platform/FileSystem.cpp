@@ -151,18 +151,18 @@ void AppendFile::write(std::string_view text) {
     if (const int error = writeAll(fd_, text); error != 0) throwFor(error);
 }
 
-void AppendFile::close() {
-    int error = fsyncRetrying(fd_);
+void AppendFile::close(bool toDisk) {
+    int error = toDisk ? fsyncRetrying(fd_) : 0;
     // close() can report a failed write-back on some file systems.
     if (::close(fd_) != 0 && error == 0 && errno != EINTR) error = errno;
     fd_ = -1;
     if (error != 0) throwFor(error);
 }
 
-void appendText(const std::string& path, std::string_view text) {
+void appendText(const std::string& path, std::string_view text, bool toDisk) {
     AppendFile file(path);
     file.write(text);
-    file.close();
+    file.close(toDisk);
 }
 
 void replaceFile(const std::string& path, std::string_view text) {

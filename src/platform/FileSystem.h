@@ -21,8 +21,10 @@ std::string createFolder(const std::string& path);
 std::string createFolders(const std::string& path);
 
 // Opens `path` for appending (creating it when missing), writes `text`
-// unchanged, flushes it to disk and closes it. Throws AutomationError.
-void appendText(const std::string& path, std::string_view text);
+// unchanged and closes it; with `toDisk` it is flushed to the disk first, so
+// that it survives a power cut, not only a crash of the program. Throws
+// AutomationError.
+void appendText(const std::string& path, std::string_view text, bool toDisk = true);
 
 // A file opened for appending, in the three steps a writer may want to
 // report apart. Every step throws AutomationError; the destructor closes a
@@ -34,7 +36,7 @@ public:
     AppendFile(const AppendFile&) = delete;
     AppendFile& operator=(const AppendFile&) = delete;
     void write(std::string_view text);
-    void close();  // flushes to disk and closes
+    void close(bool toDisk = true);  // flushes to disk (unless told not to) and closes
 
 private:
     int fd_ = -1;
