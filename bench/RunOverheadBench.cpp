@@ -28,19 +28,14 @@ void WholeRun(benchmark::State& state) {
         state.PauseTiming();
         test::TempDir config, data;
         setenv("appdata", data.path().c_str(), 1);
-        SettingsStore store(config.path());
-        store.setMany("Corvane Vantrel II", "Simulator",
-                      {{"timeScale", "1000000"}, {"chipWidth", "64"}, {"chipHeight", "64"}, {"stars", "50000"}, {"minSolveStars", "1"},
-                       {"readoutSeconds", "0"}});
-        store.setMany("Corvane Vantrel II", "Resume", {{"myRetries", "1"}, {"myExposure", "1"}});
         std::ostringstream sink;
-        ConsoleModal modal(sink);
-        HeadlessEventPump events;
-        NoClipboard clipboard;
-        NoWindows windows;
-        SystemClock clock;
-        Context ctx(store, Seams{modal, events, clipboard, windows, clock});
-        addObservatoryBackends(ctx);
+        HeadlessProgram program(config.path(), sink);
+        SettingsStore& store = program.store;
+        Context& ctx = program.ctx;
+        store.setMany("Corvane Vantrel II", "Simulator",
+                      {{"timeScale", "1000000"}, {"chipWidth", "64"}, {"chipHeight", "64"}, {"stars", "50000"},
+                       {"minSolveStars", "1"}, {"readoutSeconds", "0"}});
+        store.setMany("Corvane Vantrel II", "Resume", {{"myRetries", "1"}, {"myExposure", "1"}});
         if (instant) {
             ctx.observatory.addBackend("instant", [] { return std::make_unique<bench::InstantBackend>(); });
             store.set("Corvane Vantrel II", "Observatory", "backend", "instant");

@@ -16,14 +16,9 @@
 namespace vantrel {
 
 int exportHorizonCommand(const std::string& storeFolder, const std::string& path, std::ostream& err) {
-    SettingsStore store(storeFolder);
-    store.setProblemHandler([&err](const std::string& problem) { err << problem << "\n"; });
-    ConsoleModal modal(err);
-    HeadlessEventPump events;
-    NoClipboard clipboard;
-    NoWindows windows;
-    SystemClock clock;
-    Context ctx(store, Seams{modal, events, clipboard, windows, clock});
+    HeadlessProgram program(storeFolder, err);
+    Context& ctx = program.ctx;
+    program.store.setProblemHandler([&err](const std::string& problem) { err << problem << "\n"; });
 
     try {
         loadLimits(ctx);
@@ -51,14 +46,9 @@ extern "C" void onStopSignal(int) { stopSignal = 1; }
 }  // namespace
 
 int runCommand(const std::string& storeFolder, const std::string& pointFile, std::ostream& out, std::ostream& err) {
-    SettingsStore store(storeFolder);
-    ConsoleModal modal(err);
-    HeadlessEventPump events;
-    NoClipboard clipboard;
-    NoWindows windows;
-    SystemClock clock;
-    Context ctx(store, Seams{modal, events, clipboard, windows, clock});
-    addObservatoryBackends(ctx);
+    HeadlessProgram program(storeFolder, err);
+    Context& ctx = program.ctx;
+    HeadlessEventPump& events = program.events;
 
     // The window's outputs, as text streams.
     ctx.main.txtStatus.listen([&out](const TextPane::Change& change) {
@@ -70,7 +60,7 @@ int runCommand(const std::string& storeFolder, const std::string& pointFile, std
     });
 
     MainWindow logic(ctx);
-    TimerDriver settleTimer(ctx.main.timerSettle, clock, [&logic] { logic.settleTimerTick(); });
+    TimerDriver settleTimer(ctx.main.timerSettle, program.clock, [&logic] { logic.settleTimerTick(); });
     stopSignal = 0;
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
@@ -82,7 +72,7 @@ int runCommand(const std::string& storeFolder, const std::string& pointFile, std
     int status = 0;
     try {
         logic.startUp();
-        modal.openChoice = pointFile;
+        program.modal.openChoice = pointFile;
         std::optional<int> lines = readPointFile(ctx);
         if (!lines || *lines == 0) {
             err << "vantrel2: no point list was read from " << pointFile << "\n";

@@ -1,6 +1,8 @@
 #pragma once
 // Seams for running the core with no window (command-line modes): messages go
 // to a stream, dialogs are cancelled, waits sleep.
+#include "app/Backends.h"
+#include "config/Context.h"
 #include "platform/Seams.h"
 
 #include <chrono>
@@ -58,6 +60,22 @@ public:
     void showModal(WindowId) override {}
     void hide(WindowId) override {}
     void close(WindowId) override {}
+};
+
+// A whole context with no window: its store in `storeFolder`, messages and
+// boxes written to `messages`, the wall clock, the observatory backends known.
+struct HeadlessProgram {
+    HeadlessProgram(const std::string& storeFolder, std::ostream& messages)
+        : store(storeFolder), modal(messages), ctx(store, Seams{modal, events, clipboard, windows, clock}) {
+        addObservatoryBackends(ctx);
+    }
+    SettingsStore store;
+    ConsoleModal modal;
+    HeadlessEventPump events;
+    NoClipboard clipboard;
+    NoWindows windows;
+    SystemClock clock;
+    Context ctx;
 };
 
 }  // namespace vantrel

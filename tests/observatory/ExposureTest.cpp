@@ -17,11 +17,6 @@ protected:
         openObservatory();
         ctx.main.txtStatus.clear();
     }
-    void restartBackend() {
-        ctx.observatory.addBackend("simulator", [this] {
-            return std::make_unique<sim::SimBackend>(store, clock, data / "Vantrel", [](const std::string&) {});
-        });
-    }
 };
 
 TEST_F(ExposureTest, TakesAndSavesAnImageWhoseNumberIsRead) {
@@ -117,7 +112,7 @@ TEST_F(ExposureTest, St6ResizeMakesThe319By242Image) {
 
 TEST_F(ExposureTest, AFailureIsReportedAndCounted) {
     simSetting("faults", "Camera.takeImage@1=0x80040005");
-    restartBackend();
+    restartSimulator();
     open();
     exposeImage(ctx, 1, 1);
     EXPECT_TRUE(ctx.state.cannotContinue);
@@ -154,7 +149,7 @@ TEST(ImageNumberOfPath, NumberComesFromTheFileName) {
 
 TEST_F(ExposureTest, AnImageNumberThatCannotBeReadIsReported) {
     simSetting("faults", "Image.Path@1");
-    restartBackend();
+    restartSimulator();
     open();
     exposeImage(ctx, 1, 1);
     ctx.main.txtStatus.clear();

@@ -108,9 +108,7 @@ TEST_F(SlewingTest, StopDuringTheDomeWaitStillIssuesTheClosingSlewButSkipsItsWai
 TEST_F(SlewingTest, AStalledMountWaitsUntilStop) {
     simSetting("faults", "Telescope.Stall@1");
     // The backend is made anew to read the fault script.
-    ctx.observatory.addBackend("simulator", [this] {
-        return std::make_unique<sim::SimBackend>(store, clock, data / "Vantrel", [](const std::string&) {});
-    });
+    restartSimulator();
     releaseObjects(ctx);
     openObservatory();
     atWait = [&] {

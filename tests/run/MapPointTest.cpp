@@ -32,12 +32,6 @@ protected:
         ctx.state.pointAlt = fields.altitude;
         ctx.main.txtStatus.clear();
     }
-    void restartWithFaults(const std::string& faults) {
-        simSetting("faults", faults);
-        ctx.observatory.addBackend("simulator", [this] {
-            return std::make_unique<sim::SimBackend>(store, clock, data / "Vantrel", [](const std::string&) {});
-        });
-    }
     // Stars the image just taken caught; known once the exposure has ended.
     long starsCaught() { return static_cast<long>(world().lastImage()->stars.size()); }
     std::string csv() { return readAll(data / "Vantrel/vantrel2.csv"); }
@@ -72,7 +66,7 @@ TEST_F(MapPointTest, ACheckOffLeavesTheNorthAngleOutAndItsCsvFieldEmpty) {
 }
 
 TEST_F(MapPointTest, AnAutoMapFailureIsRecordedAsNotMapped) {
-    restartWithFaults("TheSky.AutoMap@1=0x80040005");
+    useFaults("TheSky.AutoMap@1=0x80040005");
     ready();
     mapPoint(ctx, 1);
     EXPECT_TRUE(ctx.state.cannotContinue);
@@ -160,7 +154,7 @@ TEST_F(MapPointTest, TheMaximumIsItselfAllowed) {
 }
 
 TEST_F(MapPointTest, NoAstrometricSolution) {
-    restartWithFaults("Image.InsertWCS@1=0x800443ED");
+    useFaults("Image.InsertWCS@1=0x800443ED");
     ready();
     mapPoint(ctx, 1);
     EXPECT_EQ(ctx.main.txtErrors.text(),
@@ -172,7 +166,7 @@ TEST_F(MapPointTest, NoAstrometricSolution) {
 }
 
 TEST_F(MapPointTest, OtherSolveFailuresGiveTheirDetails) {
-    restartWithFaults("Image.InsertWCS@1=0x80040005");
+    useFaults("Image.InsertWCS@1=0x80040005");
     ready();
     mapPoint(ctx, 1);
     EXPECT_THAT(ctx.main.txtErrors.text(),
@@ -182,7 +176,7 @@ TEST_F(MapPointTest, OtherSolveFailuresGiveTheirDetails) {
 }
 
 TEST_F(MapPointTest, EveryLaterFailingStatementOfTheSolveIsReportedAgain) {
-    restartWithFaults("Image.AttachToActive@1");
+    useFaults("Image.AttachToActive@1");
     ready();
     mapPoint(ctx, 1);
     // The attach fails; scale, save and solve then work on an image never
@@ -227,7 +221,7 @@ TEST_F(MapPointTest, BinModeIsComparedExactly) {
 }
 
 TEST_F(MapPointTest, MapCurRecordsTheTelescopePositionAsPointZero) {
-    restartWithFaults("Image.InsertWCS@1=0x800443ED");
+    useFaults("Image.InsertWCS@1=0x800443ED");
     ready();
     PointLineFields here = parsePointLine(formatPointLine(0, 181.25, 59.5));
     ctx.state.pointAz = here.azimuth;

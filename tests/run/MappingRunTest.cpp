@@ -82,9 +82,7 @@ protected:
     // The backend reads its settings when made, so it is made anew.
     void faults(const std::string& script) {
         simSetting("faults", script);
-        ctx.observatory.addBackend("simulator", [this] {
-            return std::make_unique<sim::SimBackend>(store, clock, data / "Vantrel", [](const std::string&) {});
-        });
+        restartSimulator();
     }
     std::string line(int row) const { return ctx.myPoints[row].line; }
     // The CSV fields 1 to 4 of a row as mapPoint writes them.

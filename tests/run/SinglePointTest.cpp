@@ -18,12 +18,6 @@ protected:
         fillPointChooser(ctx, 20);
         ctx.main.Combo1.select(row);
     }
-    void restartWithFaults(const std::string& faults) {
-        simSetting("faults", faults);
-        ctx.observatory.addBackend("simulator", [this] {
-            return std::make_unique<sim::SimBackend>(store, clock, data / "Vantrel", [](const std::string&) {});
-        });
-    }
 };
 
 TEST_F(SinglePointTest, GoToPointSlewsToTheChosenRow) {
@@ -74,7 +68,7 @@ TEST_F(SinglePointTest, ABadChoiceIsShownInTheStandardBox) {
 }
 
 TEST_F(SinglePointTest, MapCurWithAFailedCameraTakesNoImage) {
-    restartWithFaults("Camera.Connect");
+    useFaults("Camera.Connect");
     mapCurrentPosition(ctx);
     EXPECT_EQ(ctx.main.lblMsg.get(), "Error, cannot continue.");
     EXPECT_EQ(calls("Camera", "takeImage"), 0);

@@ -44,6 +44,18 @@ protected:
     }
     long calls(const char* object, const char* member) { return world().faults().calls(object, member); }
 
+    // A new simulator that reads the "Simulator" settings as they are now
+    // (its fault script, say); used from the next object created.
+    void useFaults(const std::string& faults) {
+        simSetting("faults", faults);
+        restartSimulator();
+    }
+    void restartSimulator() {
+        ctx.observatory.addBackend("simulator", [this] {
+            return std::make_unique<sim::SimBackend>(store, clock, data / "Vantrel", [](const std::string&) {});
+        });
+    }
+
     // createObjects and connectObjects, expecting no box.
     void openObservatory() {
         createObjects(ctx);
