@@ -1,0 +1,66 @@
+// GO pressed on the real window runs a whole mapping run through the Qt event
+// pump and the window's settle timer, with Stop reaching it from the window.
+#include "app/ui/Program.h"
+#include "points/PointFile.h"
+#include "points/PointLine.h"
+#include "support/Fakes.h"
+#include "support/TempDirs.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <gmock/gmock.h>
+
+namespace vantrel {
+namespace {
+
+using ::testing::HasSubstr;
+
+class GoRunTest : public ::testing::Test {
+protected:
+    GoRunTest() {
+        setenv("appdata", data.path().c_str(), 1);
+        unsetenv("APPDATA");
+        // A fast sky and a one-second settling wait on the window's own timer.
+        test::writeAll(config / "Corvane Vantrel II.ini",
+                       "[Simulator]\ntimeScale=200\n[Resume]\nmyExposure=2\nmyRetries=1\nmySettleTime=1\nCancelTime=\n");
+    }
+    void twoPoints() {
+        Context& ctx = program.context();
+        for (auto& row : ctx.myPoints.rows) row = PointRow{"", true};
+        ctx.myPoints[0] = PointRow{formatPointLine(1, 160, 50), false};
+        ctx.myPoints[1] = PointRow{formatPointLine(2, 200, 55), false};
+        enableListButtons(ctx, true);
+    }
+
+    test::TempDir config, data;
+    test::FakeModal modal;
+    Program program{config.path(), &modal};
+};
+
+TEST_F(GoRunTest, GoRunsTheListToTheEnd) {
+    program.start();
+    twoPoints();
+    QTest::mouseClick(program.mainWindow().Command2, Qt::LeftButton);
+    const std::string pane = program.mainWindow().txtStatus->toPlainText().toStdString();
+    EXPECT_THAT(pane, HasSubstr("Mapped 2 points.\n\nMapping complete.\n"));
+    EXPECT_EQ(program.context().state.mappedCount, 2);
+    EXPECT_TRUE(program.mainWindow().Command2->isEnabled());
+    EXPECT_TRUE(modal.messages.empty());
+}
+
+TEST_F(GoRunTest, StopOnTheWindowEndsTheRun) {
+    program.start();
+    twoPoints();
+    QTimer::singleShot(100, [this] { QTest::mouseClick(program.mainWindow().Command4, Qt::LeftButton); });
+    QTest::mouseClick(program.mainWindow().Command2, Qt::LeftButton);
+    const std::string pane = program.mainWindow().txtStatus->toPlainText().toStdString();
+    EXPECT_THAT(pane, HasSubstr("\nMapping cancelled.\n"));
+    EXPECT_THAT(pane, ::testing::Not(HasSubstr("Mapping complete.")));
+    EXPECT_TRUE(program.mainWindow().Command2->isEnabled());
+}
+
+}  // namespace
+}  // namespace vantrel
