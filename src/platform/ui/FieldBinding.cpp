@@ -26,6 +26,12 @@ void follow(QObject* owner, Field& field, Show show) {
 }
 
 // Pane texts use CR LF; the widget wants LF alone.
+// Shows a text set by the program from its start, as a new field would.
+void setComboText(QComboBox* combo, const QString& text) {
+    combo->setEditText(text);
+    if (QLineEdit* edit = combo->lineEdit()) edit->setCursorPosition(0);
+}
+
 QString forDisplay(std::string_view text) {
     QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     shown.remove('\r');
@@ -62,13 +68,13 @@ void bindCombo(QComboBox* combo, ComboField& field) {
     auto showText = [combo, &field] {
         if (combo->currentText() != qs(field.text.get())) {
             QSignalBlocker block(combo);
-            combo->setEditText(qs(field.text.get()));
+            setComboText(combo, qs(field.text.get()));
         }
     };
     auto showIndex = [combo, &field] {
         QSignalBlocker block(combo);
         combo->setCurrentIndex(field.listIndex.get());
-        combo->setEditText(qs(field.text.get()));
+        setComboText(combo, qs(field.text.get()));
     };
     follow(combo, field.items, [combo, &field, showIndex] {
         QSignalBlocker block(combo);
