@@ -30,8 +30,8 @@ TEST_F(MainWindowTest, StartUpShowsVersionAndBinModes) {
 }
 
 TEST_F(MainWindowTest, BrokenStoreIsReportedOnTheMessageLineAndStartUpGoesOn) {
-    writeAll(config / "Corvane Vantrel II.ini",
-             std::string("[Resume]\nmyRetries=7\n\x01\x02garbage\0\xff\n[Resu", 40));
+    const char broken[] = "[Resume]\nmyRetries=7\n\x01\x02garbage\0\xff\n[Resu";
+    writeAll(config / "Corvane Vantrel II.ini", std::string(broken, sizeof broken - 1));
     MainWindow again(ctx);
     again.startUp();
     EXPECT_EQ(ctx.settingsDialog.Text7.get(), "7");
