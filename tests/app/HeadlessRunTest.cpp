@@ -18,7 +18,7 @@ protected:
         setenv("appdata", data.path().c_str(), 1);
         unsetenv("APPDATA");
         // A fast simulated sky, so the run takes a moment of real time.
-        writeAll(config / "Corvane Vantrel II.ini", "[Simulator]\ntimeScale=2000\n[Resume]\nmyExposure=2\n");
+        writeAll(config / "Corvane Vantrel II.ini", "[Simulator]\ntimeScale=2000\n[Resume]\nmyExposure=2\nCancelTime=\n");
     }
     std::string list(int count) {
         std::string text;
@@ -43,7 +43,7 @@ TEST_F(HeadlessRunTest, ACompleteRunExitsZeroAndItsOutputIsTheLog) {
 
 TEST_F(HeadlessRunTest, PointsLeftOpenExitOne) {
     writeAll(config / "Corvane Vantrel II.ini",
-             "[Simulator]\ntimeScale=2000\nfaults=TheSky.AutoMap\n[Resume]\nmyExposure=2\nmyRetries=1\n");
+             "[Simulator]\ntimeScale=2000\nfaults=TheSky.AutoMap\n[Resume]\nmyExposure=2\nmyRetries=1\nCancelTime=\n");
     EXPECT_EQ(run(list(2)), 1);
     EXPECT_THAT(err.str(), HasSubstr("Mapping failure Position #1"));
 }
