@@ -1,5 +1,7 @@
 #include "platform/NumberText.h"
 
+#include "platform/AutomationError.h"
+
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -210,6 +212,12 @@ std::string formatNumber(double value) {
         out.append(d.digits, static_cast<std::size_t>(d.exponent + 1), std::string::npos);
     }
     return out;
+}
+
+double numberOrTypeMismatch(std::string_view text) {
+    auto value = toNumber(text);
+    if (!value) throw AutomationError(13, "Type mismatch");
+    return *value;
 }
 
 }  // namespace vantrel

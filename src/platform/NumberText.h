@@ -29,6 +29,10 @@ std::optional<int> toWhole(std::string_view text);
 // " 7 ", "7.0", "7e0"); nullopt for "2.5", "abc" or out of range.
 std::optional<int> toExactWhole(std::string_view text);
 
+// The value of a numeric text; AutomationError 13 "Type mismatch" when the
+// text is not a number, as a conversion inside a guarded step fails.
+double numberOrTypeMismatch(std::string_view text);
+
 // "True"/"False" in any letter case, or a number (0 false, other true).
 std::optional<bool> toTruth(std::string_view text);
 

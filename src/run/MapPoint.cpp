@@ -8,8 +8,8 @@
 #include "platform/NumberText.h"
 #include "points/PointLine.h"
 #include "run/ResultFiles.h"
+#include "run/Statement.h"
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -23,16 +23,6 @@ constexpr std::int32_t kNoSolution = static_cast<std::int32_t>(0x800443EDu);
 std::string details(const Context& ctx, const AutomationError& error) {
     return std::string(kCrLf) + "Error occurred" + ctx.state.errorContext + kCrLf + "Details: " + kCrLf +
            "  ERROR #" + std::to_string(error.number()) + ": " + error.description();
-}
-
-// Runs one statement; a failure goes to `handler` and the next statement
-// runs all the same, as the mapping steps require.
-void statement(const std::function<void()>& body, const std::function<void(const AutomationError&)>& handler) {
-    try {
-        body();
-    } catch (const AutomationError& error) {
-        handler(error);
-    }
 }
 
 std::string rounded(double value, int decimals) { return formatNumber(roundHalfEven(value, decimals)); }
@@ -64,9 +54,7 @@ void mapPoint(Context& ctx, int pointNumber) {
         step = "Mapping a point.";
         state.northAngleError = false;
         state.currentBin = binFactor(ctx);
-        auto seconds = toNumber(ctx.main.Text5.get());
-        if (!seconds) throw AutomationError(13, "Type mismatch");
-        state.exposureSeconds = *seconds;
+        state.exposureSeconds = numberOrTypeMismatch(ctx.main.Text5.get());
         if (!state.cannotContinue) exposeImage(ctx, state.currentBin, state.exposureSeconds);
     } catch (const AutomationError& error) {
         state.cannotContinue = true;
@@ -99,10 +87,7 @@ void mapPoint(Context& ctx, int pointNumber) {
         }
     };
     std::unique_ptr<ImageObject> objImage;
-    auto image = [&]() -> ImageObject& {
-        if (!objImage) throw AutomationError(91, "Object variable or With block variable not set");
-        return *objImage;
-    };
+    auto image = [&]() -> ImageObject& { return present(objImage); };
     std::string measuredNorthAngle;
     std::vector<double> imageCenter;
     auto center = [&](std::size_t i) {

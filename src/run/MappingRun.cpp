@@ -14,10 +14,10 @@
 #include "run/BusyGuard.h"
 #include "run/MapPoint.h"
 #include "run/ResultFiles.h"
+#include "run/Statement.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace vantrel {
 
@@ -26,22 +26,7 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 constexpr int kLongestSettleSeconds = 86400;
 
-double number(const std::string& text) {
-    auto value = toNumber(text);
-    if (!value) throw AutomationError(13, "Type mismatch");
-    return *value;
-}
-
-std::string rounded2(const std::string& text) { return formatNumber(roundHalfEven(number(text), 2)); }
-
-// Runs one statement under a handler that reports and goes on.
-void statement(const std::function<void()>& body, const std::function<void(const AutomationError&)>& handler) {
-    try {
-        body();
-    } catch (const AutomationError& error) {
-        handler(error);
-    }
-}
+std::string rounded2(const std::string& text) { return formatNumber(roundHalfEven(numberOrTypeMismatch(text), 2)); }
 
 class TargetLoop {
 public:
@@ -72,7 +57,7 @@ RunOutcome TargetLoop::run() {
     appendStatus(ctx_, "Start: " + formatDateTime(ctx_.seams.clock.now()) + kCrLf);
     appendStatus(ctx_, "Cancel time is set at " + ctx_.settingsDialog.txtCancelTime.get() + kCrLf);
     showMessage(ctx_, "");
-    st_.exposureSeconds = number(ctx_.main.Text5.get());
+    st_.exposureSeconds = numberOrTypeMismatch(ctx_.main.Text5.get());
     passNumber_ = 0;
     try {
         beginUnmappedFile(ctx_);
@@ -168,7 +153,7 @@ TargetLoop::Next TargetLoop::row(int rowIndex) {
             statement([&] {
                 showMessage(ctx_, "Slewing...");
                 st_.errorContext = "Slewing...";
-                slewTo(ctx_, number(st_.pointAz), number(st_.pointAlt));
+                slewTo(ctx_, numberOrTypeMismatch(st_.pointAz), numberOrTypeMismatch(st_.pointAlt));
             }, slewFailed);
             if (st_.cancelRequested) return cancelled();
         }
@@ -257,8 +242,8 @@ void checkBounds(Context& ctx, const std::string& az, const std::string& alt) {
     RunState& st = ctx.state;
     const HorizonProfile& limits = ctx.limits;
     st.errorContext = "Checking for out of bounds condition - alt lower limit.";
-    const double azimuth = roundHalfEven(number(az));
-    if (altitudeLimitAt(limits, azimuth) > roundHalfEven(number(alt))) st.outOfBounds = true;
+    const double azimuth = roundHalfEven(numberOrTypeMismatch(az));
+    if (altitudeLimitAt(limits, azimuth) > roundHalfEven(numberOrTypeMismatch(alt))) st.outOfBounds = true;
     st.errorContext = "Checking for out of bounds condition - az lower limit.";
     if (azimuth < roundHalfEven(limits.azLowLimit)) st.outOfBounds = true;
     st.errorContext = "Checking for out of bounds condition - az upper limit.";

@@ -35,11 +35,7 @@ bool open(Context& ctx) {
     return true;
 }
 
-double whole(const std::string& text) {
-    auto value = toNumber(text);
-    if (!value) throw AutomationError(13, "Type mismatch");
-    return roundHalfEven(*value);
-}
+double whole(const std::string& text) { return roundHalfEven(numberOrTypeMismatch(text)); }
 
 }  // namespace
 
