@@ -2,11 +2,15 @@
 
 #include "config/RunSettings.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace vantrel {
 
 namespace {
 const char* const kUsage =
-    "Usage: vantrel2 [--help | --version | --export-horizon FILE | --run POINTFILE]\n"
+    "Usage: vantrel2 [--help | --version | --export-horizon FILE | --run POINTFILE |\n"
+    "                 --generate OUTFILE [GRID OPTIONS]]\n"
     "\n"
     "Builds a telescope pointing model. With no arguments, opens the main window.\n"
     "\n"
@@ -20,11 +24,49 @@ const char* const kUsage =
     "             Run a whole mapping run on POINTFILE with no window: status\n"
     "             lines to standard output, messages and errors to standard\n"
     "             error. Exit status 0 all mapped, 1 points left open, 2 list\n"
-    "             not read, 3 cancelled (Ctrl+C stops), 4 ended by an error.\n";
+    "             not read, 3 cancelled (Ctrl+C stops), 4 ended by an error.\n"
+    "  --generate OUTFILE\n"
+    "             Make a point list as the point list dialog's Make List does and\n"
+    "             write it to OUTFILE. Options not given take the dialog's\n"
+    "             remembered values. Refusals go to standard error. Exit status\n"
+    "             0 written, 2 values refused, no list made or file not written.\n"
+    "\n"
+    "Grid options (with --generate):\n"
+    "  --density D        density factor, 5 to 50\n"
+    "  --low-alt A        lowest altitude\n"
+    "  --high-alt A       highest altitude, 45 to 85\n"
+    "  --low-az Z         lowest azimuth, 5 or more\n"
+    "  --high-az Z        highest azimuth, 354 or less\n"
+    "  --alt-first 0|1    1: columns of equal azimuth; 0: rows of equal altitude\n"
+    "  --east-first 0|1   1: start east of the meridian\n"
+    "  --init 0|1         1: a small cluster around the first point\n"
+    "  --init-radius R    the cluster's radius in degrees, 1 to 3\n";
+
+bool isOneOf(const std::string& name, const auto& names) {
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
+
+// The grid options after OUTFILE; a problem text when they cannot be used.
+std::string parseGenerateOptions(const std::vector<std::string>& arguments, GenerateRequest& request) {
+    for (std::size_t i = 2; i < arguments.size(); i += 2) {
+        const std::string& argument = arguments[i];
+        const std::string name = argument.rfind("--", 0) == 0 ? argument.substr(2) : "";
+        const bool box = isOneOf(name, kGenerateBoxOptions);
+        if (!box && !isOneOf(name, kGenerateTextOptions)) return "unknown option '" + argument + "'";
+        if (i + 1 >= arguments.size()) return argument + " needs a value";
+        const std::string& value = arguments[i + 1];
+        if (box && value != "0" && value != "1") return argument + " takes 0 or 1, not '" + value + "'";
+        for (const auto& given : request.options)
+            if (given.first == name) return argument + " is given twice";
+        request.options.emplace_back(name, value);
+    }
+    return {};
+}
+}  // namespace
 
 CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
     CommandLineResult result;
+    std::string problem;
     if (arguments.empty()) {
         result.openWindow = true;
     } else if (arguments.size() == 1 && arguments[0] == "--version") {
@@ -35,8 +77,17 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
         result.exportHorizonPath = arguments[1];
     } else if (arguments.size() == 2 && arguments[0] == "--run" && !arguments[1].empty()) {
         result.runPointFile = arguments[1];
+    } else if (arguments[0] == "--generate") {
+        GenerateRequest request;
+        if (arguments.size() < 2 || arguments[1].empty() || arguments[1].rfind("--", 0) == 0) {
+            problem = "--generate needs an OUTFILE";
+        } else {
+            request.outFile = arguments[1];
+            problem = parseGenerateOptions(arguments, request);
+        }
+        if (problem.empty()) result.generate = std::move(request);
     } else {
-        std::string problem = "too many arguments";
+        problem = "too many arguments";
         for (const auto& argument : arguments) {
             if (argument == "--export-horizon" || argument == "--run") {
                 problem = argument + (argument == "--run" ? " needs one POINTFILE" : " needs one FILE");
@@ -47,6 +98,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
                 break;
             }
         }
+    }
+    if (!problem.empty()) {
         result.err = "vantrel2: " + problem + "\n" + kUsage;
         result.exitCode = 2;
     }

@@ -1,9 +1,18 @@
 #pragma once
 // The program's command line. With no arguments it opens the main window.
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vantrel {
+
+// --generate OUTFILE [options]: the options given, each as its name without
+// the dashes and its text ("density", "30"); unchecked beyond 0|1 boxes.
+struct GenerateRequest {
+    std::string outFile;
+    std::vector<std::pair<std::string, std::string>> options;
+};
 
 struct CommandLineResult {
     bool openWindow = false;
@@ -11,10 +20,16 @@ struct CommandLineResult {
     std::string exportHorizonPath;
     // Set for --run POINTFILE.
     std::string runPointFile;
+    std::optional<GenerateRequest> generate;
     int exitCode = 0;
     std::string out;  // for standard output
     std::string err;  // for standard error
 };
+
+// The --generate options that set a text field, and those that set a box.
+inline constexpr const char* kGenerateTextOptions[] = {"density", "low-alt", "high-alt", "low-az", "high-az",
+                                                       "init-radius"};
+inline constexpr const char* kGenerateBoxOptions[] = {"alt-first", "east-first", "init"};
 
 CommandLineResult parseCommandLine(const std::vector<std::string>& arguments);
 

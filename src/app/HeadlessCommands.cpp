@@ -9,9 +9,13 @@
 #include "platform/AutomationError.h"
 #include "platform/TimerDriver.h"
 #include "points/PointFile.h"
+#include "points/PointListDialog.h"
+#include "points/SkyGrid.h"
 #include "run/MappingRun.h"
 
+#include <algorithm>
 #include <csignal>
+#include <iterator>
 
 namespace vantrel {
 
@@ -95,6 +99,59 @@ int runCommand(const std::string& storeFolder, const std::string& pointFile, std
     std::signal(SIGTERM, SIG_DFL);
     logic.closing();
     return status;
+}
+
+namespace {
+
+TextField& textFieldOf(PointListFields& fields, const std::string& option) {
+    if (option == "density") return fields.txtDensity;
+    if (option == "low-alt") return fields.txtLowALT;
+    if (option == "high-alt") return fields.txtHighALT;
+    if (option == "low-az") return fields.txtLowAZ;
+    if (option == "high-az") return fields.txtHighAZ;
+    return fields.txtInitRadius;
+}
+
+CheckField& boxOf(PointListFields& fields, const std::string& option) {
+    if (option == "alt-first") return fields.chkALTFirst;
+    if (option == "east-first") return fields.chkEastFirst;
+    return fields.chkInit;
+}
+
+}  // namespace
+
+int generateCommand(const std::string& storeFolder, const GenerateRequest& request, std::ostream& err) {
+    HeadlessProgram program(storeFolder, err);
+    Context& ctx = program.ctx;
+    program.store.setProblemHandler([&err](const std::string& problem) { err << problem << "\n"; });
+    ctx.main.lblMsg.listen([&] {
+        if (!ctx.main.lblMsg.get().empty()) err << ctx.main.lblMsg.get() << "\n";
+    });
+
+    PointListFields& fields = ctx.pointList;
+    loadPointListFields(ctx);
+    for (const auto& [option, value] : request.options) {
+        if (std::find(std::begin(kGenerateBoxOptions), std::end(kGenerateBoxOptions), option) !=
+            std::end(kGenerateBoxOptions))
+            boxOf(fields, option).set(value == "1");
+        else
+            textFieldOf(fields, option).set(value);
+    }
+    loadMeridianClearance(ctx);
+
+    if (validateInputs(ctx) != 1) return 2;
+    if (generateFromFields(ctx) != kListMade) {
+        ctx.seams.modal.message(std::string(kListNotMadeMessage));
+        return 2;
+    }
+    try {
+        writePointFile(ctx, request.outFile);
+    } catch (const AutomationError& error) {
+        err << "vantrel2: cannot write " << request.outFile << ": " << error.number() << ": " << error.description()
+            << "\n";
+        return 2;
+    }
+    return 0;
 }
 
 }  // namespace vantrel

@@ -1,5 +1,7 @@
 #pragma once
 // Commands run from the command line without a window.
+#include "app/CommandLine.h"
+
 #include <ostream>
 #include <string>
 
@@ -16,5 +18,12 @@ int exportHorizonCommand(const std::string& storeFolder, const std::string& path
 // 2 (file not read or no point), 3 (cancelled), 4 (abandoned by an error).
 // SIGINT and SIGTERM act as Stop.
 int runCommand(const std::string& storeFolder, const std::string& pointFile, std::ostream& out, std::ostream& err);
+
+// --generate OUTFILE: the point list dialog's remembered values with the
+// options given laid over them, checked as Make List checks them (its message
+// boxes to `err`), generated with the meridian clearance in force, and
+// written as Save to file writes. The store is only read. Returns 0 (written)
+// or 2 (values refused, no list made, or the file not written).
+int generateCommand(const std::string& storeFolder, const GenerateRequest& request, std::ostream& err);
 
 }  // namespace vantrel

@@ -16,6 +16,9 @@ int main(int argc, char** argv) {
         return vantrel::runCommand(vantrel::SettingsStore::defaultFolder(), command.runPointFile, std::cout,
                                    std::cerr);
     }
+    if (command.generate) {
+        return vantrel::generateCommand(vantrel::SettingsStore::defaultFolder(), *command.generate, std::cerr);
+    }
     if (!command.openWindow) {
         std::cout << command.out;
         std::cerr << command.err;

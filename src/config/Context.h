@@ -10,6 +10,7 @@
 #include "observatory/ObjectFactory.h"
 #include "platform/Seams.h"
 #include "platform/SettingsStore.h"
+#include "points/PointListFields.h"
 #include "points/PointTable.h"
 #include "settings/SettingsFields.h"
 
@@ -36,6 +37,7 @@ struct Context {
     RunState state;
     MainWindowFields main;
     SettingsFields settingsDialog;
+    PointListFields pointList;
 
     // Makes the automation objects; the objects of the operation in progress.
     ObjectFactory observatory;

@@ -99,6 +99,17 @@ void loadLimitsReporting(Context& ctx) {
     }
 }
 
+void loadMeridianClearance(Context& ctx) {
+    std::string stored = readResume(ctx, keys::myMeridianClearance.key, keys::myMeridianClearance.defaultValue);
+    if (auto value = toWhole(stored)) {
+        ctx.limits.meridianClearance = *value;
+    } else {
+        ctx.limits.meridianClearance = *toWhole(keys::myMeridianClearance.replacement);
+        showMessage(ctx, "Stored meridian clearance \"" + stored + "\" cannot be used; " +
+                             std::string(keys::myMeridianClearance.replacement) + " is used instead.");
+    }
+}
+
 void setLimits(Context& ctx) {
     HorizonProfile& profile = ctx.limits;
     ctx.state.errorContext = "Save settings for Meridian Clearance.";
@@ -117,14 +128,7 @@ void setLimits(Context& ctx) {
     profile.horizonCheck = true;
 
     ctx.state.errorContext = "Get Meridian Clearance.";
-    std::string stored = readResume(ctx, keys::myMeridianClearance.key, keys::myMeridianClearance.defaultValue);
-    if (auto value = toWhole(stored)) {
-        profile.meridianClearance = *value;
-    } else {
-        profile.meridianClearance = *toWhole(keys::myMeridianClearance.replacement);
-        showMessage(ctx, "Stored meridian clearance \"" + stored + "\" cannot be used; " +
-                             std::string(keys::myMeridianClearance.replacement) + " is used instead.");
-    }
+    loadMeridianClearance(ctx);
 
     ctx.state.errorContext = "Save limits settings.";
     std::vector<std::pair<std::string, std::string>> entries;

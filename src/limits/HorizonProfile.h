@@ -46,6 +46,10 @@ void loadLimitsReporting(Context& ctx);
 // rows between set points and marks the profile set.
 void setLimits(Context& ctx);
 
+// Puts the run settings' stored meridian clearance in force for the point
+// generators (a stored text that does not convert gives 5 and a message).
+void loadMeridianClearance(Context& ctx);
+
 // The lookup of the bounds test. Raises AutomationError 9 for an azimuth
 // that rounds outside 0 to 360.
 int altitudeLimitAt(const HorizonProfile& profile, double azimuth);

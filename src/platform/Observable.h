@@ -131,6 +131,7 @@ public:
     struct Change {
         bool cleared = false;
         std::string_view appended;
+        bool scrollToEnd = false;  // a request to show the end, nothing appended
     };
     using Listener = std::function<void(const Change&)>;
 
@@ -143,6 +144,7 @@ public:
         text_.clear();
         notify({true, {}});
     }
+    void scrollToEnd() { notify({false, {}, true}); }
     Listeners::Id listen(Listener fn) {
         entries_.push_back({++lastId_, std::move(fn)});
         return lastId_;

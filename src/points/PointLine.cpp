@@ -3,7 +3,9 @@
 #include "platform/AutomationError.h"
 #include "platform/NumberText.h"
 
+#include <charconv>
 #include <cstdio>
+#include <system_error>
 
 namespace vantrel {
 
@@ -13,10 +15,29 @@ std::string columns(std::string_view line, std::size_t column, std::size_t lengt
     return std::string(line.substr(start, length));
 }
 
-std::string formatPointLine(long number, double azimuth, double altitude) {
-    char line[128];
-    std::snprintf(line, sizeof line, "Map #  %-15ld%11.7f      %11.7f", number, azimuth, altitude);
+std::optional<std::string> coordinateText(double value) {
+    // to_chars ignores the locale: every file and field here uses a point.
+    // 32 characters hold any value a point line can carry; larger ones fail.
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 7);
+    if (written.ec != std::errc{}) return std::nullopt;
+    std::string text(digits, written.ptr);
+    if (value < 100) text.insert(0, value < 10 ? "  " : " ");
+    return text;
+}
+
+std::string pointLineText(long number, std::string_view azimuthField, std::string_view altitudeField) {
+    char lead[32];
+    std::snprintf(lead, sizeof lead, "Map #  %-15ld", number);
+    std::string line(lead);
+    line += azimuthField;
+    line += "      ";
+    line += altitudeField;
     return line;
+}
+
+std::string formatPointLine(long number, double azimuth, double altitude) {
+    return pointLineText(number, coordinateText(azimuth).value_or(""), coordinateText(altitude).value_or(""));
 }
 
 long pointNumberOfLine(std::string_view line) {

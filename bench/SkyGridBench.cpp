@@ -1,0 +1,56 @@
+// Making the largest list the point list dialog accepts: the row grid at
+// density 50 over the widest range, with the smallest cluster, into the real
+// main window's point chooser. Every point goes through the list view.
+#include "BenchProgram.h"
+#include "config/Context.h"
+#include "points/PointListDialog.h"
+#include "points/SkyGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+vantrel::Program* program = nullptr;
+
+void setLargestAccepted(vantrel::PointListFields& f) {
+    f.txtDensity.set("50");
+    f.txtLowALT.set("-32768");  // no lower bound is checked; clipped to 1
+    f.txtHighALT.set("85");
+    f.txtLowAZ.set("5");
+    f.txtHighAZ.set("354");
+    f.chkALTFirst.set(false);
+    f.chkEastFirst.set(true);
+    f.chkInit.set(true);
+    f.txtInitRadius.set("0.51");
+}
+
+void LargestAcceptedList(benchmark::State& state) {
+    vantrel::Context& ctx = program->context();
+    setLargestAccepted(ctx.pointList);
+    if (vantrel::validateInputs(ctx) != 1) {
+        state.SkipWithError("the dialog refuses these values");
+        return;
+    }
+    for (auto _ : state) {
+        if (vantrel::generateFromFields(ctx) != vantrel::kListMade) state.SkipWithError("no list made");
+        QApplication::processEvents();  // the chooser widget is refilled and painted
+    }
+    state.counters["points"] = program->mainWindow().Combo1->count();
+}
+BENCHMARK(LargestAcceptedList)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    vantrel::bench::useOffscreenUnlessSet();
+    QApplication app(argc, argv);
+    vantrel::bench::BenchProgram bench;
+    program = &bench.program();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return bench.modal.messages.empty() ? 0 : 1;
+}

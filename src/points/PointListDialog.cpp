@@ -1,0 +1,153 @@
+#include "points/PointListDialog.h"
+
+#include "config/Context.h"
+#include "config/StoreKeys.h"
+#include "platform/NumberText.h"
+#include "points/SkyGrid.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace vantrel {
+
+namespace {
+
+struct RememberedText {
+    std::string_view key;
+    TextField PointListFields::*field;
+    std::string_view defaultValue;
+};
+
+constexpr RememberedText kRememberedTexts[] = {
+    {"density", &PointListFields::txtDensity, "20"},       {"txtLowALT", &PointListFields::txtLowALT, "20"},
+    {"txtHighALT", &PointListFields::txtHighALT, "85"},    {"txtLowAZ", &PointListFields::txtLowAZ, "5"},
+    {"txtHighAZ", &PointListFields::txtHighAZ, "354"},     {"txtInitRadius", &PointListFields::txtInitRadius, "3"},
+};
+
+struct RememberedBox {
+    std::string_view key;
+    CheckField PointListFields::*field;
+    bool defaultValue;
+};
+
+constexpr RememberedBox kRememberedBoxes[] = {
+    {"chkInit", &PointListFields::chkInit, false},
+    {"chkEastFirst", &PointListFields::chkEastFirst, true},
+    {"chkALTFirst", &PointListFields::chkALTFirst, true},
+};
+
+std::string stored(const Context& ctx, std::string_view key, std::string_view defaultValue) {
+    return ctx.store.get(kApplication, kPointListSection, key, defaultValue);
+}
+
+std::string refusal(std::string_view label, std::string_view problem) {
+    return "'" + std::string(label) + "' " + std::string(problem) + " Cannot create points list.";
+}
+
+// For a field whose range check covers only one side: a number past the
+// other side of 16 bits still cannot be used.
+std::string outside16Bits(std::string_view label) {
+    return refusal(label, "is outside the legal range (-32768-32767).");
+}
+
+}  // namespace
+
+std::optional<int> sixteenBitValue(std::string_view text) {
+    std::optional<double> value = toNumber(text);
+    if (!value) return std::nullopt;
+    const double whole = roundHalfEven(*value);
+    if (whole < std::numeric_limits<std::int16_t>::min() || whole > std::numeric_limits<std::int16_t>::max())
+        return std::nullopt;
+    return static_cast<int>(whole);
+}
+
+void loadPointListFields(Context& ctx) {
+    PointListFields& fields = ctx.pointList;
+    for (const RememberedText& r : kRememberedTexts) (fields.*r.field).set(stored(ctx, r.key, r.defaultValue));
+    for (const RememberedBox& r : kRememberedBoxes) {
+        std::optional<int> value = toExactWhole(stored(ctx, r.key, r.defaultValue ? "1" : "0"));
+        (fields.*r.field).set(value == 0 || value == 1 ? *value == 1 : r.defaultValue);
+    }
+    fields.Command2.enabled.set(false);
+}
+
+int validateInputs(Context& ctx) {
+    const PointListFields& f = ctx.pointList;
+    int result = 1;
+    auto refuse = [&](const std::string& message) {
+        ctx.seams.modal.message(message);
+        result = -1;
+    };
+
+    const std::string density = f.txtDensity.get();
+    if (!isNumeric(density)) {
+        refuse(refusal("Density factor", "is not numeric."));
+    } else {
+        std::optional<int> whole = sixteenBitValue(density);
+        if (*toNumber(density) > 50 || !whole || *whole < 5)
+            refuse(refusal("Density factor", "is outside the legal range (5-50)."));
+    }
+
+    if (f.chkInit.get()) {
+        const std::string radius = f.txtInitRadius.get();
+        if (!isNumeric(radius)) {
+            refuse(refusal("Initial radius (deg.)", "is not numeric."));
+        } else {
+            std::optional<int> whole = sixteenBitValue(radius);
+            if (*toNumber(radius) > 3 || !whole || *whole < 1)
+                refuse(refusal("Initial radius (deg.)", "is outside the legal range (1-3)."));
+        }
+    }
+
+    const std::string lowAlt = f.txtLowALT.get();
+    if (!isNumeric(lowAlt))
+        refuse(refusal("Low alt limit", "is not numeric."));
+    else if (!sixteenBitValue(lowAlt))
+        refuse(outside16Bits("Low alt limit"));
+
+    const std::string highAlt = f.txtHighALT.get();
+    if (!isNumeric(highAlt)) {
+        refuse(refusal("High alt limit", "is not numeric."));
+    } else {
+        std::optional<int> whole = sixteenBitValue(highAlt);
+        const bool large = whole ? *whole > 85 : *toNumber(highAlt) > 0;
+        if (large)
+            refuse(refusal("High Alt limit", "is too large. Must be 85 or less."));
+        else if (!whole || *whole < 45)
+            refuse(refusal("High Alt limit", "is too low. Must be 45 or higher."));
+    }
+
+    const std::string lowAz = f.txtLowAZ.get();
+    if (!isNumeric(lowAz)) {
+        refuse("'Low AZ limit' is not numeric. Cannot create points  list.");
+    } else {
+        std::optional<int> whole = sixteenBitValue(lowAz);
+        if (whole ? *whole < 5 : *toNumber(lowAz) < 0)
+            refuse(refusal("Low AZ limit", "is too small. Must be 5 or greater."));
+        else if (!whole)
+            refuse(outside16Bits("Low AZ limit"));
+    }
+
+    const std::string highAz = f.txtHighAZ.get();
+    if (!isNumeric(highAz)) {
+        refuse(refusal("High AZ limit", "is not numeric."));
+    } else {
+        std::optional<int> whole = sixteenBitValue(highAz);
+        if (whole ? *whole > 354 : *toNumber(highAz) > 0)
+            refuse(refusal("High AZ limit", "is too large. Must be 354 or less."));
+        else if (!whole)
+            refuse(outside16Bits("High AZ limit"));
+    }
+    return result;
+}
+
+int generateFromFields(Context& ctx) {
+    const PointListFields& f = ctx.pointList;
+    auto whole = [](const TextField& field) { return sixteenBitValue(field.get()).value(); };
+    const int density = whole(f.txtDensity), lowAlt = whole(f.txtLowALT), highAlt = whole(f.txtHighALT),
+              lowAz = whole(f.txtLowAZ), highAz = whole(f.txtHighAZ);
+    return f.chkALTFirst.get() ? generateColumnGrid(ctx, density, lowAlt, highAlt, lowAz, highAz)
+                               : generateRowGrid(ctx, density, lowAlt, highAlt, lowAz, highAz);
+}
+
+}  // namespace vantrel

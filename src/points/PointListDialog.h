@@ -1,0 +1,38 @@
+#pragma once
+// The point list dialog's logic: its fields filled from the store, the checks
+// of Make List, and the generation from the fields.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+
+struct Context;
+
+// Section "resume" of the store (the same section as "Resume").
+inline constexpr std::string_view kPointListSection = "resume";
+
+// Make List's box after a generation that made no list.
+inline constexpr std::string_view kListNotMadeMessage =
+    "An error occured while creating the list of points. The values on this form have not been saved, and a "
+    "valid list has not been created.";
+
+// Fills the fields and boxes from the remembered parameters (their defaults
+// when missing) and disables Save to file. A box whose stored text is not 0
+// or 1 takes its default.
+void loadPointListFields(Context& ctx);
+
+// Checks every field in order, one message box per refused check. 1 when all
+// are good, -1 otherwise. A number that does not fit 16 bits is refused.
+int validateInputs(Context& ctx);
+
+// A field's number as a 16-bit whole number, halves to even; nullopt when
+// it is not numeric or does not fit.
+std::optional<int> sixteenBitValue(std::string_view text);
+
+// Hands the fields' whole-number values to the column grid (ALT first on)
+// or the row grid. The fields must have passed validateInputs. Returns the
+// generator's result.
+int generateFromFields(Context& ctx);
+
+}  // namespace vantrel
