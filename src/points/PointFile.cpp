@@ -71,11 +71,8 @@ void writePointFile(Context& ctx, const std::string& path) {
     fs::replaceFile(path, text);
 }
 
-void saveUnmappedPoints(Context& ctx) {
+void savePointsThroughDialog(Context& ctx, const FileDialogRequest& request, std::string_view failureLead) {
     std::string& step = ctx.state.errorContext;
-    step = "Setting up Save dialog.";
-    FileDialogRequest request{"Select output folder for unmapped points file", ctx.settings.myUnmappedPath,
-                              "VantrelII_unmapped.dat", std::string(kPointFileFilter)};
     step = "User aborted file save.";
     std::optional<std::string> chosen = ctx.seams.modal.saveFile(request);
     if (!chosen) return;
@@ -84,9 +81,17 @@ void saveUnmappedPoints(Context& ctx) {
         ctx.lastFilePath = *chosen;
         writePointFile(ctx, ctx.lastFilePath);
     } catch (const AutomationError& error) {
-        ctx.seams.modal.message("An error occured while trying to save to file " + ctx.lastFilePath + ".\r\n" +
-                                step + "\r\n" + std::to_string(error.number()) + ": " + error.description());
+        ctx.seams.modal.message(std::string(failureLead) + ctx.lastFilePath + ".\r\n" + step + "\r\n" +
+                                std::to_string(error.number()) + ": " + error.description());
     }
+}
+
+void saveUnmappedPoints(Context& ctx) {
+    savePointsThroughDialog(ctx,
+                            FileDialogRequest{"Select output folder for unmapped points file",
+                                              ctx.settings.myUnmappedPath, "VantrelII_unmapped.dat",
+                                              std::string(kPointFileFilter)},
+                            "An error occured while trying to save to file ");
 }
 
 void fillPointChooser(Context& ctx, int n) {

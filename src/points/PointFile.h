@@ -1,6 +1,8 @@
 #pragma once
 // Point list files: reading one into the active list, writing the points not
 // yet mapped, and the main window's point chooser.
+#include "platform/Seams.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +20,11 @@ std::optional<int> readPointFile(Context& ctx);
 
 // File > Save unmapped points to file.
 void saveUnmappedPoints(Context& ctx);
+
+// Asks for a file with the save dialog and writes the rows not done to it.
+// A cancel does nothing; a failure shows `failureLead`, the path, ".", the
+// step and the failure.
+void savePointsThroughDialog(Context& ctx, const FileDialogRequest& request, std::string_view failureLead);
 
 // Writes the rows 0 to 4999 not done, each followed by CR LF, as the new
 // content of `path`. Raises AutomationError; the callers report.

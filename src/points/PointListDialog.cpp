@@ -3,7 +3,9 @@
 #include "config/Context.h"
 #include "config/StoreKeys.h"
 #include "platform/NumberText.h"
+#include "points/PointFile.h"
 #include "points/SkyGrid.h"
+#include "run/BusyGuard.h"
 
 #include <cstdint>
 #include <limits>
@@ -149,5 +151,51 @@ int generateFromFields(Context& ctx) {
     return f.chkALTFirst.get() ? generateColumnGrid(ctx, density, lowAlt, highAlt, lowAz, highAz)
                                : generateRowGrid(ctx, density, lowAlt, highAlt, lowAz, highAz);
 }
+
+void pointListOpened(Context& ctx) {
+    loadPointListFields(ctx);
+    ctx.pointList.txtPoints.clear();
+    ctx.pointList.Command1.enabled.set(true);
+}
+
+void makeListClicked(Context& ctx) {
+    PointListFields& f = ctx.pointList;
+    if (f.generating) return;
+    if (validateInputs(ctx) != 1) return;
+    f.Command1.enabled.set(false);
+    f.Command2.enabled.set(false);
+    int result = kGenerationFailed;
+    {
+        // Window events are handled while the list is made: nothing may
+        // start a run on the half-made list or make a second one over it.
+        struct Generating {
+            bool& flag;
+            explicit Generating(bool& f) : flag(f) { flag = true; }
+            ~Generating() { flag = false; }
+        } generating(f.generating);
+        BusyGuard busy(ctx);
+        result = generateFromFields(ctx);
+    }
+    if (result != kListMade) {
+        ctx.seams.modal.message(std::string(kListNotMadeMessage));
+        return;
+    }
+    enableListButtons(ctx, true);
+    f.Command1.enabled.set(true);
+    f.Command2.enabled.set(true);
+    std::vector<std::pair<std::string, std::string>> remembered;
+    for (const RememberedText& r : kRememberedTexts) remembered.emplace_back(r.key, (f.*r.field).get());
+    for (const RememberedBox& r : kRememberedBoxes) remembered.emplace_back(r.key, (f.*r.field).get() ? "1" : "0");
+    ctx.store.setMany(kApplication, kPointListSection, remembered);
+}
+
+void saveListClicked(Context& ctx) {
+    savePointsThroughDialog(ctx,
+                            FileDialogRequest{"Select output folder for points file", ctx.settings.myUnmappedPath,
+                                              "VantrelII.dat", "Data files (*.dat)|*.dat"},
+                            "An error occured while trying to save ");
+}
+
+void pointListDoneClicked(Context& ctx) { ctx.seams.windows.close(WindowId::PointList); }
 
 }  // namespace vantrel

@@ -26,6 +26,18 @@ void loadPointListFields(Context& ctx);
 // are good, -1 otherwise. A number that does not fit 16 bits is refused.
 int validateInputs(Context& ctx);
 
+// The dialog's events.
+// Opening: the fields from the store, an empty list view, Done enabled and
+// Save to file disabled.
+void pointListOpened(Context& ctx);
+// Make List: checks, generates, activates the list and remembers the values.
+// A press while a list is being made is ignored.
+void makeListClicked(Context& ctx);
+// Save to file: writes the active list to a file chosen in the save dialog.
+void saveListClicked(Context& ctx);
+// Done: closes the dialog; nothing is saved.
+void pointListDoneClicked(Context& ctx);
+
 // A field's number as a 16-bit whole number, halves to even; nullopt when
 // it is not numeric or does not fit.
 std::optional<int> sixteenBitValue(std::string_view text);

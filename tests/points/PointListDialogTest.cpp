@@ -1,6 +1,7 @@
 #include "points/PointListDialog.h"
 
 #include "config/StoreKeys.h"
+#include "platform/Seams.h"
 #include "points/SkyGrid.h"
 #include "support/CoreFixture.h"
 
@@ -152,6 +153,158 @@ TEST_F(PointListDialogTest, AltFirstOffMakesTheRowGrid) {
     ctx.pointList.chkALTFirst.set(false);
     ASSERT_EQ(generateFromFields(ctx), kListMade);
     EXPECT_EQ(ctx.main.lblMsg.get(), "Using list; 194 points.");
+}
+
+// Make List, Save to file and Done as the dialog's buttons run them.
+class MakeListTest : public PointListDialogTest {
+protected:
+    MakeListTest() {
+        ctx.settings.myUnmappedPath = data.path() + "/";
+        pointListOpened(ctx);
+    }
+    std::string remembered(const char* key) { return store.get(kApplication, "resume", key, "<absent>"); }
+    bool doneEnabled() const { return ctx.pointList.Command1.enabled.get(); }
+    bool saveEnabled() const { return ctx.pointList.Command2.enabled.get(); }
+    int viewLines() const {
+        const std::string& text = ctx.pointList.txtPoints.text();
+        int n = 0;
+        for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++n;
+        return n;
+    }
+};
+
+TEST_F(MakeListTest, FirstOpeningMakesThe174PointListAndRemembersTheValues) {
+    EXPECT_TRUE(doneEnabled());
+    EXPECT_FALSE(saveEnabled());
+    field("density").set("20.0");
+    makeListClicked(ctx);
+    EXPECT_THAT(modal.messages, IsEmpty());
+    EXPECT_EQ(viewLines(), 174);
+    EXPECT_EQ(ctx.main.lblMsg.get(), "Using list; 174 points.");
+    EXPECT_TRUE(ctx.main.Command2.enabled.get());
+    EXPECT_TRUE(ctx.main.Command4.enabled.get());
+    EXPECT_TRUE(ctx.main.Command10.enabled.get());
+    EXPECT_TRUE(doneEnabled());
+    EXPECT_TRUE(saveEnabled());
+    for (auto [key, value] : {std::pair{"density", "20.0"}, {"txtLowALT", "20"}, {"txtHighALT", "85"},
+                              {"txtLowAZ", "5"}, {"txtHighAZ", "354"}, {"txtInitRadius", "3"}, {"chkInit", "0"},
+                              {"chkEastFirst", "1"}, {"chkALTFirst", "1"}})
+        EXPECT_EQ(remembered(key), value) << key;
+}
+
+TEST_F(MakeListTest, RefusedValuesChangeNothing) {
+    field("density").set("25");
+    field("highAlt").set("89");
+    makeListClicked(ctx);
+    EXPECT_THAT(modal.messages, ElementsAre(kHighAltLarge));
+    EXPECT_EQ(remembered("density"), "<absent>");
+    EXPECT_TRUE(doneEnabled());
+    EXPECT_FALSE(saveEnabled());
+    EXPECT_FALSE(ctx.main.Command2.enabled.get());
+    EXPECT_TRUE(ctx.myPoints[0].line.empty());
+}
+
+TEST_F(MakeListTest, FailedGenerationKeepsDoneAndSaveDisabledUntilASuccess) {
+    field("lowAlt").set("80");
+    field("highAlt").set("50");
+    makeListClicked(ctx);
+    ASSERT_EQ(modal.messages.size(), 2u);
+    EXPECT_THAT(modal.messages[0], ::testing::StartsWith("An error occured while trying to generate mapping points: "));
+    EXPECT_EQ(modal.messages[1], kListNotMadeMessage);
+    EXPECT_FALSE(doneEnabled());
+    EXPECT_FALSE(saveEnabled());
+    EXPECT_FALSE(ctx.main.Command2.enabled.get());
+    EXPECT_EQ(remembered("txtLowALT"), "<absent>");
+
+    // A refused press leaves them as they are.
+    field("density").set("");
+    makeListClicked(ctx);
+    EXPECT_FALSE(doneEnabled());
+
+    field("density").set("20");
+    field("lowAlt").set("20");
+    makeListClicked(ctx);
+    EXPECT_TRUE(doneEnabled());
+    EXPECT_TRUE(saveEnabled());
+    EXPECT_EQ(remembered("txtLowALT"), "20");
+}
+
+TEST_F(MakeListTest, ReopeningStartsAfresh) {
+    field("lowAlt").set("80");
+    field("highAlt").set("50");
+    makeListClicked(ctx);
+    ctx.pointList.txtPoints.append("left over\r\n");
+    pointListOpened(ctx);
+    EXPECT_TRUE(doneEnabled());
+    EXPECT_FALSE(saveEnabled());
+    EXPECT_EQ(ctx.pointList.txtLowALT.get(), "20");
+    EXPECT_EQ(ctx.pointList.txtPoints.text(), "");
+}
+
+// While the list is made, window events run: a second Make List press is
+// ignored, and nothing can start a run on the half-made list.
+TEST_F(MakeListTest, PressesDuringGenerationAreIgnoredAndRunCommandsDisabled) {
+    ctx.main.Command2.enabled.set(true);  // a list was active before
+    int pressesDuring = 0;
+    bool commandsLive = false, doneLive = false;
+    events.onEvents = [&] {
+        if (pressesDuring++ == 0) makeListClicked(ctx);
+        MainWindowFields& w = ctx.main;
+        commandsLive = commandsLive || w.Command2.enabled.get() || w.Command1.enabled.get() ||
+                       w.Command10.enabled.get() || w.file_input.enabled.get() || w.tools_points.enabled.get() ||
+                       w.tools_limits.enabled.get();
+        doneLive = doneLive || doneEnabled() || saveEnabled();
+    };
+    makeListClicked(ctx);
+    EXPECT_GT(pressesDuring, 1);
+    EXPECT_FALSE(commandsLive);
+    EXPECT_FALSE(doneLive);
+    EXPECT_EQ(viewLines(), 174);
+    EXPECT_THAT(modal.messages, IsEmpty());
+    EXPECT_TRUE(ctx.main.Command2.enabled.get());
+    EXPECT_TRUE(ctx.main.tools_points.enabled.get());
+    EXPECT_FALSE(ctx.pointList.generating);
+}
+
+TEST_F(MakeListTest, SaveToFileWritesTheListWithoutTheClusterSuffixes) {
+    ctx.pointList.chkInit.set(true);
+    makeListClicked(ctx);
+    ASSERT_TRUE(saveEnabled());
+    const std::string path = data / "made.dat";
+    modal.fileChoices.push_back(path);
+    saveListClicked(ctx);
+
+    ASSERT_EQ(modal.fileRequests.size(), 1u);
+    const FileDialogRequest& request = modal.fileRequests[0];
+    EXPECT_EQ(request.title, "Select output folder for points file");
+    EXPECT_EQ(request.initialFolder, data.path() + "/");
+    EXPECT_EQ(request.fileName, "VantrelII.dat");
+    EXPECT_EQ(request.filter, "Data files (*.dat)|*.dat");
+    EXPECT_EQ(ctx.lastFilePath, path);
+
+    std::string expected;
+    for (int row = 0; row < 177; ++row) expected += ctx.myPoints[row].line + "\r\n";
+    EXPECT_EQ(readAll(path), expected);
+    EXPECT_THAT(modal.messages, IsEmpty());
+}
+
+TEST_F(MakeListTest, SaveCancelledSaysNothingAndAFailedWriteIsShown) {
+    makeListClicked(ctx);
+    modal.fileChoices.push_back(std::nullopt);
+    saveListClicked(ctx);
+    EXPECT_THAT(modal.messages, IsEmpty());
+
+    const std::string path = data / "missing/made.dat";
+    modal.fileChoices.push_back(path);
+    saveListClicked(ctx);
+    ASSERT_EQ(modal.messages.size(), 1u);
+    EXPECT_THAT(modal.messages[0],
+                ::testing::StartsWith("An error occured while trying to save " + path + ".\r\nExtracting path.\r\n76: "));
+}
+
+TEST_F(MakeListTest, DoneClosesTheDialog) {
+    pointListDoneClicked(ctx);
+    EXPECT_THAT(windows.calls, ElementsAre("close PointList"));
 }
 
 TEST(SixteenBitValue, RoundsHalfToEvenAndRefusesWhatDoesNotFit) {

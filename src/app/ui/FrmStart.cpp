@@ -4,6 +4,7 @@
 #include "config/Context.h"
 #include "config/Output.h"
 #include "platform/ui/FieldBinding.h"
+#include "platform/ui/WidgetPlacement.h"
 #include "run/MappingRun.h"
 #include "run/SinglePoint.h"
 
@@ -21,47 +22,6 @@
 #include <QTimer>
 
 namespace vantrel {
-
-namespace {
-
-QRect twips(int left, int top, int width, int height) {
-    return QRect(px(left), px(top), px(width), px(height));
-}
-
-template <class Widget>
-Widget* place(QWidget* parent, QRect where, const char* name) {
-    auto* widget = new Widget(parent);
-    widget->setObjectName(name);
-    widget->setGeometry(where);
-    return widget;
-}
-
-QLabel* boldLabel(QWidget* parent, QRect where, const char* name, const char* text) {
-    auto* label = place<QLabel>(parent, where, name);
-    label->setText(text);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
-QPlainTextEdit* pane(QWidget* parent, QRect where, const char* name, const char* tip) {
-    auto* edit = place<QPlainTextEdit>(parent, where, name);
-    edit->setReadOnly(true);
-    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    edit->setToolTip(tip);
-    return edit;
-}
-
-QPushButton* button(QWidget* parent, QRect where, const char* name, const char* tip = nullptr) {
-    auto* b = place<QPushButton>(parent, where, name);
-    if (tip) b->setToolTip(tip);
-    b->setAutoDefault(false);
-    return b;
-}
-
-}  // namespace
 
 FrmStart::FrmStart(Context& ctx, MainWindow& logic)
     : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -1,6 +1,7 @@
 #include "app/ui/Program.h"
 
 #include "app/Backends.h"
+#include "points/ui/FrmPoints.h"
 
 namespace vantrel {
 
@@ -10,6 +11,7 @@ Program::Program(const std::string& storeFolder, Modal* modal)
       logic_(ctx_),
       window_(std::make_unique<FrmStart>(ctx_, logic_)) {
     windows_.add(WindowId::Main, window_.get());
+    windows_.addOnDemand(WindowId::PointList, [this] { return new FrmPoints(ctx_, window_.get()); });
     addObservatoryBackends(ctx_);
     MainWindowFields& f = ctx_.main;
     // A dialog item is live once its window exists.

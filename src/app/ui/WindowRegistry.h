@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <map>
 
 namespace vantrel {
@@ -12,6 +13,8 @@ namespace vantrel {
 class WindowRegistry final : public WindowSystem {
 public:
     void add(WindowId id, QWidget* window);
+    // A window made each time it is shown and destroyed when it closes.
+    void addOnDemand(WindowId id, std::function<QWidget*()> make);
 
     bool available(WindowId id) const override;
     void setTopmost(WindowId id, bool topmost) override;
@@ -22,7 +25,11 @@ public:
     QWidget* window(WindowId id) const;
 
 private:
+    // The window, made now if it is made on demand and does not exist.
+    QWidget* windowToShow(WindowId id);
+
     std::map<WindowId, QPointer<QWidget>> windows_;
+    std::map<WindowId, std::function<QWidget*()>> makers_;
 };
 
 }  // namespace vantrel

@@ -107,11 +107,21 @@ void bindAction(QAction* action, MenuItemState& state) {
     });
 }
 
-void bindPane(QPlainTextEdit* pane, TextPane& field) {
+void bindPane(QPlainTextEdit* pane, TextPane& field, PaneScroll scroll) {
     pane->setPlainText(forDisplay(field.text()));
-    auto id = field.listen([pane](const TextPane::Change& change) {
+    auto showEnd = [pane] {
+        QTextCursor end(pane->document());
+        end.movePosition(QTextCursor::End);
+        pane->setTextCursor(end);
+        pane->ensureCursorVisible();
+    };
+    auto id = field.listen([pane, scroll, showEnd](const TextPane::Change& change) {
         if (change.cleared) {
             pane->clear();
+            return;
+        }
+        if (change.scrollToEnd) {
+            showEnd();
             return;
         }
         // Only the new piece goes in, so an append costs the same at any
@@ -119,8 +129,7 @@ void bindPane(QPlainTextEdit* pane, TextPane& field) {
         QTextCursor end(pane->document());
         end.movePosition(QTextCursor::End);
         end.insertText(forDisplay(change.appended));
-        pane->setTextCursor(end);
-        pane->ensureCursorVisible();
+        if (scroll == PaneScroll::FollowAppends) showEnd();
     });
     QObject::connect(pane, &QObject::destroyed, [&field, id] { field.unlisten(id); });
 }

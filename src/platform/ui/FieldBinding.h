@@ -27,7 +27,10 @@ void bindCheck(QAbstractButton* box, CheckField& field);
 void bindCombo(QComboBox* combo, ComboField& field);
 void bindButton(QAbstractButton* button, ButtonState& state);
 void bindAction(QAction* action, MenuItemState& state);
-void bindPane(QPlainTextEdit* pane, TextPane& field);
+// Where a pane's view goes when text is appended: to the end each time, or
+// only when the core asks (TextPane::scrollToEnd).
+enum class PaneScroll { FollowAppends, OnRequest };
+void bindPane(QPlainTextEdit* pane, TextPane& field, PaneScroll scroll = PaneScroll::FollowAppends);
 void bindScrollBar(QScrollBar* bar, IntField& field);
 // Runs `timer` while the state is enabled, with its interval.
 void bindTimer(QTimer* timer, TimerState& state);

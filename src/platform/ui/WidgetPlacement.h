@@ -1,0 +1,34 @@
+#pragma once
+// Making a window's controls at their places, given in twips, with the look
+// every window of the program shares.
+#include "platform/ui/FieldBinding.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRect>
+
+namespace vantrel {
+
+inline QRect twips(int left, int top, int width, int height) {
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+template <class Widget>
+Widget* place(QWidget* parent, QRect where, const char* name) {
+    auto* widget = new Widget(parent);
+    widget->setObjectName(name);
+    widget->setGeometry(where);
+    return widget;
+}
+
+QLabel* label(QWidget* parent, QRect where, const char* name, const char* text,
+              Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+QLabel* boldLabel(QWidget* parent, QRect where, const char* name, const char* text,
+                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+// A read-only multi-line pane with its vertical scroll bar always shown.
+QPlainTextEdit* pane(QWidget* parent, QRect where, const char* name, const char* tip = nullptr);
+// A button that Enter does not press unless the window makes it its default.
+QPushButton* button(QWidget* parent, QRect where, const char* name, const char* tip = nullptr);
+
+}  // namespace vantrel

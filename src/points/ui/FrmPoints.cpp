@@ -1,0 +1,103 @@
+#include "points/ui/FrmPoints.h"
+
+#include "config/Context.h"
+#include "config/Output.h"
+#include "platform/ui/WidgetPlacement.h"
+#include "points/PointListDialog.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace vantrel {
+
+namespace {
+
+constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+
+// A right-aligned label ending just before the field it names at `fieldLeft`.
+QLabel* fieldLabel(QWidget* parent, int left, int top, int fieldLeft, const char* name, const char* text) {
+    return label(parent, twips(left, top, fieldLeft - 60 - left, 255), name, text, kRight);
+}
+
+}  // namespace
+
+FrmPoints::FrmPoints(Context& ctx, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(ctx) {
+    setObjectName("frmPoints");
+    setWindowTitle("Make a list of points");
+    setFixedSize(kClientWidth, kClientHeight);
+    runGuarded(ctx_, [this] { pointListOpened(ctx_); });
+    buildControls();
+    bindFields();
+    connectEvents();
+}
+
+void FrmPoints::buildControls() {
+    boldLabel(this, twips(300, 120, 1380, 195), "lblDensity", "Density factor", kRight);
+    label(this, twips(900, 300, 780, 195), "lblDensityRange", "(5 to 50)", kRight);
+    txtDensity = place<QLineEdit>(this, twips(1740, 120, 855, 315), "txtDensity");
+    fieldLabel(this, 420, 660, 1740, "lblLowALT", "Low alt limit");
+    txtLowALT = place<QLineEdit>(this, twips(1740, 660, 855, 285), "txtLowALT");
+    fieldLabel(this, 420, 1020, 1740, "lblHighALT", "High alt limit");
+    txtHighALT = place<QLineEdit>(this, twips(1740, 1020, 855, 285), "txtHighALT");
+    fieldLabel(this, 2700, 240, 4140, "lblInitRadius", "Initial radius (deg.)");
+    txtInitRadius = place<QLineEdit>(this, twips(4140, 240, 855, 285), "txtInitRadius");
+    fieldLabel(this, 2820, 660, 4140, "lblLowAZ", "Low AZ limit");
+    txtLowAZ = place<QLineEdit>(this, twips(4140, 660, 855, 285), "txtLowAZ");
+    fieldLabel(this, 2820, 1020, 4140, "lblHighAZ", "High AZ limit");
+    txtHighAZ = place<QLineEdit>(this, twips(4140, 1020, 855, 285), "txtHighAZ");
+
+    chkInit = place<QCheckBox>(this, twips(5220, 120, 1095, 255), "chkInit");
+    chkInit->setText("Init Active");
+    chkEastFirst = place<QCheckBox>(this, twips(5220, 360, 1095, 255), "chkEastFirst");
+    chkEastFirst->setText("East first");
+    chkALTFirst = place<QCheckBox>(this, twips(5220, 600, 1095, 255), "chkALTFirst");
+    chkALTFirst->setText("ALT first");
+
+    cmdMakeList = button(this, twips(5220, 960, 1095, 375), "cmdMakeList");
+    cmdMakeList->setDefault(true);
+    txtPoints = pane(this, twips(180, 1560, 6135, 3675), "txtPoints");
+    txtPoints->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Command2 = button(this, twips(180, 5520, 1215, 375), "Command2");
+    Command1 = button(this, twips(4980, 5520, 1335, 375), "Command1");
+}
+
+void FrmPoints::bindFields() {
+    PointListFields& f = ctx_.pointList;
+    bindText(txtDensity, f.txtDensity);
+    bindText(txtLowALT, f.txtLowALT);
+    bindText(txtHighALT, f.txtHighALT);
+    bindText(txtInitRadius, f.txtInitRadius);
+    bindText(txtLowAZ, f.txtLowAZ);
+    bindText(txtHighAZ, f.txtHighAZ);
+    bindCheck(chkInit, f.chkInit);
+    bindCheck(chkEastFirst, f.chkEastFirst);
+    bindCheck(chkALTFirst, f.chkALTFirst);
+    bindButton(cmdMakeList, f.cmdMakeList);
+    // The generator scrolls the list view itself, every 25 degrees or so.
+    bindPane(txtPoints, f.txtPoints, PaneScroll::OnRequest);
+    bindButton(Command2, f.Command2);
+    bindButton(Command1, f.Command1);
+}
+
+void FrmPoints::connectEvents() {
+    // The handlers capture the context only: the dialog may be closed while
+    // a list is being made.
+    Context& ctx = ctx_;
+    connect(cmdMakeList, &QPushButton::clicked, this, [&ctx] { runGuarded(ctx, [&ctx] { makeListClicked(ctx); }); });
+    connect(Command2, &QPushButton::clicked, this, [&ctx] { runGuarded(ctx, [&ctx] { saveListClicked(ctx); }); });
+    connect(Command1, &QPushButton::clicked, this,
+            [&ctx] { runGuarded(ctx, [&ctx] { pointListDoneClicked(ctx); }); });
+}
+
+void FrmPoints::keyPressEvent(QKeyEvent* event) {
+    // Escape presses Done, and only while Done can be pressed.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (Command1->isEnabled()) Command1->animateClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace vantrel
