@@ -114,6 +114,8 @@ void bindPane(QPlainTextEdit* pane, TextPane& field, PaneScroll scroll) {
         end.movePosition(QTextCursor::End);
         pane->setTextCursor(end);
         pane->ensureCursorVisible();
+        QScrollBar* bar = pane->verticalScrollBar();
+        bar->setValue(bar->maximum());
     };
     auto id = field.listen([pane, scroll, showEnd](const TextPane::Change& change) {
         if (change.cleared) {

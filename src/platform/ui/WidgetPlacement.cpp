@@ -1,5 +1,7 @@
 #include "platform/ui/WidgetPlacement.h"
 
+#include <QFontMetrics>
+
 namespace vantrel {
 
 QLabel* label(QWidget* parent, QRect where, const char* name, const char* text, Qt::Alignment alignment) {
@@ -15,6 +17,14 @@ QLabel* boldLabel(QWidget* parent, QRect where, const char* name, const char* te
     font.setBold(true);
     l->setFont(font);
     return l;
+}
+
+void shrinkToFit(QLabel* label) {
+    QFont font = label->font();
+    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(label->text()) > label->width()) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    label->setFont(font);
 }
 
 QPlainTextEdit* pane(QWidget* parent, QRect where, const char* name, const char* tip) {

@@ -26,6 +26,9 @@ QLabel* label(QWidget* parent, QRect where, const char* name, const char* text,
               Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 QLabel* boldLabel(QWidget* parent, QRect where, const char* name, const char* text,
                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+// Makes the label's face smaller, down to 6 points, until its text fits its
+// width: places drawn for a narrow face must not clip a wider one.
+void shrinkToFit(QLabel* label);
 // A read-only multi-line pane with its vertical scroll bar always shown.
 QPlainTextEdit* pane(QWidget* parent, QRect where, const char* name, const char* tip = nullptr);
 // A button that Enter does not press unless the window makes it its default.

@@ -6,6 +6,7 @@
 #include "points/PointListDialog.h"
 
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -17,7 +18,9 @@ constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 
 // A right-aligned label ending just before the field it names at `fieldLeft`.
 QLabel* fieldLabel(QWidget* parent, int left, int top, int fieldLeft, const char* name, const char* text) {
-    return label(parent, twips(left, top, fieldLeft - 60 - left, 255), name, text, kRight);
+    QLabel* l = label(parent, twips(left, top, fieldLeft - 60 - left, 255), name, text, kRight);
+    shrinkToFit(l);
+    return l;
 }
 
 }  // namespace
@@ -27,6 +30,11 @@ FrmPoints::FrmPoints(Context& ctx, QWidget* parent)
     setObjectName("frmPoints");
     setWindowTitle("Make a list of points");
     setFixedSize(kClientWidth, kClientHeight);
+    // The places were drawn for an 8-point face; the larger default clips
+    // the captions.
+    QFont small = font();
+    small.setPointSizeF(8);
+    setFont(small);
     runGuarded(ctx_, [this] { pointListOpened(ctx_); });
     buildControls();
     bindFields();
@@ -34,7 +42,7 @@ FrmPoints::FrmPoints(Context& ctx, QWidget* parent)
 }
 
 void FrmPoints::buildControls() {
-    boldLabel(this, twips(300, 120, 1380, 195), "lblDensity", "Density factor", kRight);
+    shrinkToFit(boldLabel(this, twips(300, 120, 1380, 195), "lblDensity", "Density factor", kRight));
     label(this, twips(900, 300, 780, 195), "lblDensityRange", "(5 to 50)", kRight);
     txtDensity = place<QLineEdit>(this, twips(1740, 120, 855, 315), "txtDensity");
     fieldLabel(this, 420, 660, 1740, "lblLowALT", "Low alt limit");
@@ -59,6 +67,10 @@ void FrmPoints::buildControls() {
     cmdMakeList->setDefault(true);
     txtPoints = pane(this, twips(180, 1560, 6135, 3675), "txtPoints");
     txtPoints->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Point lines are fixed columns.
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSizeF(8);
+    txtPoints->setFont(fixed);
     Command2 = button(this, twips(180, 5520, 1215, 375), "Command2");
     Command1 = button(this, twips(4980, 5520, 1335, 375), "Command1");
 }

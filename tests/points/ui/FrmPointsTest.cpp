@@ -1,0 +1,214 @@
+// The point list dialog's real widgets on the offscreen platform: opened from
+// the main window's Tools menu, its layout, keys and buttons.
+#include "app/ui/Program.h"
+#include "config/Context.h"
+#include "points/ui/FrmPoints.h"
+#include "support/Fakes.h"
+#include "support/TempDirs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace vantrel {
+namespace {
+
+using test::FakeModal;
+using test::TempDir;
+
+std::string str(const QString& text) { return text.toStdString(); }
+
+class FrmPointsTest : public ::testing::Test {
+protected:
+    FrmPointsTest() {
+        setenv("appdata", data.path().c_str(), 1);
+        unsetenv("APPDATA");
+        program.start();
+        QApplication::processEvents();
+    }
+    ~FrmPointsTest() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<FrmPoints*>(w)) delete dialog;
+    }
+
+    Context& ctx() { return program.context(); }
+    QAction* makePointsList() { return program.mainWindow().tools_points; }
+
+    // Opens the dialog without blocking (always on top), as Tools > Make points list does.
+    FrmPoints* openOnTop() {
+        ctx().settings.onTop = true;
+        makePointsList()->trigger();
+        QApplication::processEvents();
+        return dialog();
+    }
+    FrmPoints* dialog() { return program.mainWindow().findChild<FrmPoints*>("frmPoints"); }
+
+    static void retype(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        if (!text.isEmpty()) QTest::keyClicks(edit, text);
+    }
+
+    TempDir config;
+    TempDir data;
+    FakeModal modal;
+    Program program{config.path(), &modal};
+};
+
+struct Place {
+    const char* name;
+    int left, top, width, height;  // twips
+};
+
+TEST_F(FrmPointsTest, ControlsSitAtTheirPlaces) {
+    FrmPoints* d = openOnTop();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(str(d->windowTitle()), "Make a list of points");
+    EXPECT_EQ(d->size(), QSize(434, 409));
+    EXPECT_EQ(d->minimumSize(), d->maximumSize());
+    EXPECT_FALSE(d->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(d->windowFlags() & Qt::WindowMinMaxButtonsHint);
+
+    const Place places[] = {{"txtDensity", 1740, 120, 855, 315},    {"txtLowALT", 1740, 660, 855, 285},
+                            {"txtHighALT", 1740, 1020, 855, 285},   {"txtInitRadius", 4140, 240, 855, 285},
+                            {"txtLowAZ", 4140, 660, 855, 285},      {"txtHighAZ", 4140, 1020, 855, 285},
+                            {"chkInit", 5220, 120, 1095, 255},      {"chkEastFirst", 5220, 360, 1095, 255},
+                            {"chkALTFirst", 5220, 600, 1095, 255},  {"cmdMakeList", 5220, 960, 1095, 375},
+                            {"txtPoints", 180, 1560, 6135, 3675},   {"Command2", 180, 5520, 1215, 375},
+                            {"Command1", 4980, 5520, 1335, 375}};
+    for (const Place& p : places) {
+        auto* control = d->findChild<QWidget*>(p.name);
+        ASSERT_NE(control, nullptr) << p.name;
+        EXPECT_EQ(control->geometry(), QRect(p.left / 15, p.top / 15, p.width / 15, p.height / 15)) << p.name;
+    }
+
+    // Labels: right-aligned, each ending before its field; the density label bold.
+    struct Caption {
+        const char* name;
+        const char* text;
+        int left, top;
+    };
+    for (const Caption& c : {Caption{"lblDensity", "Density factor", 300, 120}, {"lblDensityRange", "(5 to 50)", 900, 300},
+                             {"lblLowALT", "Low alt limit", 420, 660}, {"lblHighALT", "High alt limit", 420, 1020},
+                             {"lblInitRadius", "Initial radius (deg.)", 2700, 240},
+                             {"lblLowAZ", "Low AZ limit", 2820, 660}, {"lblHighAZ", "High AZ limit", 2820, 1020}}) {
+        auto* l = d->findChild<QLabel*>(c.name);
+        ASSERT_NE(l, nullptr) << c.name;
+        EXPECT_EQ(str(l->text()), c.text);
+        EXPECT_EQ(l->pos(), QPoint(c.left / 15, c.top / 15)) << c.name;
+        EXPECT_TRUE(l->alignment() & Qt::AlignRight) << c.name;
+    }
+    EXPECT_TRUE(d->findChild<QLabel*>("lblDensity")->font().bold());
+
+    EXPECT_EQ(str(d->chkInit->text()), "Init Active");
+    EXPECT_EQ(str(d->chkEastFirst->text()), "East first");
+    EXPECT_EQ(str(d->chkALTFirst->text()), "ALT first");
+    EXPECT_EQ(str(d->cmdMakeList->text()), "Make List");
+    EXPECT_EQ(str(d->Command2->text()), "Save to file");
+    EXPECT_EQ(str(d->Command1->text()), "Done");
+    EXPECT_TRUE(d->cmdMakeList->isDefault());
+}
+
+TEST_F(FrmPointsTest, OpensWithTheRememberedValues) {
+    ctx().store.set("Corvane Vantrel II", "resume", "density", "33");
+    FrmPoints* d = openOnTop();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(str(d->txtDensity->text()), "33");
+    EXPECT_EQ(str(d->txtHighAZ->text()), "354");
+    EXPECT_EQ(str(d->txtInitRadius->text()), "3");
+    EXPECT_FALSE(d->chkInit->isChecked());
+    EXPECT_TRUE(d->chkEastFirst->isChecked());
+    EXPECT_TRUE(d->chkALTFirst->isChecked());
+    EXPECT_FALSE(d->Command2->isEnabled());
+    EXPECT_TRUE(d->Command1->isEnabled());
+    EXPECT_TRUE(d->txtPoints->toPlainText().isEmpty());
+    // Always on top: the main window's message comes at once, the dialog still open.
+    EXPECT_EQ(ctx().main.lblMsg.get(), "Points list created and active.");
+}
+
+TEST_F(FrmPointsTest, EnterMakesTheListShownLineByLine) {
+    FrmPoints* d = openOnTop();
+    ASSERT_NE(d, nullptr);
+    retype(d->txtHighALT, "84");
+    QTest::keyClick(d->txtHighALT, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(modal.messages.empty());
+    QStringList lines = d->txtPoints->toPlainText().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 174);
+    EXPECT_EQ(str(lines[0]), ctx().myPoints[0].line);
+    EXPECT_TRUE(d->Command2->isEnabled());
+    EXPECT_TRUE(program.mainWindow().Command2->isEnabled());
+    EXPECT_EQ(ctx().store.get("Corvane Vantrel II", "resume", "txtHighALT", ""), "84");
+    // The view was taken to the end.
+    EXPECT_EQ(d->txtPoints->verticalScrollBar()->value(), d->txtPoints->verticalScrollBar()->maximum());
+}
+
+TEST_F(FrmPointsTest, TickedBoxesReachTheGenerator) {
+    FrmPoints* d = openOnTop();
+    ASSERT_NE(d, nullptr);
+    d->chkALTFirst->click();
+    d->cmdMakeList->click();
+    EXPECT_EQ(ctx().main.lblMsg.get(), "Using list; 194 points.");
+    EXPECT_EQ(ctx().store.get("Corvane Vantrel II", "resume", "chkALTFirst", ""), "0");
+}
+
+TEST_F(FrmPointsTest, EscapePressesDoneOnlyWhileDoneIsEnabled) {
+    FrmPoints* d = openOnTop();
+    ASSERT_NE(d, nullptr);
+    ctx().pointList.Command1.enabled.set(false);
+    QTest::keyClick(d, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(d->isVisible());
+
+    ctx().pointList.Command1.enabled.set(true);
+    QPointer<FrmPoints> watched(d);
+    QTest::keyClick(d, Qt::Key_Escape);
+    QTest::qWait(400);  // the animated click
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+}
+
+// Not on top: the dialog is modal and the message waits until it is closed.
+TEST_F(FrmPointsTest, ModalDialogShowsTheMessageAfterDone) {
+    ctx().settings.onTop = false;
+    std::string messageWhileOpen = "<not seen>";
+    QTimer::singleShot(0, [&] {
+        FrmPoints* d = dialog();
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->isModal());
+        messageWhileOpen = ctx().main.lblMsg.get();
+        d->Command1->click();
+    });
+    makePointsList()->trigger();
+    EXPECT_NE(messageWhileOpen, "Points list created and active.");
+    EXPECT_EQ(ctx().main.lblMsg.get(), "Points list created and active.");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(dialog(), nullptr);
+}
+
+TEST_F(FrmPointsTest, ActivatingTheMainWindowClosesTheDialog) {
+    FrmPoints* d = openOnTop();
+    ASSERT_NE(d, nullptr);
+    QPointer<FrmPoints> watched(d);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&program.mainWindow(), &activate);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+}
+
+}  // namespace
+}  // namespace vantrel
