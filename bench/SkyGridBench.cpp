@@ -1,12 +1,14 @@
 // Making the largest list the point list dialog accepts: the row grid at
-// density 50 over the widest range, with the smallest cluster, into the real
-// main window's point chooser. Every point goes through the list view.
+// density 50 over the widest range, with the smallest cluster. Make List
+// pressed in the open dialog: every point goes into its list view widget,
+// then the main window's point chooser is refilled and the values stored.
 #include "BenchProgram.h"
 #include "config/Context.h"
 #include "points/PointListDialog.h"
 #include "points/SkyGrid.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QComboBox>
 #include <benchmark/benchmark.h>
 
@@ -34,9 +36,10 @@ void LargestAcceptedList(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        if (vantrel::generateFromFields(ctx) != vantrel::kListMade) state.SkipWithError("no list made");
-        QApplication::processEvents();  // the chooser widget is refilled and painted
+        vantrel::makeListClicked(ctx);
+        QApplication::processEvents();  // the widgets are refilled and painted
     }
+    if (!ctx.pointList.Command2.enabled.get()) state.SkipWithError("no list made");
     state.counters["points"] = program->mainWindow().Combo1->count();
 }
 BENCHMARK(LargestAcceptedList)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -48,6 +51,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     vantrel::bench::BenchProgram bench;
     program = &bench.program();
+    program->context().settings.onTop = true;  // the dialog opens without blocking
+    program->mainWindow().tools_points->trigger();
+    QApplication::processEvents();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
