@@ -6,6 +6,7 @@
 #include "config/RunSettings.h"
 #include "config/RunState.h"
 #include "limits/HorizonProfile.h"
+#include "limits/LimitsEditorFields.h"
 #include "observatory/Connections.h"
 #include "observatory/ObjectFactory.h"
 #include "platform/Seams.h"
@@ -38,6 +39,7 @@ struct Context {
     MainWindowFields main;
     SettingsFields settingsDialog;
     PointListFields pointList;
+    LimitsEditorFields limitsEditor;
 
     // Makes the automation objects; the objects of the operation in progress.
     ObjectFactory observatory;

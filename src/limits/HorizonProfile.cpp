@@ -90,12 +90,15 @@ void loadLimits(Context& ctx) {
             "Getting az registry values for index 360");
 }
 
+std::string limitsFailureText(const std::string& step, int number, const std::string& description) {
+    return step + "\r\nError #: " + std::to_string(number) + " - " + description;
+}
+
 void loadLimitsReporting(Context& ctx) {
     try {
         loadLimits(ctx);
     } catch (const AutomationError& error) {
-        ctx.seams.modal.message(ctx.state.errorContext + "\r\nError #: " + std::to_string(error.number()) + " - " +
-                                error.description());
+        ctx.seams.modal.message(limitsFailureText(ctx.state.errorContext, error.number(), error.description()));
     }
 }
 

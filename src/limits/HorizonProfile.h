@@ -41,6 +41,8 @@ void loadLimits(Context& ctx);
 
 // Start-up's load: loadLimits, with a failure shown in a message box.
 void loadLimitsReporting(Context& ctx);
+// That box's text: the step, a line break, "Error #: ", number, " - ", description.
+std::string limitsFailureText(const std::string& step, int number, const std::string& description);
 
 // Checks and stores the meridian clearance, stores the profile, fills the
 // rows between set points and marks the profile set.

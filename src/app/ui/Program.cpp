@@ -1,6 +1,7 @@
 #include "app/ui/Program.h"
 
 #include "app/Backends.h"
+#include "limits/ui/FrmLimits.h"
 #include "points/ui/FrmPoints.h"
 
 namespace vantrel {
@@ -12,6 +13,12 @@ Program::Program(const std::string& storeFolder, Modal* modal)
       window_(std::make_unique<FrmStart>(ctx_, logic_)) {
     windows_.add(WindowId::Main, window_.get());
     windows_.addOnDemand(WindowId::PointList, [this] { return new FrmPoints(ctx_, window_.get()); });
+    windows_.addOnDemand(WindowId::Limits, [this]() -> QWidget* {
+        auto* editor = new FrmLimits(ctx_, window_.get());
+        if (editor->opened()) return editor;
+        delete editor;
+        return nullptr;
+    });
     addObservatoryBackends(ctx_);
     MainWindowFields& f = ctx_.main;
     // A dialog item is live once its window exists.

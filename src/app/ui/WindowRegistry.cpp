@@ -13,6 +13,7 @@ QWidget* WindowRegistry::windowToShow(WindowId id) {
     auto maker = makers_.find(id);
     if (maker == makers_.end()) return nullptr;
     QWidget* made = maker->second();
+    if (!made) return nullptr;  // it could not open
     made->setAttribute(Qt::WA_DeleteOnClose);
     windows_[id] = made;
     return made;

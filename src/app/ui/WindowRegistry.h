@@ -14,6 +14,7 @@ class WindowRegistry final : public WindowSystem {
 public:
     void add(WindowId id, QWidget* window);
     // A window made each time it is shown and destroyed when it closes.
+    // `make` gives null when the window failed to open (and has said why).
     void addOnDemand(WindowId id, std::function<QWidget*()> make);
 
     bool available(WindowId id) const override;

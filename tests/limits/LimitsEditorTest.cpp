@@ -1,0 +1,108 @@
+#include "limits/LimitsEditor.h"
+
+#include "limits/HorizonProfile.h"
+#include "support/CoreFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace vantrel::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class LimitsEditorTest : public CoreFixture {
+protected:
+    void storedRow(int azimuth, int number, int altitude) {
+        // One row of section "limits", as the editor's Done stores it.
+        const std::string n = std::to_string(azimuth);
+        store.set("Corvane Vantrel II", "limits", "index-" + n, std::to_string(number));
+        store.set("Corvane Vantrel II", "limits", "alt-" + n, std::to_string(altitude));
+        store.set("Corvane Vantrel II", "limits", "az-" + n, n);
+    }
+    std::vector<std::pair<int, std::string>> markers() const {
+        std::vector<std::pair<int, std::string>> result;
+        for (const ChartMarker& m : ctx.limitsEditor.markers.get()) result.emplace_back(m.number, m.text);
+        return result;
+    }
+};
+
+TEST_F(LimitsEditorTest, OpeningMakesAMarkerForEveryStoredPointCountedInAzimuthOrder) {
+    storedRow(200, 2, 20);
+    storedRow(100, 3, 30);
+    ASSERT_TRUE(limitsEditorOpened(ctx));
+    EXPECT_THAT(markers(), ElementsAre(std::pair{0, "S"}, std::pair{1, "E"}, std::pair{3, "2"}, std::pair{2, "3"}));
+    EXPECT_EQ(ctx.limitsEditor.markerCount, 3);
+    EXPECT_EQ(ctx.limitsEditor.lines.get().size(), 3u);
+    EXPECT_THAT(modal.messages, IsEmpty());
+}
+
+// Numbers stay unique: a right click after a profile whose numbers have a
+// gap takes the next free number, and its count as text.
+TEST_F(LimitsEditorTest, NewMarkerSkipsNumbersInUse) {
+    storedRow(100, 3, 30);
+    ASSERT_TRUE(limitsEditorOpened(ctx));
+    chartPressed(ctx, MouseButton::Right, 5700, 3300);  // count 3, but 3 is taken
+    EXPECT_THAT(markers(), ElementsAre(std::pair{0, "S"}, std::pair{1, "E"}, std::pair{3, "2"}, std::pair{4, "4"}));
+    EXPECT_EQ(ctx.limits.limitPoints[180][HorizonProfile::Marker], 4);
+}
+
+TEST_F(LimitsEditorTest, OpeningFailuresNameTheStepAndTheWindowStaysShut) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> limits;  // stored in section "limits"
+        const char* message;
+    };
+    const Case cases[] = {
+        {"two points with one number",
+         {{"index-100", "2"}, {"alt-100", "30"}, {"az-100", "100"}, {"index-200", "2"}, {"alt-200", "20"},
+          {"az-200", "200"}},
+         "Creating control point # 3 with az=200 and index 2\r\nError #: 360 - Object already loaded"},
+        {"end row naming no end marker",
+         {{"index-0", "7"}},
+         "Getting starting/ending registry values.\r\nError #: 340 - Control array element '7' doesn't exist"},
+        {"azimuth limit not a number", {{"azLowLimit", "west"}}, "Setting limits.\r\nError #: 13 - Type mismatch"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        SettingsStore own(folder.path());
+        own.setMany("Corvane Vantrel II", "limits", c.limits);
+        FakeModal boxes;
+        Context fresh(own, Seams{boxes, events, clipboard, windows, clock});
+        EXPECT_FALSE(limitsEditorOpened(fresh));
+        EXPECT_THAT(boxes.messages, ElementsAre(c.message));
+    }
+}
+
+TEST_F(LimitsEditorTest, DrawingFailureIsShownAndLinesSoFarStay) {
+    ASSERT_TRUE(limitsEditorOpened(ctx));
+    ctx.limits.limitPoints[180] = {9, 30, 180};  // a point with no marker
+    eraseLines(ctx);
+    drawLines(ctx);
+    EXPECT_THAT(modal.messages, ElementsAre("Error drawing lines.\r\n340: Control array element '9' doesn't exist"));
+    EXPECT_THAT(ctx.limitsEditor.lines.get(), IsEmpty());
+}
+
+TEST_F(LimitsEditorTest, DoneAppliesAndClosesCancelOnlyCloses) {
+    ASSERT_TRUE(limitsEditorOpened(ctx));
+    chartPressed(ctx, MouseButton::Right, 5700, 3300);
+    limitsCancelClicked(ctx);
+    EXPECT_THAT(windows.calls, ElementsAre("close Limits"));
+    EXPECT_FALSE(ctx.limits.limitsSet);
+    limitsDoneClicked(ctx);
+    EXPECT_THAT(windows.calls, ElementsAre("close Limits", "close Limits"));
+    EXPECT_TRUE(ctx.limits.limitsSet);
+    EXPECT_EQ(ctx.limits.limitPoints[90][HorizonProfile::Altitude], 15);
+}
+
+TEST_F(LimitsEditorTest, ClearRestoresTheStoredMeridianClearance) {
+    stored("myMeridianClearance", "12");
+    ASSERT_TRUE(limitsEditorOpened(ctx));
+    ctx.limits.meridianClearance = 3;
+    clearClicked(ctx);
+    EXPECT_EQ(ctx.limits.meridianClearance, 12);
+}
+
+}  // namespace
+}  // namespace vantrel::test

@@ -1,0 +1,331 @@
+// The horizon limits editor's real window on the offscreen platform, driven
+// with the mouse and the keypad. Places are given in twips (15 to a pixel).
+#include "app/ui/Program.h"
+#include "config/Context.h"
+#include "limits/HorizonProfile.h"
+#include "limits/ui/FrmLimits.h"
+#include "support/Fakes.h"
+#include "support/TempDirs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gmock/gmock.h>
+
+#include <array>
+#include <cstdlib>
+
+namespace vantrel {
+namespace {
+
+using test::FakeModal;
+using test::TempDir;
+using ::testing::ElementsAre;
+
+std::string str(const QString& text) { return text.toStdString(); }
+QPoint at(int xTwips, int yTwips) { return QPoint(xTwips / 15, yTwips / 15); }
+
+class FrmLimitsTest : public ::testing::Test {
+protected:
+    FrmLimitsTest() {
+        setenv("appdata", data.path().c_str(), 1);
+        unsetenv("APPDATA");
+    }
+    ~FrmLimitsTest() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* editor = qobject_cast<FrmLimits*>(w)) delete editor;
+    }
+
+    // Starts the program and opens the editor without blocking (always on top).
+    FrmLimits* open() {
+        if (!started_) start();
+        ctx().settings.onTop = true;
+        program.mainWindow().tools_limits->trigger();
+        QApplication::processEvents();
+        return editor();
+    }
+    // The main window's first activation comes now, not after the editor is open.
+    void start() {
+        program.start();
+        QApplication::processEvents();
+        started_ = true;
+    }
+    FrmLimits* editor() { return program.mainWindow().findChild<FrmLimits*>("frmLimits"); }
+    Context& ctx() { return program.context(); }
+    std::array<int, 3> row(int azimuth) { return ctx().limits.limitPoints[static_cast<std::size_t>(azimuth)]; }
+    std::string clickText() { return str(editor()->lblClick->text()); }
+    std::string statusText() { return str(editor()->lblStatus->text()); }
+
+    void press(Qt::MouseButton button, int x, int y) { QTest::mouseClick(editor(), button, {}, at(x, y)); }
+    // Presses marker `number` at (5, 5) of its pixels and lets go at (x, y) twips of the window.
+    void drag(int number, int x, int y) {
+        QLabel* marker = editor()->marker(number);
+        ASSERT_NE(marker, nullptr) << number;
+        QTest::mousePress(marker, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(marker, Qt::LeftButton, {}, marker->mapFrom(editor(), at(x, y)));
+    }
+    void choose(int number) {
+        QTest::mouseClick(editor()->marker(number), Qt::LeftButton, Qt::ShiftModifier, QPoint(3, 3));
+    }
+    void keypad(Qt::Key key, Qt::KeyboardModifiers also = {}) {
+        QTest::keyClick(editor(), key, Qt::KeypadModifier | also);
+    }
+    bool redNear(QPointF twipsPoint) {
+        QImage image = editor()->grab().toImage();
+        const QPoint centre((twipsPoint / 15).toPoint());
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (image.pixelColor(centre + QPoint(dx, dy)) == QColor(255, 0, 0)) return true;
+        return false;
+    }
+
+    TempDir config;
+    TempDir data;
+    FakeModal modal;
+    Program program{config.path(), &modal};
+    bool started_ = false;
+};
+
+TEST_F(FrmLimitsTest, OpensWithItsControlsInPlace) {
+    FrmLimits* e = open();
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(str(e->windowTitle()), "Set Horizon Limits");
+    EXPECT_EQ(e->size(), QSize(760, 361));
+    EXPECT_EQ(e->lblStatus->geometry(), QRect(at(300, 4980), QSize(329, 17)));
+    EXPECT_EQ(e->lblClick->geometry(), QRect(at(5280, 4980), QSize(129, 17)));
+    EXPECT_EQ(statusText(), "Status");
+    EXPECT_EQ(clickText(), "Click: ");
+    for (auto [button, x, text] : {std::tuple{e->cmdClear, 7380, "Clear"}, {e->cmdCancel, 8580, "Cancel"},
+                                   {e->cmdDone, 9840, "Done"}}) {
+        EXPECT_EQ(button->geometry(), QRect(at(x, 4920), QSize(73, 25))) << text;
+        EXPECT_EQ(str(button->text()), text);
+    }
+    // End points where the empty profile puts them, at altitude 0.
+    EXPECT_EQ(str(e->marker(0)->text()), "S");
+    EXPECT_EQ(e->marker(0)->geometry(), QRect(at(300, 4800), QSize(17, 13)));
+    EXPECT_EQ(str(e->marker(1)->text()), "E");
+    EXPECT_EQ(e->marker(1)->pos(), at(11070, 4800));
+    // Bars on the stored limits 0 and 359 (the store's defaults).
+    EXPECT_EQ(e->frmazLowLimit->geometry(), QRect(at(255, 300), QSize(6, 300)));
+    EXPECT_EQ(e->frmazHighLimit->pos(), at(11025, 300));
+    // The one line of the empty profile, end point to end point.
+    EXPECT_THAT(ctx().limitsEditor.lines.get(), ElementsAre(ChartLine{427.5, 4897.5, 11197.5, 4897.5}));
+}
+
+TEST_F(FrmLimitsTest, LeftClickOnlyNamesThePlace) {
+    open();
+    press(Qt::LeftButton, 3000, 2550);
+    EXPECT_EQ(clickText(), "Click: 45,90");
+    EXPECT_EQ(ctx().limitsEditor.markers.get().size(), 2u);
+    EXPECT_FALSE(ctx().limits.isSetPoint(90));
+}
+
+TEST_F(FrmLimitsTest, RightClickAddsAControlPointAndItsLines) {
+    open();
+    press(Qt::RightButton, 5700, 3300);
+    EXPECT_EQ(clickText(), "30,180");
+    EXPECT_EQ(row(180), (std::array<int, 3>{2, 30, 180}));
+    QLabel* marker = editor()->marker(2);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(str(marker->text()), "2");
+    EXPECT_EQ(marker->pos(), at(5700, 3300));
+    const ChartLine toIt{427.5, 4897.5, 5827.5, 3397.5};
+    const ChartLine fromIt{5827.5, 3397.5, 11197.5, 4897.5};
+    EXPECT_THAT(ctx().limitsEditor.lines.get(), ElementsAre(toIt, fromIt));
+    // Drawn red on the chart, halfway along each line.
+    EXPECT_TRUE(redNear({(toIt.x1 + toIt.x2) / 2, (toIt.y1 + toIt.y2) / 2}));
+    EXPECT_TRUE(redNear({(fromIt.x1 + fromIt.x2) / 2, (fromIt.y1 + fromIt.y2) / 2}));
+    EXPECT_FALSE(redNear({5000, 4897.5}));  // the old end-to-end line is gone
+}
+
+TEST_F(FrmLimitsTest, PressesOnHeldAzimuthsOrOffTheChartAreRefused) {
+    open();
+    press(Qt::RightButton, 5700, 3300);
+    struct Case {
+        int x, y;
+        const char* click;
+    };
+    for (const Case& c : {Case{300, 3300, "Duplicate point"}, Case{5700, 2000, "Duplicate point"},
+                          Case{11070, 1000, "Duplicate point"}, Case{5700, 250, "Outside boundaries"}}) {
+        press(Qt::RightButton, c.x, c.y);
+        EXPECT_EQ(clickText(), c.click) << c.x << "," << c.y;
+    }
+    EXPECT_EQ(ctx().limitsEditor.markers.get().size(), 3u);
+}
+
+TEST_F(FrmLimitsTest, EndPointsMoveOnlyInAltitudeAndPointsStayOnTheChart) {
+    open();
+    drag(1, 3000, 1500);
+    EXPECT_EQ(row(359), (std::array<int, 3>{1, 66, 359}));
+    EXPECT_EQ(clickText(), "Move to 66,359");
+    EXPECT_EQ(statusText(), "OK");
+    // The grabbed point of the marker lands on the place.
+    EXPECT_EQ(editor()->marker(1)->pos(), at(300 + 30 * 359 - 75, 4800 - 50 * 66 - 75));
+
+    press(Qt::RightButton, 5700, 3300);
+    drag(2, 6000, 5200);  // below the chart
+    EXPECT_FALSE(ctx().limits.isSetPoint(180));
+    EXPECT_EQ(row(190), (std::array<int, 3>{2, 0, 190}));
+}
+
+TEST_F(FrmLimitsTest, KeypadMovesTheActivePoint) {
+    open();
+    press(Qt::RightButton, 3000, 3300);  // marker 2 at 90
+    press(Qt::RightButton, 6000, 3300);  // marker 3 at 190
+    choose(3);
+    EXPECT_EQ(statusText(), "Active point: 3");
+    keypad(Qt::Key_Plus);
+    EXPECT_EQ(row(190), (std::array<int, 3>{3, 31, 190}));
+    EXPECT_EQ(clickText(), "Move to 31,190");
+    keypad(Qt::Key_Minus, Qt::ShiftModifier);
+    EXPECT_EQ(row(189), (std::array<int, 3>{3, 31, 189}));
+    EXPECT_FALSE(ctx().limits.isSetPoint(190));
+    // The main keyboard's plus does nothing.
+    QTest::keyClick(editor(), Qt::Key_Plus);
+    EXPECT_EQ(row(189), (std::array<int, 3>{3, 31, 189}));
+
+    choose(0);
+    const auto lines = ctx().limitsEditor.lines.get();
+    keypad(Qt::Key_Plus, Qt::ShiftModifier);
+    EXPECT_EQ(row(0), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(row(1), (std::array<int, 3>{-1, -1, -1}));
+    EXPECT_EQ(ctx().limitsEditor.lines.get(), lines);
+    keypad(Qt::Key_Plus);  // without Shift an end point goes up
+    EXPECT_EQ(row(0), (std::array<int, 3>{0, 1, 0}));
+}
+
+// The keys move the chosen marker from its own row, even after another
+// marker was dragged since.
+TEST_F(FrmLimitsTest, KeypadFollowsTheChosenMarkerAfterAnotherIsDragged) {
+    open();
+    press(Qt::RightButton, 3000, 3300);
+    press(Qt::RightButton, 6000, 3300);
+    choose(3);
+    drag(2, 4500, 3000);
+    keypad(Qt::Key_Plus);
+    EXPECT_EQ(row(190)[0], 3);
+    EXPECT_EQ(row(190)[1], 31);
+    EXPECT_EQ(statusText(), "OK");
+}
+
+TEST_F(FrmLimitsTest, MovesOntoAnotherPointsAzimuthAreRefused) {
+    open();
+    press(Qt::RightButton, 3000, 3300);  // 2 at 90
+    press(Qt::RightButton, 3030, 2000);  // 3 at 91
+    const QPoint before = editor()->marker(2)->pos();
+    drag(2, 3030, 1000);
+    EXPECT_EQ(statusText(), "Illegal move.");
+    EXPECT_EQ(editor()->marker(2)->pos(), before);
+    EXPECT_EQ(row(90), (std::array<int, 3>{2, 30, 90}));
+    EXPECT_EQ(row(91), (std::array<int, 3>{3, 56, 91}));
+    EXPECT_EQ(ctx().limitsEditor.drag, LimitsEditorFields::Drag::None);
+
+    choose(2);
+    keypad(Qt::Key_Plus, Qt::ShiftModifier);
+    EXPECT_EQ(statusText(), "Illegal move.");
+    EXPECT_EQ(row(90), (std::array<int, 3>{2, 30, 90}));
+}
+
+TEST_F(FrmLimitsTest, ClearLeavesTheEndPointsAndTheBars) {
+    open();
+    ctx().limits.azLowLimit = 1;
+    for (int x : {3000, 6000, 9000}) press(Qt::RightButton, x, 3300);
+    QTest::mousePress(editor()->frmazHighLimit, Qt::LeftButton, {}, QPoint(0, 0));
+    QTest::mouseRelease(editor()->frmazHighLimit, Qt::LeftButton, {},
+                        editor()->frmazHighLimit->mapFrom(editor(), at(9900, 2000)));
+    const QPoint low = editor()->frmazLowLimit->pos(), high = editor()->frmazHighLimit->pos();
+    const double highLimit = ctx().limits.azHighLimit;
+
+    editor()->cmdClear->click();
+    EXPECT_EQ(ctx().limitsEditor.markers.get().size(), 2u);
+    EXPECT_EQ(editor()->marker(2), nullptr);
+    for (int az = 1; az < 359; ++az) ASSERT_FALSE(ctx().limits.isSetPoint(az)) << az;
+    EXPECT_EQ(row(0), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(row(359), (std::array<int, 3>{1, 0, 359}));
+    EXPECT_EQ(editor()->frmazLowLimit->pos(), low);
+    EXPECT_EQ(editor()->frmazHighLimit->pos(), high);
+    EXPECT_EQ(ctx().limits.azHighLimit, highLimit);
+    EXPECT_EQ(ctx().limitsEditor.lines.get().size(), 1u);
+}
+
+TEST_F(FrmLimitsTest, BarsAtTheirExtremesGiveFractionalLimits) {
+    open();
+    QFrame* low = editor()->frmazLowLimit;
+    QTest::mousePress(low, Qt::LeftButton, {}, QPoint(0, 0));
+    QTest::mouseRelease(low, Qt::LeftButton, {}, low->mapFrom(editor(), QPoint(1, 100)));
+    EXPECT_EQ(ctx().limits.azLowLimit, 1.5);
+    EXPECT_EQ(low->pos(), at(300, 300));
+    EXPECT_EQ(ctx().limitsEditor.lowShadeWidth.get(), 45);
+
+    QFrame* high = editor()->frmazHighLimit;
+    QTest::mousePress(high, Qt::LeftButton, {}, QPoint(0, 0));
+    QTest::mouseRelease(high, Qt::LeftButton, {}, high->mapFrom(editor(), QPoint(755, 100)));
+    EXPECT_EQ(ctx().limits.azHighLimit, 361.5);
+    EXPECT_EQ(high->pos(), at(11100, 300));
+
+    // A bar is moved by where it was taken hold of.
+    QTest::mousePress(low, Qt::LeftButton, {}, QPoint(3, 50));
+    QTest::mouseRelease(low, Qt::LeftButton, {}, low->mapFrom(editor(), at(3045, 1000)));
+    EXPECT_EQ(low->pos(), at(3000, 300));
+    EXPECT_EQ(ctx().limits.azLowLimit, 91.5);
+}
+
+TEST_F(FrmLimitsTest, DoneAppliesTheProfileAndClosesCancelDoesNot) {
+    FrmLimits* e = open();
+    press(Qt::RightButton, 5700, 3300);
+    QPointer<FrmLimits> watched(e);
+    QTest::keyClick(e, Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_EQ(ctx().store.get("Corvane Vantrel II", "limits", "index-180", "<absent>"), "-1");  // as start-up stored it
+    EXPECT_EQ(row(180)[0], 2);  // in force until the next opening
+
+    e = open();  // reloaded: the point was never stored
+    EXPECT_FALSE(ctx().limits.isSetPoint(180));
+    press(Qt::RightButton, 5700, 3300);
+    watched = e;
+    QTest::keyClick(e->cmdClear, Qt::Key_Return);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_EQ(ctx().store.get("Corvane Vantrel II", "limits", "index-180", "<absent>"), "2");
+    EXPECT_EQ(row(90)[1], 15);  // filled between the set points
+    EXPECT_TRUE(ctx().limits.limitsSet);
+}
+
+TEST_F(FrmLimitsTest, PointAtAzimuth360IsKept) {
+    open();
+    press(Qt::RightButton, 11100, 2000);
+    EXPECT_EQ(row(360), (std::array<int, 3>{2, 56, 360}));
+    editor()->cmdDone->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    open();
+    EXPECT_EQ(row(360), (std::array<int, 3>{2, 56, 360}));
+    ASSERT_NE(editor()->marker(2), nullptr);
+    EXPECT_EQ(editor()->marker(2)->pos(), at(11100, 2000));
+}
+
+TEST_F(FrmLimitsTest, StoredValueThatCannotBeReadKeepsTheEditorClosed) {
+    start();
+    ctx().store.set("Corvane Vantrel II", "limits", "index-5", "2");
+    ctx().store.set("Corvane Vantrel II", "limits", "alt-5", "abc");
+    EXPECT_EQ(open(), nullptr);
+    EXPECT_THAT(modal.messages, ElementsAre("Getting alt registry values for index 5\r\nError #: 13 - Type mismatch"));
+}
+
+TEST_F(FrmLimitsTest, ActivatingTheMainWindowClosesTheEditor) {
+    QPointer<FrmLimits> watched(open());
+    ASSERT_FALSE(watched.isNull());
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&program.mainWindow(), &activate);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+}
+
+}  // namespace
+}  // namespace vantrel
