@@ -10,6 +10,7 @@
 #include "limits/HorizonExport.h"
 #include "limits/HorizonProfile.h"
 #include "points/PointFile.h"
+#include "settings/SettingsDialog.h"
 
 #include <vector>
 
@@ -18,11 +19,13 @@ namespace vantrel {
 MainWindow::MainWindow(Context& ctx) : ctx_(ctx) {
     textListener_ = ctx_.main.Text5.listen([this] { onExposureTextChange(ctx_); });
     scrollListener_ = ctx_.main.VScroll1.listen([this] { onExposureScrollChange(ctx_); });
+    confirmListener_ = connectSettingsDialog(ctx_);
 }
 
 MainWindow::~MainWindow() {
     ctx_.main.Text5.unlisten(textListener_);
     ctx_.main.VScroll1.unlisten(scrollListener_);
+    ctx_.settingsDialog.chkVideo.unlisten(confirmListener_);
 }
 
 void MainWindow::startUp() {

@@ -44,6 +44,7 @@ private:
     Context& ctx_;
     Listeners::Id textListener_ = 0;
     Listeners::Id scrollListener_ = 0;
+    Listeners::Id confirmListener_ = 0;
 };
 
 // Sets the TheSky version ("5" or "6") everywhere it shows and stores it.

@@ -15,7 +15,6 @@
 #include "points/PointTable.h"
 #include "settings/SettingsFields.h"
 
-#include <functional>
 
 namespace vantrel {
 
@@ -49,10 +48,6 @@ struct Context {
     HorizonProfile limits;
     // The last point file chosen in an open or save dialog.
     std::string lastFilePath;
-
-    // Builds the camera filter list at start-up; set by the settings dialog's
-    // code. Without it the list stays empty.
-    std::function<void(Context&)> loadFilterList;
 };
 
 }  // namespace vantrel

@@ -6,6 +6,7 @@
 #include "config/Output.h"
 #include "config/StoreKeys.h"
 #include "platform/NumberText.h"
+#include "settings/FilterList.h"
 
 #include <algorithm>
 #include <vector>
@@ -82,7 +83,7 @@ void loadSettings(Context& ctx) {
     f.chkVideo.set(storedCheck(ctx, "confirmMode", "0"));                        // 16
     f.chkAllowSubFrames.set(storedCheck(ctx, "myAllowSubFrames", "0"));
 
-    if (ctx.loadFilterList) ctx.loadFilterList(ctx);                             // 17
+    loadFilterList(ctx);                                                         // 17
 
     // 18: the three output folders, each created when missing.
     std::string defaultFolder = defaultDataFolder() + "/Vantrel";

@@ -18,6 +18,8 @@ struct FileDialogRequest {
     // Pairs of description and pattern joined by "|":
     // "Data files (*.dat)|*.dat|All files (*.*)|*.*"
     std::string filter;
+    // An open dialog accepts only an existing file unless this is false.
+    bool mustExist = true;
 };
 
 // Message boxes (titled "Vantrel II") and file dialogs.

@@ -31,8 +31,14 @@ struct SettingsFields {
     CheckField optQtr;
     CheckField optCust;
     CheckField chkAutoDark;
+    ButtonState Command1{"GET"};  // north angle from the open image
+    ButtonState Command7{"GET"};  // image scale stored by Ondrel
+    ButtonState Command3{"Cancel"};
     ButtonState Command2{"Done"};
     MenuItemState file_versionSky;
+    MenuItemState file_setLog;
+    MenuItemState file_setCSV;
+    MenuItemState file_unmapped;
 
     SettingsFields() = default;
     SettingsFields(const SettingsFields&) = delete;

@@ -41,7 +41,8 @@ std::optional<std::string> runFileDialog(const FileDialogRequest& request, QFile
                        QString::fromStdString(request.initialFolder));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen && request.mustExist ? QFileDialog::ExistingFile
+                                                                             : QFileDialog::AnyFile);
     if (!request.filter.empty()) dialog.setNameFilters(qtNameFilters(request.filter));
     if (!request.fileName.empty()) dialog.selectFile(QString::fromStdString(request.fileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
