@@ -144,6 +144,13 @@ long FaultScript::calls(std::string_view object, std::string_view member) const 
     return it == calls_.end() ? 0 : it->second;
 }
 
+std::vector<std::string> FaultScript::calledMembers() const {
+    std::vector<std::string> names;
+    for (const auto& [name, count] : calls_)
+        if (count > 0) names.push_back(name);
+    return names;
+}
+
 FaultScript::Behaviour FaultScript::nextMotion(std::string_view object) {
     long count = ++motions_[lowered(object)];
     Behaviour behaviour;

@@ -37,6 +37,8 @@ public:
 
     // How often Object.Member has been called so far.
     long calls(std::string_view object, std::string_view member) const;
+    // Every "object.member" called so far, in lower case, sorted.
+    std::vector<std::string> calledMembers() const;
 
 private:
     struct Entry {

@@ -1,0 +1,172 @@
+// Every member of every observatory object a run uses, made to fail through
+// the simulator's scripted faults, on its first call and on every call: the
+// run reports it, ends, and leaves its files whole. Stalls of the mount, the
+// dome and the camera are ended by Stop.
+#include "config/Output.h"
+#include "settings/FilterList.h"
+#include "sim/FaultScript.h"
+#include "support/RunFixture.h"
+
+#include <gmock/gmock.h>
+
+#include <sstream>
+
+namespace vantrel::test {
+namespace {
+
+using ::testing::ElementsAreArray;
+
+// The members a two-pass run with dome, park and filters calls, as the
+// simulator counts them.
+const std::vector<std::string> kMembersOfARun = {
+    "camera.autosaveon", "camera.autosaveprefix", "camera.binx", "camera.biny", "camera.connect",
+    "camera.exposurestatus", "camera.exposuretime", "camera.filterindexzerobased", "camera.frame",
+    "camera.heightinpixels", "camera.imagereduction", "camera.isexposurecomplete", "camera.lasynchronous",
+    "camera.series", "camera.subframe", "camera.subframebottom", "camera.subframeleft", "camera.subframeright",
+    "camera.subframetop", "camera.takeimage", "camera.widthinpixels", "dome.connect", "dome.daz", "dome.del",
+    "dome.disconnect", "dome.getazel", "dome.isslewcomplete", "image.attachtoactive",
+    "image.attachtoactiveimager", "image.insertwcs", "image.northangle", "image.path", "image.save",
+    "image.scaleinarcsecondsperpixel", "image.wcsarray", "image.xytoradec", "telescope.asynchronous",
+    "telescope.connect", "telescope.dalt", "telescope.daz", "telescope.ddec", "telescope.disconnect",
+    "telescope.dra", "telescope.getazalt", "telescope.getlastslewerror", "telescope.getradec",
+    "telescope.isslewcomplete", "telescope.park", "telescope.slewtoazalt", "thesky.automap", "thesky.connect",
+    "thesky.disconnect",
+};
+
+class FaultMatrixRun : public RunFixture {
+protected:
+    FaultMatrixRun() {
+        // Every part of a run that calls the observatory: two passes, dome,
+        // park, a filter wheel, subframes and the north-angle check.
+        ctx.settingsDialog.Text7.set("2");
+        ctx.settings.chkWaitForDome = 1;
+        ctx.settings.ParkWhenDone = 1;
+        ctx.settings.myNAActive = 1;
+        ctx.settings.myNorthAngleLimit = 360;
+        stored("myAllowSubFrames", "1");
+        simSetting("filters", "L,R,G");
+        restartSimulator();
+        loadFilterList(ctx);
+        // A run that never ends would still meet this and be stopped.
+        atWait = [this] {
+            if (waits == kHangWaits) {
+                hung = true;
+                logic.stopClicked();
+            }
+        };
+    }
+
+    // GO as the window's handler runs it: a failure that reaches the handler
+    // shows the standard error box.
+    RunOutcome run() {
+        points({{150, 50}, {210, 45}});
+        RunOutcome outcome = RunOutcome::Abandoned;
+        runGuarded(ctx, [&] { outcome = goClicked(ctx); });
+        return outcome;
+    }
+
+    // Lines of a file: every one ends with CR LF.
+    void expectWholeLines(const std::string& name) {
+        const std::string text = file(name);
+        if (text.empty()) return;
+        EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << name << " ends in a partial line";
+        std::size_t bare = 0;
+        for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+            if (at == 0 || text[at - 1] != '\r') ++bare;
+        EXPECT_EQ(bare, 0u) << name << " has a line break without CR";
+    }
+    void expectFilesWhole() {
+        // The log ends with what the status pane showed since the run began, in the same order.
+        const std::string log = file("vantrel2.log"), pane = ctx.main.txtStatus.text();
+        EXPECT_TRUE(log.size() >= pane.size() && log.compare(log.size() - pane.size(), pane.size(), pane) == 0)
+            << "log:\n" << log << "\npane:\n" << pane;
+        expectWholeLines("vantrel2.log");
+        expectWholeLines("vantrel2.csv");
+        for (std::istringstream csv(file("vantrel2.csv")); !csv.eof();) {
+            std::string line;
+            std::getline(csv, line);
+            if (line.empty()) continue;
+            EXPECT_EQ(std::count(line.begin(), line.end(), ','), 8) << line;
+        }
+        expectWholeLines("vantrel_unmapped.dat");
+    }
+
+    static constexpr long kHangWaits = 200000;
+    bool hung = false;
+};
+
+TEST_F(FaultMatrixRun, MembersUsedByARunAreTheTable) {
+    restartSimulator();  // count the run's calls only
+    EXPECT_EQ(run(), RunOutcome::Completed);
+    EXPECT_THAT(world().faults().calledMembers(), ElementsAreArray(kMembersOfARun));
+    EXPECT_TRUE(modal.messages.empty());
+    expectFilesWhole();
+}
+
+enum class FailOn { FirstCall, EveryCall };
+
+struct MemberFault {
+    std::string member;
+    FailOn when;
+};
+
+void PrintTo(const MemberFault& f, std::ostream* os) {
+    *os << f.member << (f.when == FailOn::FirstCall ? "@1" : "");
+}
+
+class FaultMatrix : public FaultMatrixRun, public ::testing::WithParamInterface<MemberFault> {};
+
+TEST_P(FaultMatrix, RunReportsTheFailureEndsAndKeepsItsFilesWhole) {
+    const MemberFault& fault = GetParam();
+    useFaults(fault.member + (fault.when == FailOn::FirstCall ? "@1" : "") + "=0x80040999");
+    const RunOutcome outcome = run();
+    EXPECT_FALSE(hung) << "the run went on without end";
+    EXPECT_GE(world().faults().calls(fault.member.substr(0, fault.member.find('.')),
+                                     fault.member.substr(fault.member.find('.') + 1)),
+              1);
+    const bool reported = !modal.messages.empty() || !ctx.main.txtErrors.text().empty();
+    EXPECT_TRUE(reported) << "no box and no errors-pane line; outcome " << static_cast<int>(outcome);
+    EXPECT_FALSE(ctx.state.busy);
+    EXPECT_TRUE(ctx.main.Command2.enabled.get()) << "GO stays disabled";
+    expectFilesWhole();
+
+    // The observatory works again once the fault is gone.
+    modal.messages.clear();
+    useFaults("");
+    EXPECT_EQ(run(), RunOutcome::Completed);
+}
+
+std::vector<MemberFault> everyMemberTwice() {
+    std::vector<MemberFault> faults;
+    for (const std::string& member : kMembersOfARun)
+        for (FailOn when : {FailOn::FirstCall, FailOn::EveryCall}) faults.push_back({member, when});
+    return faults;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMember, FaultMatrix, ::testing::ValuesIn(everyMemberTwice()),
+                         [](const ::testing::TestParamInfo<MemberFault>& info) {
+                             std::string name = info.param.member;
+                             name[name.find('.')] = '_';
+                             return name + (info.param.when == FailOn::FirstCall ? "_first" : "_every");
+                         });
+
+// A device that never finishes its move or exposure: Stop ends the run.
+class StallMatrix : public FaultMatrixRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StallMatrix, StopEndsAStalledRun) {
+    useFaults(std::string(GetParam()) + ".Stall@1");
+    atWait = [this] {
+        if (waits == 2000) logic.stopClicked();
+        if (waits == kHangWaits) hung = true, logic.stopClicked();
+    };
+    EXPECT_EQ(run(), RunOutcome::Cancelled);
+    EXPECT_FALSE(hung);
+    EXPECT_THAT(ctx.main.txtStatus.text(), ::testing::HasSubstr("Mapping cancelled."));
+    EXPECT_TRUE(ctx.main.Command2.enabled.get());
+    expectFilesWhole();
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, StallMatrix, ::testing::Values("Telescope", "Dome", "Camera"));
+
+}  // namespace
+}  // namespace vantrel::test
