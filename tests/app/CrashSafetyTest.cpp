@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -104,6 +105,7 @@ TEST(CrashSafety, KilledRunsLeaveWholeFiles) {
     // Most kills must have met a running program, or the test shows nothing.
     EXPECT_GT(killedRunning, kKills / 2);
     RecordProperty("killsOfARunningProgram", killedRunning);
+    std::printf("crash safety: %d of %d kills met a running program\n", killedRunning, kKills);
 }
 
 }  // namespace
