@@ -1,7 +1,7 @@
 #include "limits/ui/FrmLimits.h"
 
 #include "config/Context.h"
-#include "config/Output.h"
+#include "app/ui/DialogSupport.h"
 #include "limits/LimitsEditor.h"
 #include "platform/ui/WidgetPlacement.h"
 
@@ -84,11 +84,9 @@ void FrmLimits::buildControls() {
     // The window sees the keys before its controls.
     for (QWidget* w : {cmdClear, cmdCancel, cmdDone}) w->installEventFilter(this);
 
-    Context& ctx = ctx_;
-    connect(cmdClear, &QPushButton::clicked, this, [&ctx] { runGuarded(ctx, [&ctx] { clearClicked(ctx); }); });
-    connect(cmdCancel, &QPushButton::clicked, this,
-            [&ctx] { runGuarded(ctx, [&ctx] { limitsCancelClicked(ctx); }); });
-    connect(cmdDone, &QPushButton::clicked, this, [&ctx] { runGuarded(ctx, [&ctx] { limitsDoneClicked(ctx); }); });
+    connect(cmdClear, &QPushButton::clicked, this, guardedHandler(ctx_, clearClicked));
+    connect(cmdCancel, &QPushButton::clicked, this, guardedHandler(ctx_, limitsCancelClicked));
+    connect(cmdDone, &QPushButton::clicked, this, guardedHandler(ctx_, limitsDoneClicked));
 }
 
 void FrmLimits::bindFields() {
@@ -191,10 +189,7 @@ bool FrmLimits::keypadKey(QKeyEvent* event) {
 void FrmLimits::keyPressEvent(QKeyEvent* event) {
     if (keypadKey(event)) return;
     const Qt::KeyboardModifiers plain = event->modifiers() & ~Qt::KeypadModifier;
-    if (plain == Qt::NoModifier && event->key() == Qt::Key_Escape) {
-        cmdCancel->click();
-        return;
-    }
+    if (escapePresses(event, cmdCancel)) return;
     if (plain == Qt::NoModifier && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         cmdDone->click();
         return;

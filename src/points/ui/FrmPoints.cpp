@@ -1,7 +1,7 @@
 #include "points/ui/FrmPoints.h"
 
 #include "config/Context.h"
-#include "config/Output.h"
+#include "app/ui/DialogSupport.h"
 #include "platform/ui/WidgetPlacement.h"
 #include "points/PointListDialog.h"
 
@@ -97,19 +97,13 @@ void FrmPoints::connectEvents() {
     // The handlers capture the context only: the dialog may be closed while
     // a list is being made.
     Context& ctx = ctx_;
-    connect(cmdMakeList, &QPushButton::clicked, this, [&ctx] { runGuarded(ctx, [&ctx] { makeListClicked(ctx); }); });
-    connect(Command2, &QPushButton::clicked, this, [&ctx] { runGuarded(ctx, [&ctx] { saveListClicked(ctx); }); });
-    connect(Command1, &QPushButton::clicked, this,
-            [&ctx] { runGuarded(ctx, [&ctx] { pointListDoneClicked(ctx); }); });
+    connect(cmdMakeList, &QPushButton::clicked, this, guardedHandler(ctx, makeListClicked));
+    connect(Command2, &QPushButton::clicked, this, guardedHandler(ctx, saveListClicked));
+    connect(Command1, &QPushButton::clicked, this, guardedHandler(ctx, pointListDoneClicked));
 }
 
 void FrmPoints::keyPressEvent(QKeyEvent* event) {
-    // Escape presses Done, and only while Done can be pressed.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (Command1->isEnabled()) Command1->animateClick();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!escapePresses(event, Command1)) QDialog::keyPressEvent(event);
 }
 
 }  // namespace vantrel

@@ -1,7 +1,7 @@
 #include "settings/ui/FrmSettings.h"
 
 #include "config/Context.h"
-#include "config/Output.h"
+#include "app/ui/DialogSupport.h"
 #include "platform/ui/WidgetPlacement.h"
 #include "settings/SettingsDialog.h"
 
@@ -161,15 +161,16 @@ void FrmSettings::bindFields() {
 
 void FrmSettings::connectEvents() {
     Context& ctx = ctx_;
-    auto handler = [&ctx](auto core) { return [&ctx, core] { runGuarded(ctx, [&ctx, core] { core(ctx); }); }; };
-    connect(Command2, &QPushButton::clicked, this, handler(settingsDoneClicked));
-    connect(Command3, &QPushButton::clicked, this, handler(settingsCancelClicked));
-    connect(Command1, &QPushButton::clicked, this, handler(northAngleGetClicked));
-    connect(Command7, &QPushButton::clicked, this, handler(imageScaleGetClicked));
-    connect(file_setLog, &QAction::triggered, this, handler([](Context& c) { folderItemClicked(c, OutputFolder::Log); }));
-    connect(file_setCSV, &QAction::triggered, this, handler([](Context& c) { folderItemClicked(c, OutputFolder::Csv); }));
-    connect(file_unmapped, &QAction::triggered, this,
-            handler([](Context& c) { folderItemClicked(c, OutputFolder::Unmapped); }));
+    connect(Command2, &QPushButton::clicked, this, guardedHandler(ctx, settingsDoneClicked));
+    connect(Command3, &QPushButton::clicked, this, guardedHandler(ctx, settingsCancelClicked));
+    connect(Command1, &QPushButton::clicked, this, guardedHandler(ctx, northAngleGetClicked));
+    connect(Command7, &QPushButton::clicked, this, guardedHandler(ctx, imageScaleGetClicked));
+    auto folderItem = [&ctx](OutputFolder which) {
+        return guardedHandler(ctx, [which](Context& c) { folderItemClicked(c, which); });
+    };
+    connect(file_setLog, &QAction::triggered, this, folderItem(OutputFolder::Log));
+    connect(file_setCSV, &QAction::triggered, this, folderItem(OutputFolder::Csv));
+    connect(file_unmapped, &QAction::triggered, this, folderItem(OutputFolder::Unmapped));
     // The item's own check mark is the core's to set.
     connect(file_versionSky, &QAction::triggered, this, [this, &ctx] {
         file_versionSky->setChecked(ctx.settingsDialog.file_versionSky.checked.get());
@@ -179,11 +180,7 @@ void FrmSettings::connectEvents() {
 
 void FrmSettings::keyPressEvent(QKeyEvent* event) {
     // Escape presses Cancel; the dialog is never closed any other way.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (Command3->isEnabled()) Command3->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!escapePresses(event, Command3)) QDialog::keyPressEvent(event);
 }
 
 }  // namespace vantrel

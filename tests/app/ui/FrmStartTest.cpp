@@ -5,6 +5,7 @@
 #include "platform/SettingsStore.h"
 #include "support/Fakes.h"
 #include "support/TempDirs.h"
+#include "support/Typing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,6 +31,7 @@ namespace {
 
 using test::FakeModal;
 using test::readAll;
+using test::retype;
 using test::TempDir;
 
 std::string str(const QString& text) { return text.toStdString(); }
@@ -70,13 +72,6 @@ protected:
         return fresh.get("Corvane Vantrel II", "Resume", key, "<absent>");
     }
 
-    // Replaces the text as a user would: select all, delete, type.
-    static void retype(QLineEdit* edit, const QString& text) {
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        if (!text.isEmpty()) QTest::keyClicks(edit, text);
-    }
 
     TempDir config;
     TempDir data;

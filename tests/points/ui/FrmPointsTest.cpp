@@ -5,6 +5,7 @@
 #include "points/ui/FrmPoints.h"
 #include "support/Fakes.h"
 #include "support/TempDirs.h"
+#include "support/Typing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +27,7 @@ namespace vantrel {
 namespace {
 
 using test::FakeModal;
+using test::retype;
 using test::TempDir;
 
 std::string str(const QString& text) { return text.toStdString(); }
@@ -55,12 +57,6 @@ protected:
     }
     FrmPoints* dialog() { return program.mainWindow().findChild<FrmPoints*>("frmPoints"); }
 
-    static void retype(QLineEdit* edit, const QString& text) {
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        if (!text.isEmpty()) QTest::keyClicks(edit, text);
-    }
 
     TempDir config;
     TempDir data;

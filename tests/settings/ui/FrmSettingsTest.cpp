@@ -4,6 +4,7 @@
 #include "settings/ui/FrmSettings.h"
 #include "support/Fakes.h"
 #include "support/TempDirs.h"
+#include "support/Typing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +27,7 @@ namespace vantrel {
 namespace {
 
 using test::FakeModal;
+using test::retype;
 using test::TempDir;
 
 std::string str(const QString& text) { return text.toStdString(); }
@@ -49,12 +51,6 @@ protected:
         program.mainWindow().options_settings->trigger();
         QApplication::processEvents();
         return dialog();
-    }
-    static void retype(QLineEdit* edit, const QString& text) {
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        if (!text.isEmpty()) QTest::keyClicks(edit, text);
     }
 
     TempDir config;
