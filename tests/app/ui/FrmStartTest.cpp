@@ -4,6 +4,7 @@
 #include "config/Output.h"
 #include "platform/SettingsStore.h"
 #include "support/Fakes.h"
+#include "support/ProgramFixture.h"
 #include "support/TempDirs.h"
 #include "support/Typing.h"
 
@@ -32,17 +33,14 @@ namespace {
 using test::FakeModal;
 using test::readAll;
 using test::retype;
+using test::str;
 using test::TempDir;
-
-std::string str(const QString& text) { return text.toStdString(); }
 
 // Every test gets its own store and data folder, so nothing reaches the real
 // ~/.config or ~/.local/share and no test sees another's settings.
-class FrmStartTest : public ::testing::Test {
+class FrmStartTest : public test::ProgramFixture {
 protected:
     FrmStartTest() {
-        setenv("appdata", data.path().c_str(), 1);
-        unsetenv("APPDATA");
     }
 
     void TearDown() override {
@@ -56,7 +54,6 @@ protected:
         return program.mainWindow();
     }
 
-    Context& ctx() { return program.context(); }
     FrmStart& window() { return program.mainWindow(); }
 
     template <class Widget = QWidget>
@@ -73,10 +70,6 @@ protected:
     }
 
 
-    TempDir config;
-    TempDir data;
-    FakeModal modal;
-    Program program{config.path(), &modal};
 };
 
 // ---------------------------------------------------------------- geometry

@@ -5,6 +5,7 @@
 #include "limits/HorizonProfile.h"
 #include "limits/ui/FrmLimits.h"
 #include "support/Fakes.h"
+#include "support/ProgramFixture.h"
 #include "support/TempDirs.h"
 
 #include <QAction>
@@ -24,17 +25,15 @@ namespace vantrel {
 namespace {
 
 using test::FakeModal;
+using test::str;
 using test::TempDir;
 using ::testing::ElementsAre;
 
-std::string str(const QString& text) { return text.toStdString(); }
 QPoint at(int xTwips, int yTwips) { return QPoint(xTwips / 15, yTwips / 15); }
 
-class FrmLimitsTest : public ::testing::Test {
+class FrmLimitsTest : public test::ProgramFixture {
 protected:
     FrmLimitsTest() {
-        setenv("appdata", data.path().c_str(), 1);
-        unsetenv("APPDATA");
     }
     ~FrmLimitsTest() override {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -56,7 +55,6 @@ protected:
         started_ = true;
     }
     FrmLimits* editor() { return program.mainWindow().findChild<FrmLimits*>("frmLimits"); }
-    Context& ctx() { return program.context(); }
     std::array<int, 3> row(int azimuth) { return ctx().limits.limitPoints[static_cast<std::size_t>(azimuth)]; }
     std::string clickText() { return str(editor()->lblClick->text()); }
     std::string statusText() { return str(editor()->lblStatus->text()); }
@@ -84,10 +82,6 @@ protected:
         return false;
     }
 
-    TempDir config;
-    TempDir data;
-    FakeModal modal;
-    Program program{config.path(), &modal};
     bool started_ = false;
 };
 

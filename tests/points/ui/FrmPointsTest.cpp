@@ -4,6 +4,7 @@
 #include "config/Context.h"
 #include "points/ui/FrmPoints.h"
 #include "support/Fakes.h"
+#include "support/ProgramFixture.h"
 #include "support/TempDirs.h"
 #include "support/Typing.h"
 
@@ -28,15 +29,12 @@ namespace {
 
 using test::FakeModal;
 using test::retype;
+using test::str;
 using test::TempDir;
 
-std::string str(const QString& text) { return text.toStdString(); }
-
-class FrmPointsTest : public ::testing::Test {
+class FrmPointsTest : public test::ProgramFixture {
 protected:
     FrmPointsTest() {
-        setenv("appdata", data.path().c_str(), 1);
-        unsetenv("APPDATA");
         program.start();
         QApplication::processEvents();
     }
@@ -45,7 +43,6 @@ protected:
             if (auto* dialog = qobject_cast<FrmPoints*>(w)) delete dialog;
     }
 
-    Context& ctx() { return program.context(); }
     QAction* makePointsList() { return program.mainWindow().tools_points; }
 
     // Opens the dialog without blocking (always on top), as Tools > Make points list does.
@@ -58,10 +55,6 @@ protected:
     FrmPoints* dialog() { return program.mainWindow().findChild<FrmPoints*>("frmPoints"); }
 
 
-    TempDir config;
-    TempDir data;
-    FakeModal modal;
-    Program program{config.path(), &modal};
 };
 
 struct Place {

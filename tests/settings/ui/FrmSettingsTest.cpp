@@ -3,6 +3,7 @@
 #include "config/Context.h"
 #include "settings/ui/FrmSettings.h"
 #include "support/Fakes.h"
+#include "support/ProgramFixture.h"
 #include "support/TempDirs.h"
 #include "support/Typing.h"
 
@@ -28,15 +29,12 @@ namespace {
 
 using test::FakeModal;
 using test::retype;
+using test::str;
 using test::TempDir;
 
-std::string str(const QString& text) { return text.toStdString(); }
-
-class FrmSettingsTest : public ::testing::Test {
+class FrmSettingsTest : public test::ProgramFixture {
 protected:
     FrmSettingsTest() {
-        setenv("appdata", data.path().c_str(), 1);
-        unsetenv("APPDATA");
         test::writeAll(config / "Corvane Vantrel II.ini", "[Simulator]\nfilters=L,R,G\n[Resume]\nmyFilter=1\n");
     }
     void start() {
@@ -44,7 +42,6 @@ protected:
         QApplication::processEvents();
     }
     FrmSettings* dialog() { return program.mainWindow().findChild<FrmSettings*>("frmSettings"); }
-    Context& ctx() { return program.context(); }
     std::string stored(const char* key) { return ctx().store.get("Corvane Vantrel II", "Resume", key, "<absent>"); }
     // Set Defaults, not blocking (always on top, the default).
     FrmSettings* open() {
@@ -53,10 +50,6 @@ protected:
         return dialog();
     }
 
-    TempDir config;
-    TempDir data;
-    FakeModal modal;
-    Program program{config.path(), &modal};
 };
 
 TEST_F(FrmSettingsTest, MadeHiddenAtStartUpWithItsControlsInPlace) {
