@@ -64,6 +64,11 @@ void expectWholeStore(const std::string& path, const std::string& before, int ro
     EXPECT_EQ(problem, "") << "round " << round;
 }
 
+int countFromEnvironment(const char* name, int fallback) {
+    const char* text = std::getenv(name);
+    return text && std::atoi(text) > 0 ? std::atoi(text) : fallback;
+}
+
 TEST(CrashSafety, KilledRunsLeaveWholeFiles) {
     TempDir config, data;
     const std::string store = config / "Corvane Vantrel II.ini";
@@ -74,7 +79,8 @@ TEST(CrashSafety, KilledRunsLeaveWholeFiles) {
     writeAll(listFile, list);
 
     std::mt19937 random(20261215);  // fixed: the same moments every time
-    constexpr int kKills = 40;
+    // VANTREL_KILLS=400 for a longer run.
+    const int kKills = countFromEnvironment("VANTREL_KILLS", 40);
     int killedRunning = 0;
     for (int round = 0; round < kKills; ++round) {
         const std::string before = readAll(store);

@@ -225,7 +225,9 @@ TEST(Monkey, RandomActionsNeitherCrashNorHang) {
     program.start();
     QApplication::processEvents();
 
-    constexpr int kActions = 5000;
+    // VANTREL_MONKEY_ACTIONS=100000 for a longer run.
+    const char* wanted = std::getenv("VANTREL_MONKEY_ACTIONS");
+    const int kActions = wanted && std::atoi(wanted) > 0 ? std::atoi(wanted) : 5000;
     Monkey monkey(program, modal, 20261215);
     ASSERT_TRUE(monkey.run(kActions)) << monkey.done() << " actions";
     EXPECT_FALSE(program.context().state.busy);
