@@ -85,7 +85,16 @@ private:
     // One action; the next is scheduled first, so that it also comes while
     // this one waits in a run's event loop.
     void step() {
-        if (started_ >= target_) return;
+        if (started_ >= target_) {
+            // Winding down: a run the last actions started is stopped, as an
+            // operator would, rather than left to go through a long list.
+            Context& ctx = program_.context();
+            if (ctx.state.busy) {
+                if (ctx.main.Command4.enabled.get()) program_.mainWindow().Command4->click();
+                QTimer::singleShot(10, [this] { step(); });
+            }
+            return;
+        }
         ++started_;
         QTimer::singleShot(1, [this] { step(); });
         ++depth_;
