@@ -58,6 +58,7 @@ public:
     bool available(WindowId) const override { return false; }
     void setTopmost(WindowId, bool) override {}
     void showModal(WindowId) override {}
+    void show(WindowId) override {}
     void hide(WindowId) override {}
     void close(WindowId) override {}
 };

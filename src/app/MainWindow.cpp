@@ -11,6 +11,7 @@
 #include "limits/HorizonProfile.h"
 #include "points/PointFile.h"
 #include "settings/SettingsDialog.h"
+#include "sky/SkyViewCommands.h"
 
 #include <vector>
 
@@ -54,6 +55,7 @@ void MainWindow::startUp() {
     }
     // The backend starts now, so that problems with its settings show at once.
     ctx_.observatory.currentBackend();
+    restoreSkyView(ctx_);
 }
 
 void MainWindow::activated() {

@@ -40,6 +40,7 @@ struct MainWindowFields {
     MenuItemState option_Sky6;
     MenuItemState tools_points;
     MenuItemState tools_limits;
+    MenuItemState view_sky;  // checked while the sky view is open
 
     MainWindowFields() { Combo1.text.set("0"); comboBin.text.set("1x1"); }
 };

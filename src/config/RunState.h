@@ -2,6 +2,8 @@
 // Values a run shares with the buttons and the timer. Everything runs on the
 // one user-interface thread: handlers only set these, the run reads them at
 // its checks.
+#include "config/RunProgress.h"
+
 #include <string>
 
 namespace vantrel {
@@ -24,11 +26,15 @@ struct RunState {
 
     // The point in progress.
     bool northAngleError = false;
+    // The image had too few or too many stars to map.
+    bool starsRejected = false;
     bool outOfBounds = false;
     int currentBin = 1;
     double exposureSeconds = 0;
     std::string pointAz;   // as cut from the point line, spaces kept
     std::string pointAlt;
+
+    RunProgress progress;
 };
 
 }  // namespace vantrel

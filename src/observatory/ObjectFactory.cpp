@@ -38,6 +38,11 @@ ObservatoryBackend* ObjectFactory::currentBackend() {
     return slot.get();
 }
 
+DevicePositions ObjectFactory::positions() {
+    ObservatoryBackend* backend = currentBackend();
+    return backend ? backend->positions() : DevicePositions{};
+}
+
 template <class Object>
 std::unique_ptr<Object> ObjectFactory::create(const std::string& progId, const char* kind5, const char* kind6,
                                               std::unique_ptr<Object> (ObservatoryBackend::*make)(const std::string&)) {

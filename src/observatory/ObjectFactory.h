@@ -8,11 +8,21 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vantrel {
 
 class SettingsStore;
+
+// Where the mount and the dome are, as the devices report them, in degrees.
+struct DevicePositions {
+    struct AzAlt {
+        double az = 0, alt = 0;
+    };
+    std::optional<AzAlt> mount;
+    std::optional<double> domeAz;
+};
 
 // One way of providing the objects. A backend lives from its first use to the
 // end of the program, so what it simulates carries over between operations.
@@ -25,6 +35,9 @@ public:
     virtual std::unique_ptr<CameraObject> createCamera(const std::string& progId) = 0;
     virtual std::unique_ptr<ImageObject> createImage(const std::string& progId) = 0;
     virtual std::unique_ptr<DomeObject> createDome(const std::string& progId) = 0;
+    // Read apart from the automation objects, so that watching the devices
+    // never changes what a run asks of them. Empty when the backend cannot tell.
+    virtual DevicePositions positions() { return {}; }
 };
 
 namespace progids {
@@ -53,6 +66,8 @@ public:
 
     // The backend named in the store now, made on first use; nullptr when unknown.
     ObservatoryBackend* currentBackend();
+    // The current backend's positions; empty when there is no backend.
+    DevicePositions positions();
 
 private:
     template <class Object>

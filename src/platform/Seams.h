@@ -50,7 +50,7 @@ public:
     virtual void setText(const std::string& text) = 0;
 };
 
-enum class WindowId { Main, Settings, PointList, Limits };
+enum class WindowId { Main, Settings, PointList, Limits, SkyView };
 
 // The program's windows as the core sees them.
 class WindowSystem {
@@ -62,6 +62,8 @@ public:
     virtual void setTopmost(WindowId id, bool topmost) = 0;
     // Shows a dialog and returns when it has been closed or hidden.
     virtual void showModal(WindowId id) = 0;
+    // Shows a window beside the others and returns at once.
+    virtual void show(WindowId id) = 0;
     virtual void hide(WindowId id) = 0;
     // Closes (destroys) the window; nothing happens when it is not open.
     virtual void close(WindowId id) = 0;

@@ -7,6 +7,7 @@
 #include "platform/LineReader.h"
 #include "points/PointLine.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace vantrel {
@@ -21,6 +22,7 @@ std::optional<int> readPointFile(Context& ctx) {
     std::string& step = ctx.state.errorContext;
     PointTable& points = ctx.myPoints;
     int n = 0;
+    bool rowsCleared = false;
     try {
         step = "Setting up Open dialog.";
         FileDialogRequest request{"Select input mapping file", ctx.settings.myUnmappedPath, "*.dat",
@@ -33,6 +35,7 @@ std::optional<int> readPointFile(Context& ctx) {
         ctx.lastFilePath = *chosen;
         showMessage(ctx, "File: " + ctx.lastFilePath);
         for (int row = 0; row < PointTable::kVisited; ++row) points[row] = PointRow{"", true};
+        rowsCleared = true;
 
         step = "There was an error opening file with OpenTextFile.";
         LineReader file(ctx.lastFilePath);
@@ -49,12 +52,14 @@ std::optional<int> readPointFile(Context& ctx) {
         showMessage(ctx, "Using file: " + std::to_string(n) + " points.");
     } catch (const AutomationError&) {
         enableListButtons(ctx, false);
+        if (rowsCleared) publishPointList(ctx, n);
         showMessage(ctx, "File not opened. Error: " + step);
         return std::nullopt;
     }
     // An empty file leaves no list to run and no entry to show.
     enableListButtons(ctx, n > 0);
     fillPointChooser(ctx, n);
+    publishPointList(ctx, n);
     return n;
 }
 
@@ -92,6 +97,13 @@ void saveUnmappedPoints(Context& ctx) {
                                               ctx.settings.myUnmappedPath, "VantrelII_unmapped.dat",
                                               std::string(kPointFileFilter)},
                             "An error occured while trying to save to file ");
+}
+
+void publishPointList(Context& ctx, int n) {
+    PointTable& points = ctx.myPoints;
+    points.count = std::min(n, PointTable::kRows);
+    for (PointRow& row : points.rows) row.state = PointState::Waiting;
+    points.changed.notify();
 }
 
 void fillPointChooser(Context& ctx, int n) {

@@ -33,6 +33,9 @@ void writePointFile(Context& ctx, const std::string& path);
 // Refills the point chooser from rows 0 to n-1 and selects the first entry.
 void fillPointChooser(Context& ctx, int n);
 
+// Makes rows 0 to n-1 the list shown to its watchers, every row waiting.
+void publishPointList(Context& ctx, int n);
+
 // GO, Stop and Go to point are enabled together once a list is active.
 void enableListButtons(Context& ctx, bool enabled);
 

@@ -189,12 +189,15 @@ int generateGrid(Context& ctx, GridKind kind, int density, int lowAlt, int highA
         for (int row = p; row < PointTable::kVisited; ++row) ctx.myPoints[row].done = true;
         ctx.limits.horizonCheck = true;
         fillPointChooser(ctx, p);
+        publishPointList(ctx, p);
         // Selecting the first entry of an empty chooser is refused, which
         // makes a list with no point a failure.
         if (p == 0) throw AutomationError(380, "Invalid property value");
         showMessage(ctx, "Using list; " + std::to_string(p) + " points.");
         return kListMade;
     } catch (const AutomationError& error) {
+        // What was made before the failure is what the rows now hold.
+        publishPointList(ctx, p);
         showGenerationFailure(ctx, "generic point generation", error);
         return kGenerationFailed;
     }

@@ -53,6 +53,7 @@ void mapPoint(Context& ctx, int pointNumber) {
     try {
         step = "Mapping a point.";
         state.northAngleError = false;
+        state.starsRejected = false;
         state.currentBin = binFactor(ctx);
         state.exposureSeconds = numberOrTypeMismatch(ctx.main.Text5.get());
         if (!state.cannotContinue) exposeImage(ctx, state.currentBin, state.exposureSeconds);
@@ -217,6 +218,7 @@ void mapPoint(Context& ctx, int pointNumber) {
             statement([&] { appendStatus(ctx, "  TOO MANY STARS - not mapped\r\n"); }, mappingFailed);
             okToMap = false;
         }
+        state.starsRejected = !enoughStars || tooManyStars;
         if (!okToMap) {
             statement(recordUnmapped, mappingFailed);
         } else {

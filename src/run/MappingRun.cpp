@@ -42,6 +42,8 @@ private:
         return Next::EndOfRun;
     }
     RunOutcome endOfRun();
+    void visitStarts(int rowIndex);
+    void visitEnded(int rowIndex);
 
     Context& ctx_;
     RunState& st_;
@@ -70,9 +72,13 @@ RunOutcome TargetLoop::run() {
             appendStatus(ctx_, dashes + kCrLf);
             pointNumber_ = 0;
             beginUnmappedPass(ctx_, passNumber_);
+            st_.progress.pass = passNumber_;
+            st_.progress.passRow = 0;
+            st_.progress.changed.notify();
             for (int rowIndex = 0; rowIndex < PointTable::kVisited; ++rowIndex) {
                 if (row(rowIndex) == Next::EndOfRun) return endOfRun();
             }
+            st_.progress.passRow = PointTable::kVisited;
             if (st_.mappedCount > 0) {
                 appendStatus(ctx_, "End mapping pass " + std::to_string(passNumber_) + "." + kCrLf);
                 appendStatus(ctx_, "Mapped " + formatNumber(st_.mappedCount) + " points." + kCrLf + kCrLf);
@@ -99,6 +105,7 @@ TargetLoop::Next TargetLoop::row(int rowIndex) {
     ++pointNumber_;
     PointRow& point = ctx_.myPoints[rowIndex];
     if (!point.done) {
+        visitStarts(rowIndex);
         ctx_.main.caption.set("Pt " + std::to_string(pointNumber_) + " - Vantrel II");
         appendStatus(ctx_, "Position #" + std::to_string(pointNumberOfLine(point.line)) + ": ");
         // 6.
@@ -183,6 +190,7 @@ TargetLoop::Next TargetLoop::row(int rowIndex) {
                 point.done = true;
             }
         }
+        visitEnded(rowIndex);
     }
     // 17-19.
     if (st_.mappedCount > 0)
@@ -191,6 +199,33 @@ TargetLoop::Next TargetLoop::row(int rowIndex) {
     cancelTimeReached(ctx_);
     if (st_.cancelRequested) return cancelled();
     return Next::Row;
+}
+
+void TargetLoop::visitStarts(int rowIndex) {
+    RunProgress& progress = st_.progress;
+    progress.currentRow = rowIndex;
+    progress.passRow = rowIndex;
+    progress.changed.notify();
+}
+
+void TargetLoop::visitEnded(int rowIndex) {
+    PointState outcome = PointState::Mapped;
+    if (st_.cannotContinue)
+        outcome = PointState::Failed;
+    else if (st_.outOfBounds)
+        outcome = PointState::Skipped;
+    else if (st_.northAngleError)
+        outcome = PointState::RejectedNorthAngle;
+    else if (st_.starsRejected)
+        outcome = PointState::RejectedStars;
+    ctx_.myPoints[rowIndex].state = outcome;
+    RunProgress& progress = st_.progress;
+    progress.currentRow = -1;
+    progress.passRow = rowIndex + 1;
+    ++progress.visits;
+    progress.lastVisitEnded = ctx_.seams.clock.now();
+    ctx_.myPoints.changed.notify();
+    progress.changed.notify();
 }
 
 TargetLoop::Next TargetLoop::settle() {
@@ -297,7 +332,49 @@ void prepareRun(Context& ctx) {
     ctx.settings.txtMaxStars = toWhole(readResume(ctx, "txtMaxStars", "200")).value_or(200);
 }
 
-RunOutcome runTargetLoop(Context& ctx) { return TargetLoop(ctx).run(); }
+namespace {
+
+void beginProgress(Context& ctx) {
+    RunProgress& progress = ctx.state.progress;
+    progress.phase = RunPhase::Running;
+    progress.pass = 0;
+    progress.passes = ctx.state.passes;
+    progress.currentRow = -1;
+    progress.passRow = 0;
+    progress.visits = 0;
+    progress.started = progress.lastVisitEnded = ctx.seams.clock.now();
+    // Rows still open are visited again; what earlier runs settled stays shown.
+    for (int row = 0; row < PointTable::kVisited; ++row) {
+        PointRow& point = ctx.myPoints[row];
+        if (!point.done) point.state = PointState::Waiting;
+    }
+    ctx.myPoints.changed.notify();
+    progress.changed.notify();
+}
+
+void endProgress(Context& ctx, RunPhase phase) {
+    RunProgress& progress = ctx.state.progress;
+    progress.phase = phase;
+    progress.currentRow = -1;
+    progress.ended = ctx.seams.clock.now();
+    progress.changed.notify();
+}
+
+}  // namespace
+
+RunOutcome runTargetLoop(Context& ctx) {
+    beginProgress(ctx);
+    try {
+        const RunOutcome outcome = TargetLoop(ctx).run();
+        endProgress(ctx, outcome == RunOutcome::Completed   ? RunPhase::Completed
+                         : outcome == RunOutcome::Cancelled ? RunPhase::Cancelled
+                                                            : RunPhase::Abandoned);
+        return outcome;
+    } catch (...) {
+        endProgress(ctx, RunPhase::Abandoned);
+        throw;
+    }
+}
 
 RunOutcome performRun(Context& ctx) {
     ctx.state.cancelRequested = false;

@@ -45,4 +45,12 @@ std::unique_ptr<DomeObject> SimBackend::createDome(const std::string& progId) {
     return std::make_unique<SimDome>(world_, progId);
 }
 
+DevicePositions SimBackend::positions() {
+    DevicePositions now;
+    const MountReading mount = world_->mount();
+    now.mount = DevicePositions::AzAlt{mount.azDeg, mount.altDeg};
+    now.domeAz = world_->domeAzimuth();
+    return now;
+}
+
 }  // namespace vantrel::sim

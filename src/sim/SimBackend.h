@@ -31,6 +31,8 @@ public:
     std::unique_ptr<CameraObject> createCamera(const std::string& progId) override;
     std::unique_ptr<ImageObject> createImage(const std::string& progId) override;
     std::unique_ptr<DomeObject> createDome(const std::string& progId) override;
+    // The simulated mount and dome where they are at the clock's time.
+    DevicePositions positions() override;
 
     // The simulated world, for tests and diagnostics.
     SimObservatory& observatory() { return *world_; }

@@ -86,6 +86,7 @@ public:
         calls.push_back("modal " + name(id));
         if (whileShown) whileShown(id);
     }
+    void show(WindowId id) override { calls.push_back("show " + name(id)); }
     void hide(WindowId id) override { calls.push_back("hide " + name(id)); }
     void close(WindowId id) override { calls.push_back("close " + name(id)); }
 
@@ -95,6 +96,7 @@ public:
             case WindowId::Settings: return "Settings";
             case WindowId::PointList: return "PointList";
             case WindowId::Limits: return "Limits";
+            case WindowId::SkyView: return "SkyView";
         }
         return "?";
     }

@@ -4,6 +4,7 @@
 // time in UTC, and a point list put straight into the table.
 #include "app/MainWindow.h"
 #include "platform/TimerDriver.h"
+#include "points/PointFile.h"
 #include "points/PointLine.h"
 #include "run/MappingRun.h"
 #include "support/SimRunFixture.h"
@@ -46,6 +47,7 @@ protected:
         for (std::size_t i = 0; i < positions.size(); ++i)
             ctx.myPoints[static_cast<int>(i)] =
                 PointRow{formatPointLine(static_cast<long>(i + 1), positions[i].first, positions[i].second), false};
+        publishPointList(ctx, static_cast<int>(positions.size()));
         ctx.main.Command2.enabled.set(true);
     }
     // Sets the wall clock (UTC here) to hh:mm on the test's day.

@@ -7,6 +7,7 @@
 #include "platform/ui/WidgetPlacement.h"
 #include "run/MappingRun.h"
 #include "run/SinglePoint.h"
+#include "sky/SkyViewCommands.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -119,6 +120,9 @@ void FrmStart::buildMenus() {
     QMenu* tools = menuBar()->addMenu("&Tools");
     tools_points = item(tools, "tools_points", "Make points list", QKeySequence("Ctrl+P"));
     tools_limits = item(tools, "tools_limits", "Set Limits", QKeySequence("Ctrl+L"));
+    QMenu* view = menuBar()->addMenu("&View");
+    view_sky = item(view, "view_sky", "Sky view", QKeySequence("Ctrl+K"));
+    view_sky->setCheckable(true);
 }
 
 void FrmStart::bindFields() {
@@ -151,6 +155,7 @@ void FrmStart::bindFields() {
     bindAction(option_Sky6, f.option_Sky6);
     bindAction(tools_points, f.tools_points);
     bindAction(tools_limits, f.tools_limits);
+    bindAction(view_sky, f.view_sky);
 }
 
 template <class Handler>
@@ -175,6 +180,10 @@ void FrmStart::connectEvents() {
     connect(option_Sky6, &QAction::triggered, this, [this] {
         option_Sky6->setChecked(ctx_.main.option_Sky6.checked.get());
         guarded([this] { logic_.toggleSky6(); });
+    });
+    connect(view_sky, &QAction::triggered, this, [this] {
+        view_sky->setChecked(ctx_.main.view_sky.checked.get());
+        guarded([this] { toggleSkyView(ctx_); });
     });
     connect(options_settings, &QAction::triggered, this, [this] {
         guarded([this] { logic_.openDialog(WindowId::Settings, "Defaults have been saved."); });

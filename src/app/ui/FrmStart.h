@@ -56,6 +56,7 @@ public:
     QAction* option_Sky6 = nullptr;
     QAction* tools_points = nullptr;
     QAction* tools_limits = nullptr;
+    QAction* view_sky = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

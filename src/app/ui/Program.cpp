@@ -4,6 +4,7 @@
 #include "limits/ui/FrmLimits.h"
 #include "points/ui/FrmPoints.h"
 #include "settings/ui/FrmSettings.h"
+#include "sky/ui/FrmSky.h"
 
 namespace vantrel {
 
@@ -22,12 +23,14 @@ Program::Program(const std::string& storeFolder, Modal* modal)
         delete editor;
         return nullptr;
     });
+    windows_.addOnDemand(WindowId::SkyView, [this] { return new FrmSky(ctx_, window_.get()); });
     addObservatoryBackends(ctx_);
     MainWindowFields& f = ctx_.main;
     // A dialog item is live once its window exists.
     f.options_settings.enabled.set(windows_.available(WindowId::Settings));
     f.tools_points.enabled.set(windows_.available(WindowId::PointList));
     f.tools_limits.enabled.set(windows_.available(WindowId::Limits));
+    f.view_sky.enabled.set(windows_.available(WindowId::SkyView));
 }
 
 Program::~Program() = default;

@@ -48,6 +48,13 @@ void WindowRegistry::showModal(WindowId id) {
     w->show();
 }
 
+void WindowRegistry::show(WindowId id) {
+    QWidget* w = windowToShow(id);
+    if (!w) return;
+    w->show();
+    w->raise();
+}
+
 void WindowRegistry::hide(WindowId id) {
     if (QWidget* w = window(id)) w->hide();
 }

@@ -20,6 +20,7 @@ public:
     bool available(WindowId id) const override;
     void setTopmost(WindowId id, bool topmost) override;
     void showModal(WindowId id) override;
+    void show(WindowId id) override;
     void hide(WindowId id) override;
     void close(WindowId id) override;
 

@@ -233,7 +233,7 @@ TEST_F(FrmStartTest, MenusInOrder) {
     std::vector<std::string> titles;
     for (QAction* top : w.menuBar()->actions())
         if (top->menu()) titles.push_back(str(top->menu()->title().remove('&')));
-    EXPECT_EQ(titles, (std::vector<std::string>{"File", "Edit", "Options", "Tools"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"File", "Edit", "Options", "Tools", "View"}));
 }
 
 // ---------------------------------------------------------------- binding

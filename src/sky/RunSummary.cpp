@@ -1,0 +1,104 @@
+#include "sky/RunSummary.h"
+
+#include "config/Context.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vantrel {
+
+namespace {
+
+using std::chrono::duration_cast;
+using std::chrono::seconds;
+
+std::string plural(int count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string counts(const RunSummary& s) {
+    return std::to_string(s.mapped) + " / " + std::to_string(s.inList) + " mapped, " + std::to_string(s.failed) +
+           " failed, " + std::to_string(s.rejected) + " rejected, " + std::to_string(s.skipped) + " skipped";
+}
+
+std::string passText(const RunSummary& s) {
+    return "pass " + std::to_string(s.pass) + " of " + std::to_string(s.passes);
+}
+
+}  // namespace
+
+std::string durationText(seconds duration) {
+    const long long total = std::max<long long>(0, duration.count());
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", total / 3600, total / 60 % 60, total % 60);
+    return text;
+}
+
+RunSummary summarizeRun(const Context& ctx, std::chrono::system_clock::time_point now) {
+    const RunProgress& progress = ctx.state.progress;
+    const PointTable& table = ctx.myPoints;
+    RunSummary s;
+    s.phase = progress.phase;
+    s.pass = progress.pass;
+    s.passes = progress.passes;
+    s.paused = progress.phase == RunPhase::Running && ctx.state.pauseRequested;
+    s.inList = std::clamp(table.count, 0, PointTable::kVisited);
+    for (int row = 0; row < s.inList; ++row) {
+        switch (table[row].state) {
+            case PointState::Mapped: ++s.mapped; break;
+            case PointState::Failed: ++s.failed; break;
+            case PointState::RejectedStars:
+            case PointState::RejectedNorthAngle: ++s.rejected; break;
+            case PointState::Skipped: ++s.skipped; break;
+            case PointState::Waiting: break;
+        }
+    }
+    if (s.phase == RunPhase::Idle) return s;
+
+    s.visitsDone = progress.visits;
+    const bool passRemains = progress.pass < progress.passes;
+    for (int row = 0; row < PointTable::kVisited; ++row) {
+        if (table[row].done) continue;
+        if (row >= progress.passRow || passRemains) ++s.visitsLeft;
+    }
+    const auto until = s.phase == RunPhase::Running ? now : progress.ended;
+    s.elapsed = duration_cast<seconds>(until - progress.started);
+    if (s.phase == RunPhase::Running && s.visitsDone > 0) {
+        const auto perVisit = (progress.lastVisitEnded - progress.started) / s.visitsDone;
+        const auto intoVisit = std::clamp(now - progress.lastVisitEnded, decltype(perVisit)::zero(), perVisit);
+        s.left = duration_cast<seconds>(perVisit * s.visitsLeft - intoVisit);
+    }
+    return s;
+}
+
+std::string progressLine(const RunSummary& s) {
+    switch (s.phase) {
+        case RunPhase::Idle:
+            return s.inList == 0 ? "No point list." : plural(s.inList, "point", "points") + " in the list. No run yet.";
+        case RunPhase::Running: {
+            std::string line = "Pass " + std::to_string(s.pass) + " of " + std::to_string(s.passes) + ": " +
+                               counts(s) + ". Elapsed " + durationText(s.elapsed) + ", ";
+            line += s.left ? "about " + durationText(*s.left) + " left." : "time left not known yet.";
+            if (s.paused) line += " Paused.";
+            return line;
+        }
+        case RunPhase::Completed:
+            return "Complete after " + plural(s.passes, "pass", "passes") + ": " + counts(s) + ". Took " +
+                   durationText(s.elapsed) + ".";
+        case RunPhase::Cancelled:
+            return "Stopped in " + passText(s) + ": " + counts(s) + ". Ran " + durationText(s.elapsed) + ".";
+        case RunPhase::Abandoned:
+            return "Ended by an error in " + passText(s) + ": " + counts(s) + ". Ran " + durationText(s.elapsed) +
+                   ".";
+    }
+    return "";
+}
+
+int progressPercent(const RunSummary& s) {
+    if (s.phase == RunPhase::Completed) return 100;
+    const int all = s.visitsDone + s.visitsLeft;
+    if (all == 0) return 0;
+    return static_cast<int>(100LL * s.visitsDone / all);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,38 @@
+#pragma once
+// Paints the sky view: the dome seen from below with its grid, the horizon
+// limit and the azimuth limits, every point of the list in the colour of its
+// state, the point in progress, the mount and the dome, and a legend. It reads
+// the core's table, progress and profile at each paint.
+#include "observatory/ObjectFactory.h"
+
+#include <QImage>
+#include <QWidget>
+
+namespace vantrel {
+
+struct Context;
+
+class SkyCanvas : public QWidget {
+    Q_OBJECT
+public:
+    SkyCanvas(const Context& ctx, QWidget* parent);
+
+    // Repaints when the positions differ from those shown.
+    void setDevicePositions(const DevicePositions& positions);
+    // The picture at the canvas's size, as painted.
+    QImage picture() const;
+
+    QSize sizeHint() const override { return {560, 600}; }
+    QSize minimumSizeHint() const override { return {260, 300}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void render(QPainter& painter, const QRect& area) const;
+
+    const Context& ctx_;
+    DevicePositions devices_;
+};
+
+}  // namespace vantrel
