@@ -50,6 +50,10 @@ FrmSky::FrmSky(Context& ctx, QWidget* parent) : QWidget(parent, Qt::Window), ctx
     lblProgress = new QLabel(this);
     lblProgress->setObjectName("lblProgress");
     lblProgress->setWordWrap(true);
+    // Room for two lines from the start, so that the picture does not jump
+    // when the line wraps.
+    lblProgress->setMinimumHeight(2 * lblProgress->fontMetrics().lineSpacing());
+    lblProgress->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     barProgress = new QProgressBar(this);
     barProgress->setObjectName("barProgress");
     barProgress->setRange(0, 100);
