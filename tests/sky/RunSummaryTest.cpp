@@ -1,0 +1,141 @@
+// The progress line and bar of the sky view, from a table and a progress
+// set up by hand, at clock times chosen by the test.
+#include "sky/RunSummary.h"
+
+#include "points/PointLine.h"
+#include "support/CoreFixture.h"
+
+namespace vantrel::test {
+namespace {
+
+using namespace std::chrono_literals;
+using S = PointState;
+
+class RunSummaryTest : public CoreFixture {
+protected:
+    RunSummaryTest() { start = clock.time; }
+
+    // Rows of the list with their states; `open` rows are still to be mapped.
+    void list(const std::vector<std::pair<S, bool>>& rows) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            ctx.myPoints[static_cast<int>(i)] =
+                PointRow{formatPointLine(static_cast<long>(i + 1), 100, 40), !rows[i].second, rows[i].first};
+        for (std::size_t i = rows.size(); i < PointTable::kVisited; ++i) ctx.myPoints[static_cast<int>(i)].done = true;
+        ctx.myPoints.count = static_cast<int>(rows.size());
+    }
+    void running(int pass, int passes, int passRow, int visits, std::chrono::seconds lastVisitAfter) {
+        RunProgress& p = ctx.state.progress;
+        p.phase = RunPhase::Running;
+        p.pass = pass;
+        p.passes = passes;
+        p.passRow = passRow;
+        p.visits = visits;
+        p.started = start;
+        p.lastVisitEnded = start + lastVisitAfter;
+    }
+    RunSummary at(std::chrono::seconds sinceStart) { return summarizeRun(ctx, start + sinceStart); }
+
+    std::chrono::system_clock::time_point start;
+};
+
+// Five rows: mapped, failed (open), waiting ahead (open), rejected for stars,
+// skipped; rows 0 to 1 visited in pass 1 of 2.
+TEST_F(RunSummaryTest, CountsStatesAndVisitsLeftInThisPassAndTheNext) {
+    list({{S::Mapped, false}, {S::Failed, true}, {S::Waiting, true}, {S::RejectedStars, false}, {S::Skipped, false}});
+    running(1, 2, 2, 2, 60s);
+
+    RunSummary s = at(90s);
+    EXPECT_EQ(s.inList, 5);
+    EXPECT_EQ(s.mapped, 1);
+    EXPECT_EQ(s.failed, 1);
+    EXPECT_EQ(s.rejected, 1);
+    EXPECT_EQ(s.skipped, 1);
+    EXPECT_EQ(s.visitsLeft, 2) << "row 2 ahead, and the failed row 1 in pass 2";
+    EXPECT_EQ(s.elapsed, 90s);
+    // 30 s a visit, two visits left, 30 s of the current one already used.
+    ASSERT_TRUE(s.left.has_value());
+    EXPECT_EQ(*s.left, 30s);
+    EXPECT_EQ(progressPercent(s), 50);
+    EXPECT_EQ(progressLine(s),
+              "Pass 1 of 2: 1 / 5 mapped, 1 failed, 1 rejected, 1 skipped. Elapsed 0:01:30, about 0:00:30 left.");
+
+    // In the last pass the rows behind are not visited again.
+    ctx.state.progress.passes = 1;
+    s = at(90s);
+    EXPECT_EQ(s.visitsLeft, 1);
+    EXPECT_EQ(progressLine(s),
+              "Pass 1 of 1: 1 / 5 mapped, 1 failed, 1 rejected, 1 skipped. Elapsed 0:01:30, about 0:00:00 left.");
+}
+
+TEST_F(RunSummaryTest, AVisitLongerThanTheAverageNeverEatsIntoTheVisitsAfterIt) {
+    list({{S::Mapped, false}, {S::Waiting, true}, {S::Waiting, true}, {S::Waiting, true}});
+    running(1, 1, 1, 1, 100s);
+    EXPECT_EQ(*at(100s).left, 300s);
+    EXPECT_EQ(*at(150s).left, 250s);
+    EXPECT_EQ(*at(1000s).left, 200s);
+}
+
+TEST_F(RunSummaryTest, NoEstimateBeforeTheFirstVisitEndsAndPauseIsSaid) {
+    list({{S::Waiting, true}, {S::Waiting, true}});
+    running(1, 1, 0, 0, 0s);
+    RunSummary s = at(3725s);
+    EXPECT_FALSE(s.left.has_value());
+    EXPECT_EQ(progressPercent(s), 0);
+    EXPECT_EQ(progressLine(s),
+              "Pass 1 of 1: 0 / 2 mapped, 0 failed, 0 rejected, 0 skipped. Elapsed 1:02:05, time left not known yet.");
+    ctx.state.pauseRequested = true;
+    EXPECT_EQ(progressLine(at(3725s)),
+              "Pass 1 of 1: 0 / 2 mapped, 0 failed, 0 rejected, 0 skipped. Elapsed 1:02:05, time left not known "
+              "yet. Paused.");
+}
+
+struct Ended {
+    RunPhase phase;
+    const char* line;
+    int percent;
+};
+
+class RunSummaryEndedTest : public RunSummaryTest, public ::testing::WithParamInterface<Ended> {};
+
+// After the end the time stops at the end and no estimate is given.
+TEST_P(RunSummaryEndedTest, SaysHowTheRunEnded) {
+    list({{S::Mapped, false}, {S::Failed, true}, {S::Waiting, true}});
+    running(1, 2, 2, 2, 60s);
+    ctx.state.progress.phase = GetParam().phase;
+    ctx.state.progress.ended = start + 75s;
+    const RunSummary s = at(500s);
+    EXPECT_EQ(progressLine(s), GetParam().line);
+    EXPECT_FALSE(s.left.has_value());
+    EXPECT_EQ(progressPercent(s), GetParam().percent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, RunSummaryEndedTest,
+    ::testing::Values(
+        Ended{RunPhase::Completed, "Complete after 2 passes: 1 / 3 mapped, 1 failed, 0 rejected, 0 skipped. Took 0:01:15.",
+              100},
+        Ended{RunPhase::Cancelled, "Stopped in pass 1 of 2: 1 / 3 mapped, 1 failed, 0 rejected, 0 skipped. Ran 0:01:15.",
+              50},
+        Ended{RunPhase::Abandoned,
+              "Ended by an error in pass 1 of 2: 1 / 3 mapped, 1 failed, 0 rejected, 0 skipped. Ran 0:01:15.", 50}));
+
+TEST_F(RunSummaryTest, BeforeAnyRunTheLineTellsTheList) {
+    EXPECT_EQ(progressLine(at(0s)), "No point list.");
+    list({{S::Waiting, true}});
+    EXPECT_EQ(progressLine(at(0s)), "1 point in the list. No run yet.");
+    list({{S::Waiting, true}, {S::Waiting, true}});
+    const RunSummary s = at(0s);
+    EXPECT_EQ(progressLine(s), "2 points in the list. No run yet.");
+    EXPECT_EQ(progressPercent(s), 0);
+}
+
+TEST(DurationText, HoursMinutesSeconds) {
+    EXPECT_EQ(durationText(0s), "0:00:00");
+    EXPECT_EQ(durationText(59s), "0:00:59");
+    EXPECT_EQ(durationText(3600s + 61s), "1:01:01");
+    EXPECT_EQ(durationText(100h + 5s), "100:00:05");
+    EXPECT_EQ(durationText(-5s), "0:00:00");
+}
+
+}  // namespace
+}  // namespace vantrel::test
