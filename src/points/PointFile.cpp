@@ -103,7 +103,13 @@ void publishPointList(Context& ctx, int n) {
     PointTable& points = ctx.myPoints;
     points.count = std::min(n, PointTable::kRows);
     for (PointRow& row : points.rows) row.state = PointState::Waiting;
+    // The last run's progress was about the old list.
+    RunProgress& progress = ctx.state.progress;
+    progress.phase = RunPhase::Idle;
+    progress.pass = progress.passes = progress.visits = progress.passRow = 0;
+    progress.currentRow = -1;
     points.changed.notify();
+    progress.changed.notify();
 }
 
 void fillPointChooser(Context& ctx, int n) {

@@ -33,7 +33,8 @@ void writePointFile(Context& ctx, const std::string& path);
 // Refills the point chooser from rows 0 to n-1 and selects the first entry.
 void fillPointChooser(Context& ctx, int n);
 
-// Makes rows 0 to n-1 the list shown to its watchers, every row waiting.
+// Makes rows 0 to n-1 the list shown to its watchers, every row waiting and
+// no run's progress shown.
 void publishPointList(Context& ctx, int n);
 
 // GO, Stop and Go to point are enabled together once a list is active.

@@ -134,6 +134,8 @@ TEST_F(PointStatesTest, ANewRunStartsOpenRowsWaitingAndKeepsSettledOnes) {
 TEST_F(PointStatesTest, LoadingAListPublishesItsRowsAllWaiting) {
     points({{150, 50}, {120, 45}});
     ctx.myPoints[0].state = S::Mapped;
+    ctx.state.progress.phase = RunPhase::Completed;
+    ctx.state.progress.visits = 2;
     const std::string path = data / "list.dat";
     writeAll(path, formatPointLine(1, 10, 20) + "\r\n" + formatPointLine(2, 30, 40) + "\r\n" +
                        formatPointLine(3, 50, 60) + "\r\n");
@@ -146,6 +148,8 @@ TEST_F(PointStatesTest, LoadingAListPublishesItsRowsAllWaiting) {
     EXPECT_EQ(told, 1);
     EXPECT_EQ(ctx.myPoints.count, 3);
     EXPECT_EQ(states(3), (std::vector<S>(3, S::Waiting)));
+    EXPECT_EQ(ctx.state.progress.phase, RunPhase::Idle) << "the last run was about the old list";
+    EXPECT_EQ(ctx.state.progress.visits, 0);
     ctx.myPoints.changed.remove(id);
 }
 

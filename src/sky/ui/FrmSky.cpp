@@ -105,10 +105,13 @@ void FrmSky::placeAsStored() {
         return;
     }
     const WindowGeometry& g = *storedGeometry_;
-    resize(g.width, g.height);
+    // Placed as it is saved, without the frame, so that it does not creep.
     // A place on a screen that is no longer there is not used.
     const QRect place(g.left, g.top, g.width, g.height);
-    if (QGuiApplication::screenAt(place.center())) move(g.left, g.top);
+    if (QGuiApplication::screenAt(place.center()))
+        setGeometry(place);
+    else
+        resize(g.width, g.height);
 }
 
 WindowGeometry FrmSky::currentGeometry() const {
@@ -140,7 +143,9 @@ void FrmSky::resizeEvent(QResizeEvent* event) {
 
 void FrmSky::closeEvent(QCloseEvent* event) {
     saveGeometryNow();
-    runGuarded(ctx_, [this] { skyViewClosed(ctx_); });
+    // When the program ends, Qt closes every window: the view stays
+    // recorded as open, to be shown at the next start.
+    if (!ctx_.state.closing) runGuarded(ctx_, [this] { skyViewClosed(ctx_); });
     event->accept();
 }
 

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 namespace vantrel {
 
@@ -81,21 +82,6 @@ void drawGrid(QPainter& p, const Dome& dome) {
     for (int alt = 15; alt < 90; alt += 15) {
         const QPointF place = dome.at(0, alt) + QPointF(3, -2);
         p.drawText(place, QString::number(alt) + QChar(0x00B0));
-    }
-}
-
-void drawPoints(QPainter& p, const Dome& dome, const std::vector<SkyPoint>& points, double size) {
-    p.setPen(QPen(QColor(0, 0, 0, 170), 1));
-    const SkyPoint* inProgress = nullptr;
-    for (const SkyPoint& point : points) {
-        p.setBrush(qColour(stateColour(point.state)));
-        p.drawEllipse(dome.at(point.azimuth, point.altitude), size, size);
-        if (point.inProgress) inProgress = &point;
-    }
-    if (inProgress) {
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(qColour(kInProgressColour), 2.5));
-        p.drawEllipse(dome.at(inProgress->azimuth, inProgress->altitude), size * 2.4, size * 2.4);
     }
 }
 
@@ -176,26 +162,89 @@ void SkyCanvas::paintEvent(QPaintEvent*) {
     render(painter, rect());
 }
 
-void SkyCanvas::render(QPainter& p, const QRect& area) const {
-    p.fillRect(area, kBackground);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRect legend(area.left(), area.bottom() - kLegendRows * kLegendRowHeight - 4, area.width(),
-                       kLegendRows * kLegendRowHeight);
-    const QRect sky(area.left(), area.top(), area.width(), legend.top() - area.top());
-    Dome dome;
-    dome.centre = QRectF(sky).center();
-    dome.radius = std::max(10.0, std::min(sky.width(), sky.height()) / 2.0 - kLabelMargin);
-    const double pointSize = std::clamp(dome.radius / 80.0, 2.5, 6.0);
+namespace {
 
+// Where the dome and the legend go inside `area`.
+struct Layout {
+    Dome dome;
+    QRect legend;
+    double pointSize = 0;
+};
+
+Layout layoutOf(const QRect& area) {
+    Layout l;
+    l.legend = QRect(area.left(), area.bottom() - kLegendRows * kLegendRowHeight - 4, area.width(),
+                     kLegendRows * kLegendRowHeight);
+    const QRect sky(area.left(), area.top(), area.width(), l.legend.top() - area.top());
+    l.dome.centre = QRectF(sky).center();
+    l.dome.radius = std::max(10.0, std::min(sky.width(), sky.height()) / 2.0 - kLabelMargin);
+    l.pointSize = std::clamp(l.dome.radius / 80.0, 2.5, 6.0);
+    return l;
+}
+
+}  // namespace
+
+const QPixmap& SkyCanvas::background(const QRect& area) const {
+    auto outline = horizonOutline(ctx_.limits);
+    auto sectors = excludedAzimuths(ctx_.limits);
+    if (background_.size() == area.size() && outline == backgroundOutline_ && sectors == backgroundSectors_)
+        return background_;
+    backgroundOutline_ = std::move(outline);
+    backgroundSectors_ = std::move(sectors);
+    background_ = QPixmap(area.size());
+    const QRect local(QPoint(0, 0), area.size());
+    const Layout l = layoutOf(local);
+    QPainter p(&background_);
+    p.fillRect(local, kBackground);
+    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(kSky);
-    p.drawEllipse(dome.rim());
-    drawLimits(p, dome, ctx_.limits);
-    drawGrid(p, dome);
-    drawPoints(p, dome, skyPoints(ctx_), pointSize);
-    if (devices_.domeAz) drawDome(p, dome.rim(), *devices_.domeAz);
-    if (devices_.mount) drawMount(p, dome.at(devices_.mount->az, devices_.mount->alt), pointSize * 1.8);
-    drawLegend(p, legend, 4.5);
+    p.drawEllipse(l.dome.rim());
+    drawLimits(p, l.dome, ctx_.limits);
+    drawGrid(p, l.dome);
+    drawLegend(p, l.legend, 4.5);
+    return background_;
+}
+
+const QPixmap& SkyCanvas::sprite(PointState state, double size) const {
+    if (size != spriteSize_) {
+        spriteSize_ = size;
+        const int side = static_cast<int>(std::ceil(2 * size + 3));
+        for (PointState each : kAllPointStates) {
+            QPixmap& picture = sprites_[static_cast<std::size_t>(each)];
+            picture = QPixmap(side, side);
+            picture.fill(Qt::transparent);
+            QPainter p(&picture);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(QColor(0, 0, 0, 170), 1));
+            p.setBrush(qColour(stateColour(each)));
+            p.drawEllipse(QPointF(side / 2.0, side / 2.0), size, size);
+        }
+    }
+    return sprites_[static_cast<std::size_t>(state)];
+}
+
+void SkyCanvas::render(QPainter& p, const QRect& area) const {
+    const Layout l = layoutOf(area);
+    p.drawPixmap(area.topLeft(), background(area));
+    p.setRenderHint(QPainter::Antialiasing);
+
+    const std::vector<SkyPoint> points = skyPoints(ctx_);
+    const SkyPoint* inProgress = nullptr;
+    for (const SkyPoint& point : points) {
+        const QPixmap& picture = sprite(point.state, l.pointSize);
+        p.drawPixmap(l.dome.at(point.azimuth, point.altitude) - QPointF(picture.width(), picture.height()) / 2.0,
+                     picture);
+        if (point.inProgress) inProgress = &point;
+    }
+    if (inProgress) {
+        const double ring = l.pointSize * 2.4;
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(qColour(kInProgressColour), 2.5));
+        p.drawEllipse(l.dome.at(inProgress->azimuth, inProgress->altitude), ring, ring);
+    }
+    if (devices_.domeAz) drawDome(p, l.dome.rim(), *devices_.domeAz);
+    if (devices_.mount) drawMount(p, l.dome.at(devices_.mount->az, devices_.mount->alt), l.pointSize * 1.8);
 }
 
 }  // namespace vantrel

@@ -4,9 +4,14 @@
 // state, the point in progress, the mount and the dome, and a legend. It reads
 // the core's table, progress and profile at each paint.
 #include "observatory/ObjectFactory.h"
+#include "points/PointTable.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
+#include <array>
+#include <utility>
+#include <vector>
 
 namespace vantrel {
 
@@ -30,9 +35,19 @@ protected:
 
 private:
     void render(QPainter& painter, const QRect& area) const;
+    // The parts that change only with the size and the limits, painted once.
+    const QPixmap& background(const QRect& area) const;
+    // One small picture per state, so that thousands of points are copies.
+    const QPixmap& sprite(PointState state, double size) const;
 
     const Context& ctx_;
     DevicePositions devices_;
+
+    mutable QPixmap background_;
+    mutable std::vector<std::pair<double, double>> backgroundOutline_;
+    mutable std::vector<std::pair<double, double>> backgroundSectors_;
+    mutable std::array<QPixmap, 6> sprites_;
+    mutable double spriteSize_ = 0;
 };
 
 }  // namespace vantrel
