@@ -1,0 +1,113 @@
+#include "solve/WcsSolution.h"
+
+#include "platform/AutomationError.h"
+
+#include <cmath>
+#include <erfa.h>
+#include <fitsio.h>
+#include <memory>
+
+namespace vantrel {
+
+namespace {
+
+constexpr std::int32_t kFileAccess = 75;
+
+struct FitsCloser {
+    void operator()(fitsfile* file) const {
+        int status = 0;
+        fits_close_file(file, &status);
+    }
+};
+using FitsHandle = std::unique_ptr<fitsfile, FitsCloser>;
+
+[[noreturn]] void fail(const std::string& path, const std::string& what, int status) {
+    char text[FLEN_STATUS] = {};
+    fits_get_errstatus(status, text);
+    throw AutomationError(kFileAccess, "Path/File access error: " + what + " " + path + ": " + text);
+}
+
+FitsHandle open(const std::string& path, int mode) {
+    fitsfile* file = nullptr;
+    int status = 0;
+    if (fits_open_file(&file, path.c_str(), mode, &status)) fail(path, "cannot open", status);
+    return FitsHandle(file);
+}
+
+}  // namespace
+
+double WcsSolution::scale() const { return std::sqrt(std::fabs(cd11 * cd22 - cd12 * cd21)) * 3600.0; }
+
+bool WcsSolution::mirrored() const { return cd11 * cd22 - cd12 * cd21 < 0; }
+
+double WcsSolution::northAngle() const {
+    // The second row of the CD matrix is where north lies on the chip.
+    double angle = std::atan2(cd21, -cd22) * ERFA_DR2D;
+    if (angle < 0) angle += 360;
+    return angle >= 360 ? angle - 360 : angle;
+}
+
+void WcsSolution::pixelToRaDec(double x, double y, double& raHours, double& decDeg) const {
+    const double u = x + 1 - crpix1;
+    const double v = y + 1 - crpix2;
+    const double xi = (cd11 * u + cd12 * v) * ERFA_DD2R;
+    const double eta = (cd21 * u + cd22 * v) * ERFA_DD2R;
+    double ra = 0, dec = 0;
+    eraTpsts(xi, eta, crval1 * ERFA_DD2R, crval2 * ERFA_DD2R, &ra, &dec);
+    raHours = eraAnp(ra) * ERFA_DR2D / 15.0;
+    decDeg = dec * ERFA_DR2D;
+}
+
+WcsSolution readWcs(const std::string& fitsPath) {
+    FitsHandle file = open(fitsPath, READONLY);
+    WcsSolution s;
+    auto key = [&](const char* name, double& value) {
+        int status = 0;
+        if (fits_read_key(file.get(), TDOUBLE, name, &value, nullptr, &status))
+            fail(fitsPath, std::string("no ") + name + " in", status);
+    };
+    key("CRVAL1", s.crval1);
+    key("CRVAL2", s.crval2);
+    key("CRPIX1", s.crpix1);
+    key("CRPIX2", s.crpix2);
+    key("CD1_1", s.cd11);
+    key("CD1_2", s.cd12);
+    key("CD2_1", s.cd21);
+    key("CD2_2", s.cd22);
+    return s;
+}
+
+void writeWcs(const std::string& fitsPath, const WcsSolution& s) {
+    FitsHandle file = open(fitsPath, READWRITE);
+    int status = 0;
+    auto text = [&](const char* name, const char* value, const char* comment) {
+        fits_update_key(file.get(), TSTRING, name, const_cast<char*>(value), comment, &status);
+    };
+    auto number = [&](const char* name, double value, const char* comment) {
+        fits_update_key(file.get(), TDOUBLE, name, &value, comment, &status);
+    };
+    text("CTYPE1", "RA---TAN", "TAN (gnomonic) projection");
+    text("CTYPE2", "DEC--TAN", "TAN (gnomonic) projection");
+    number("EQUINOX", 2000.0, "Equatorial coordinates definition (yr)");
+    number("CRVAL1", s.crval1, "RA  of reference point");
+    number("CRVAL2", s.crval2, "DEC of reference point");
+    number("CRPIX1", s.crpix1, "X reference pixel");
+    number("CRPIX2", s.crpix2, "Y reference pixel");
+    number("CD1_1", s.cd11, "Transformation matrix");
+    number("CD1_2", s.cd12, "CD matrix element");
+    number("CD2_1", s.cd21, "CD matrix element");
+    number("CD2_2", s.cd22, "CD matrix element");
+    if (status) fail(fitsPath, "cannot write the solution into", status);
+}
+
+long tableRows(const std::string& fitsPath) {
+    FitsHandle file = open(fitsPath, READONLY);
+    int status = 0;
+    int type = 0;
+    if (fits_movabs_hdu(file.get(), 2, &type, &status)) fail(fitsPath, "no table in", status);
+    long rows = 0;
+    if (fits_get_num_rows(file.get(), &rows, &status)) fail(fitsPath, "cannot count the rows of", status);
+    return rows;
+}
+
+}  // namespace vantrel

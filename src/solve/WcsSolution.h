@@ -1,0 +1,44 @@
+#pragma once
+// A plate solution as astrometry.net writes it (a TAN world coordinate
+// system in FITS pixel coordinates) and what the program reads from it: the
+// image centre, the north angle, the scale and whether the image is mirrored.
+// Coordinates are J2000, as the catalogue's are; the mount's are of the date.
+//
+// Pixels are counted as the simulated camera and the image object count
+// them: x to the right and y downwards from the first pixel written, both
+// from 0. That first written row is FITS row 1, so FITS (X, Y) = (x + 1, y + 1).
+#include <string>
+
+namespace vantrel {
+
+struct WcsSolution {
+    double crval1 = 0, crval2 = 0;  // degrees: RA and Dec of the reference pixel
+    double crpix1 = 0, crpix2 = 0;  // FITS pixel of the reference point
+    double cd11 = 0, cd12 = 0, cd21 = 0, cd22 = 0;  // degrees per pixel
+
+    // Arc seconds per pixel.
+    double scale() const;
+    // True for a mirrored picture of the sky. With y downwards, as here, an
+    // unmirrored picture has a CD matrix with a positive determinant (FITS
+    // viewers, which show row 1 at the bottom, call that flipped).
+    bool mirrored() const;
+    // Degrees from 0 to 360: 0 with north up and east to the left, growing as
+    // the picture of the sky turns anticlockwise on the chip.
+    double northAngle() const;
+    // RA in hours and Dec in degrees of pixel (x, y).
+    void pixelToRaDec(double x, double y, double& raHours, double& decDeg) const;
+};
+
+// Reads the solution from the header of a FITS file (a solve-field ".wcs"
+// file, or an image with the solution written in). AutomationError when a
+// card is missing.
+WcsSolution readWcs(const std::string& fitsPath);
+
+// Writes the solution into the header of the FITS file at `fitsPath`.
+void writeWcs(const std::string& fitsPath, const WcsSolution& solution);
+
+// The number of rows of the first table in a FITS file (a ".corr" file: one
+// row per star matched with the catalogue).
+long tableRows(const std::string& fitsPath);
+
+}  // namespace vantrel
