@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <erfa.h>
+#include <erfam.h>
 #include <fitsio.h>
 #include <memory>
 
@@ -83,8 +84,9 @@ void writeWcs(const std::string& fitsPath, const WcsSolution& s) {
     auto text = [&](const char* name, const char* value, const char* comment) {
         fits_update_key(file.get(), TSTRING, name, const_cast<char*>(value), comment, &status);
     };
+    // 17 significant digits: the numbers read back are the numbers written.
     auto number = [&](const char* name, double value, const char* comment) {
-        fits_update_key(file.get(), TDOUBLE, name, &value, comment, &status);
+        fits_update_key_dbl(file.get(), name, value, -17, comment, &status);
     };
     text("CTYPE1", "RA---TAN", "TAN (gnomonic) projection");
     text("CTYPE2", "DEC--TAN", "TAN (gnomonic) projection");
