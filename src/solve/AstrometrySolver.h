@@ -1,0 +1,35 @@
+#pragma once
+// Plate solving with astrometry.net: solve-field runs as a child process on
+// one image, in a private temporary folder removed afterwards, within a time
+// limit that Stop also ends.
+#include "platform/Seams.h"
+#include "solve/SolveField.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace vantrel {
+
+// No solution: the number the image object's users know.
+inline constexpr std::int32_t kNoSolution = static_cast<std::int32_t>(0x800443EDu);
+// solve-field is not installed.
+inline constexpr std::int32_t kSolverMissing = static_cast<std::int32_t>(0x80040420u);
+inline constexpr const char* kSolveFieldProgram = "solve-field";
+
+struct AstrometryRequest {
+    std::string imagePath;
+    double scale = 0;  // arc seconds per pixel
+    std::optional<std::pair<double, double>> raDecHint;  // J2000 degrees
+    int timeLimitSeconds = 60;
+};
+
+// The solution, or AutomationError: kNoSolution when solve-field found none,
+// ran out of time or was stopped; kSolverMissing, naming the packages to
+// install, when solve-field is not on the PATH; 75 when it failed to run.
+SolveFieldResult solveWithAstrometry(const AstrometryRequest& request, EventPump& events,
+                                     const std::function<bool()>& stopRequested);
+
+}  // namespace vantrel

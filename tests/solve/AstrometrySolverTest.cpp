@@ -1,0 +1,105 @@
+// solve-field run for one image, with a stand-in program on the PATH: the
+// solution read back, no solution, solve-field missing, Stop and the time
+// limit; the private folder is gone afterwards in every case.
+#include "solve/AstrometrySolver.h"
+
+#include "platform/AutomationError.h"
+#include "support/Fakes.h"
+#include "support/TempDirs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace vantrel::test {
+namespace {
+
+class AstrometrySolverTest : public ::testing::Test {
+protected:
+    AstrometrySolverTest() : oldPath_(std::getenv("PATH") ? std::getenv("PATH") : "") {
+        setenv("PATH", (std::string(FAKE_PROGRAMS_DIR) + ":" + oldPath_).c_str(), 1);
+        setenv("FAKE_SOLVE_ARGS", (logs / "args.txt").c_str(), 1);
+        setenv("FAKE_SOLVE_MODE", "solve", 1);
+        events.onWait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+    }
+    ~AstrometrySolverTest() override {
+        setenv("PATH", oldPath_.c_str(), 1);
+        for (const char* name : {"FAKE_SOLVE_ARGS", "FAKE_SOLVE_MODE", "FAKE_SOLVE_ANGLE", "FAKE_SOLVE_STARS"})
+            unsetenv(name);
+    }
+    SolveFieldResult solve(std::function<bool()> stop = {}) { return solveWithAstrometry(request, events, stop); }
+    // The argument given after `option`, as solve-field received it.
+    std::string argument(const std::string& option) {
+        const std::string text = readAll(logs / "args.txt");
+        const std::size_t at = text.find(option + "\n");
+        if (at == std::string::npos) return "<none>";
+        const std::size_t start = at + option.size() + 1;
+        return text.substr(start, text.find('\n', start) - start);
+    }
+    // A call that must fail with `number`; gives its description.
+    std::string failure(std::int32_t number, std::function<bool()> stop = {}) {
+        try {
+            solve(stop);
+        } catch (const AutomationError& e) {
+            EXPECT_EQ(e.number(), number) << e.description();
+            return e.description();
+        }
+        ADD_FAILURE() << "no failure";
+        return "";
+    }
+    void expectFolderGone() {
+        const std::string folder = argument("--dir");
+        ASSERT_NE(folder, "<none>");
+        EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+    }
+
+    TempDir logs;
+    FakeEventPump events;
+    AstrometryRequest request{"/data/MAP.00000012.FIT", 8, std::pair{83.5, -5.25}, 60};
+
+private:
+    std::string oldPath_;
+};
+
+TEST_F(AstrometrySolverTest, ReadsTheSolutionAndTheMatchedStarsAndRemovesItsFolder) {
+    setenv("FAKE_SOLVE_ANGLE", "12.5", 1);
+    setenv("FAKE_SOLVE_STARS", "37", 1);
+    const SolveFieldResult r = solve();
+    EXPECT_DOUBLE_EQ(r.wcs.crval1, 83.5);
+    EXPECT_DOUBLE_EQ(r.wcs.crval2, -5.25);
+    EXPECT_NEAR(r.wcs.scale(), 8, 1e-9);
+    EXPECT_NEAR(r.wcs.northAngle(), 12.5, 1e-9);
+    EXPECT_EQ(r.matchedStars, 37);
+    EXPECT_EQ(argument("--"), "/data/MAP.00000012.FIT");
+    EXPECT_EQ(argument("--cpulimit"), "60");
+    expectFolderGone();
+}
+
+TEST_F(AstrometrySolverTest, NoSolutionIsTheNoSolutionError) {
+    setenv("FAKE_SOLVE_MODE", "none", 1);
+    EXPECT_NE(failure(kNoSolution).find("No astrometric solution for /data/MAP.00000012.FIT"), std::string::npos);
+    expectFolderGone();
+}
+
+TEST_F(AstrometrySolverTest, StopAndTheTimeLimitEndTheSolve) {
+    setenv("FAKE_SOLVE_MODE", "hang", 1);
+    int waits = 0;
+    EXPECT_NE(failure(kNoSolution, [&] { return ++waits > 20; }).find("was stopped"), std::string::npos);
+    expectFolderGone();
+
+    request.timeLimitSeconds = 1;
+    EXPECT_EQ(failure(kNoSolution), "No solution within 1 seconds for /data/MAP.00000012.FIT.");
+    expectFolderGone();
+}
+
+TEST_F(AstrometrySolverTest, AMissingSolveFieldSaysWhatToInstall) {
+    TempDir empty;
+    setenv("PATH", empty.path().c_str(), 1);
+    const std::string text = failure(kSolverMissing);
+    EXPECT_NE(text.find("apt-get install astrometry.net"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace vantrel::test
