@@ -36,6 +36,12 @@ protected:
         if (!(stat >> pid >> name >> state)) return false;
         return state != "Z";
     }
+    // A signal takes effect when the process is next scheduled, which on a
+    // busy machine is not at once: give it a generous while.
+    static bool ends(const std::string& pidText) {
+        for (int i = 0; i < 1000 && running(pidText); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return !running(pidText);
+    }
 
     TempDir folder;
     FakeEventPump events;
@@ -72,15 +78,17 @@ class ChildEndingTest : public ChildProcessTest, public ::testing::WithParamInte
 
 // The child starts a helper of its own; both are gone afterwards.
 TEST_P(ChildEndingTest, EndsTheWholeGroup) {
-    int waits = 0;
-    auto stop = [&] { return GetParam().byStop && ++waits > 50; };
-    ChildRequest request{"sh", {"-c", "sleep 30 & echo $! > helper.pid; sleep 30"}, folder.path(), ""};
-    request.timeLimit = GetParam().byStop ? std::chrono::milliseconds(600000) : std::chrono::milliseconds(100);
+    // Stop comes once the helper is running; the time limit leaves it ample time to start.
+    auto started = [&] { return std::filesystem::exists(folder / "helper.ready"); };
+    auto stop = [&] { return GetParam().byStop && started(); };
+    ChildRequest request{"sh", {"-c", "sleep 30 & echo $! > helper.pid; touch helper.ready; sleep 30"}, folder.path(),
+                         ""};
+    request.timeLimit = GetParam().byStop ? std::chrono::milliseconds(600000) : std::chrono::milliseconds(3000);
     const ChildResult r = runChild(request, events, stop);
     EXPECT_EQ(r.ending, GetParam().expected);
+    ASSERT_TRUE(started());
     const std::string helper = readAll(folder / "helper.pid");
-    ASSERT_FALSE(helper.empty());
-    EXPECT_FALSE(running(helper.substr(0, helper.find('\n'))));
+    EXPECT_TRUE(ends(helper.substr(0, helper.find('\n'))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, ChildEndingTest,

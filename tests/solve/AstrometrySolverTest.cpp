@@ -85,12 +85,13 @@ TEST_F(AstrometrySolverTest, NoSolutionIsTheNoSolutionError) {
 
 TEST_F(AstrometrySolverTest, StopAndTheTimeLimitEndTheSolve) {
     setenv("FAKE_SOLVE_MODE", "hang", 1);
-    int waits = 0;
-    EXPECT_NE(failure(kNoSolution, [&] { return ++waits > 20; }).find("was stopped"), std::string::npos);
+    // Stop once the stand-in has written all its arguments (the image comes last).
+    auto running = [&] { return argument("--") == request.imagePath; };
+    EXPECT_NE(failure(kNoSolution, running).find("was stopped"), std::string::npos);
     expectFolderGone();
 
-    request.timeLimitSeconds = 1;
-    EXPECT_EQ(failure(kNoSolution), "No solution within 1 seconds for /data/MAP.00000012.FIT.");
+    request.timeLimitSeconds = 2;
+    EXPECT_EQ(failure(kNoSolution), "No solution within 2 seconds for /data/MAP.00000012.FIT.");
     expectFolderGone();
 }
 
