@@ -89,7 +89,11 @@ ChildResult runChild(const ChildRequest& request, EventPump& events, const std::
     const int failed =
         posix_spawnp(&pid, request.program.c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
     if (failed != 0) {
-        result.ending = failed == ENOENT ? ChildEnding::NotFound : ChildEnding::NotStarted;
+        // A search of the PATH that met only folders or files this user may
+        // not use ends in EACCES: for the user, no program was found there.
+        const bool searched = request.program.find('/') == std::string::npos;
+        const bool notFound = failed == ENOENT || failed == ENOTDIR || (searched && failed == EACCES);
+        result.ending = notFound ? ChildEnding::NotFound : ChildEnding::NotStarted;
         return result;
     }
     while (true) {
