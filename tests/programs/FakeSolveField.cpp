@@ -6,11 +6,11 @@
 // arguments, one a line.
 #include "sim/FitsFile.h"
 #include "solve/WcsSolution.h"
+#include "support/FitsTable.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <fitsio.h>
 #include <fstream>
 #include <map>
 #include <numbers>
@@ -23,16 +23,6 @@ namespace {
 std::string env(const char* name, const char* otherwise) {
     const char* value = std::getenv(name);
     return value ? value : otherwise;
-}
-
-void writeCorr(const std::string& path, long rows) {
-    fitsfile* file = nullptr;
-    int status = 0;
-    fits_create_file(&file, ("!" + path).c_str(), &status);
-    char* names[] = {const_cast<char*>("field_x")};
-    char* forms[] = {const_cast<char*>("1D")};
-    fits_create_tbl(file, BINARY_TBL, rows, 1, names, forms, nullptr, "CORR", &status);
-    fits_close_file(file, &status);
 }
 
 }  // namespace
@@ -67,6 +57,5 @@ int main(int argc, char** argv) {
     const std::string base = option["--dir"] + "/" + option["--out"];
     vantrel::sim::fits::writeImage(base + ".wcs", 1, 1, {0}, {});
     vantrel::writeWcs(base + ".wcs", w);
-    writeCorr(base + ".corr", std::stol(env("FAKE_SOLVE_STARS", "12")));
-    return 0;
+    return vantrel::test::writeFitsTable(base + ".corr", std::stol(env("FAKE_SOLVE_STARS", "12"))) ? 0 : 1;
 }

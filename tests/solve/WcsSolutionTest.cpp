@@ -8,13 +8,13 @@
 #include "platform/AutomationError.h"
 #include "sim/FitsFile.h"
 #include "sim/Imaging.h"
+#include "support/FitsTable.h"
 #include "support/TempDirs.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fitsio.h>
 #include <numbers>
 
 namespace vantrel::test {
@@ -88,20 +88,6 @@ protected:
         sim::fits::writeImage(path, 4, 3, std::vector<std::uint16_t>(12, 100), {{"EXPOSURE", 10.0, "seconds"}});
         return path;
     }
-    void table(const std::string& path, long rows) {
-        fitsfile* file = nullptr;
-        int status = 0;
-        fits_create_file(&file, ("!" + path).c_str(), &status);
-        char* names[] = {const_cast<char*>("field_x")};
-        char* forms[] = {const_cast<char*>("1D")};
-        fits_create_tbl(file, BINARY_TBL, rows, 1, names, forms, nullptr, "CORR", &status);
-        for (long row = 1; row <= rows; ++row) {
-            double x = row;
-            fits_write_col(file, TDOUBLE, 1, row, 1, 1, &x, &status);
-        }
-        fits_close_file(file, &status);
-        ASSERT_EQ(status, 0);
-    }
     TempDir folder;
 };
 
@@ -128,7 +114,7 @@ TEST_F(WcsFilesTest, AHeaderWithoutASolutionOrNoFileRaises) {
 TEST_F(WcsFilesTest, TheOutputFolderGivesTheSolutionAndTheMatchedStars) {
     EXPECT_FALSE(readSolveFieldResult(folder.path()).has_value()) << "no solution";
     writeWcs(emptyImage("solve.wcs"), solutionOf({1, 2, 3, 8}, 1024, 768));
-    table(folder / "solve.corr", 7);
+    ASSERT_TRUE(writeFitsTable(folder / "solve.corr", 7));
     const auto result = readSolveFieldResult(folder.path());
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->matchedStars, 7);
