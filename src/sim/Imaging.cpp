@@ -37,6 +37,11 @@ constexpr double kMinSigma = 0.6;          // pixels; stars are never single hot
 constexpr double kDetectionPeak = 5;       // faintest star's peak, in noise sigmas
 constexpr double kMaxFlux = 5e7;
 constexpr double kMaxChipStars = 50000;    // bounds time and memory on absurd requests
+// Catalogue stars: the faintest magnitude caught in 10 s, unbinned, at the
+// zenith. The synthetic field then stands for the stars fainter than the
+// catalogue's faint end.
+constexpr double kLimitMagnitude = 13;
+constexpr double kCatalogueFaintEnd = 12;
 
 // Solution jitter: Gaussian, clipped.
 constexpr double kCentreJitterArcsec = 1.0;
@@ -181,6 +186,45 @@ std::vector<SimStar> catchStars(const ExposureRequest& request, const Frame& fra
     return stars;
 }
 
+// The faintest catalogue magnitude caught: fainter with a deeper exposure,
+// brighter through more air.
+double limitMagnitude(const ExposureRequest& request, int bin) {
+    const double depth = std::max(0.0, request.exposureSeconds) * bin / 10.0;
+    const double air = transmission(request.truth.altitudeDeg);
+    if (!(depth > 0) || !(air > 0)) return -HUGE_VAL;
+    return kLimitMagnitude + 1.25 * std::log10(depth) + 2.5 * std::log10(air);
+}
+
+double fluxOfMagnitude(double magnitude, double limit, double faintestFlux) {
+    return std::min(kMaxFlux, faintestFlux * std::pow(10.0, 0.4 * (limit - magnitude)));
+}
+
+// The catalogue's stars where the chip sees them: gnomonic projection about
+// the chip's centre, turned by the position angle (see the conventions above).
+std::vector<SimStar> catalogueStars(const ExposureRequest& request, const Frame& frame, double faintestFlux) {
+    std::vector<SimStar> stars;
+    if (!request.catalogue || request.typicalStars <= 0) return stars;
+    const CatalogueField& field = *request.catalogue;
+    const double limit = limitMagnitude(request, frame.bin);
+    const double centreRa = field.centre.raDeg * ERFA_DD2R, centreDec = field.centre.decDeg * ERFA_DD2R;
+    const double angle = field.positionAngleDeg * ERFA_DD2R;
+    const double c = std::cos(angle), s = std::sin(angle);
+    const double scale = request.pixelScale * ERFA_DAS2R;  // unbinned radians per pixel
+    if (!(scale > 0)) return stars;
+    for (const CatalogueStar& star : field.stars) {
+        if (!(star.magnitude <= limit)) continue;
+        double xi = 0, eta = 0;
+        if (eraTpxes(star.raDeg * ERFA_DD2R, star.decDeg * ERFA_DD2R, centreRa, centreDec, &xi, &eta) != 0) continue;
+        const double chipX = request.chipWidth / 2.0 + (-c * xi + s * eta) / scale;  // unbinned, from the chip's edge
+        const double chipY = request.chipHeight / 2.0 + (-s * xi - c * eta) / scale;
+        const double x = chipX / frame.bin - frame.left;  // binned, from the image's edge
+        const double y = chipY / frame.bin - frame.top;
+        if (x < 0 || y < 0 || x >= frame.width || y >= frame.height) continue;
+        stars.push_back({x - 0.5, y - 0.5, fluxOfMagnitude(star.magnitude, limit, faintestFlux)});
+    }
+    return stars;
+}
+
 std::vector<std::uint16_t> render(int width, int height, const std::vector<SimStar>& stars,
                                   const Look& look) {
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -222,25 +266,29 @@ std::vector<std::uint16_t> render(int width, int height, const std::vector<SimSt
     return pixels;
 }
 
-std::vector<fits::Card> wcsOf(const SimImage& image) {
+// The simulated solution as a FITS world coordinate system.
+WcsSolution simulatedWcs(const SimImage& image) {
     const double scaleDeg = image.solvedScale / 3600.0;
     const double angle = image.solvedNorthAngleDeg * ERFA_DD2R;
     const double c = std::cos(angle), s = std::sin(angle);
     // (xi, eta) = CD . (dx, dy), dx right and dy down (see the conventions above).
-    return {
-        {"CTYPE1", std::string("RA---TAN"), "gnomonic projection"},
-        {"CTYPE2", std::string("DEC--TAN"), "gnomonic projection"},
-        {"CUNIT1", std::string("deg"), ""},
-        {"CUNIT2", std::string("deg"), ""},
-        {"CRVAL1", image.solvedRaHours * 15.0, "RA of the reference pixel, degrees"},
-        {"CRVAL2", image.solvedDecDeg, "Dec of the reference pixel, degrees"},
-        {"CRPIX1", (image.width + 1) / 2.0, "image centre"},
-        {"CRPIX2", (image.height + 1) / 2.0, "image centre"},
-        {"CD1_1", -scaleDeg * c, ""},
-        {"CD1_2", -scaleDeg * s, ""},
-        {"CD2_1", scaleDeg * s, ""},
-        {"CD2_2", -scaleDeg * c, ""},
-    };
+    WcsSolution wcs;
+    wcs.crval1 = image.solvedRaHours * 15.0;
+    wcs.crval2 = image.solvedDecDeg;
+    wcs.crpix1 = (image.width + 1) / 2.0;
+    wcs.crpix2 = (image.height + 1) / 2.0;
+    wcs.cd11 = -scaleDeg * c;
+    wcs.cd12 = -scaleDeg * s;
+    wcs.cd21 = scaleDeg * s;
+    wcs.cd22 = -scaleDeg * c;
+    return wcs;
+}
+
+// The solution the file's header carries, if any.
+std::optional<WcsSolution> headerWcs(const SimImage& image) {
+    if (image.wcs) return image.wcs;
+    if (image.solved) return simulatedWcs(image);
+    return std::nullopt;
 }
 
 std::vector<fits::Card> headerOf(const SimImage& image) {
@@ -253,8 +301,9 @@ std::vector<fits::Card> headerOf(const SimImage& image) {
     };
     if (!request.filter.empty()) cards.push_back({"FILTER", request.filter, ""});
     if (!request.dateUtc.empty()) cards.push_back({"DATE-OBS", request.dateUtc, "UTC, exposure start"});
-    if (image.solved) {
-        for (fits::Card& card : wcsOf(image)) cards.push_back(std::move(card));
+    if (request.mountPointing) {
+        cards.push_back({"RA", request.mountPointing->raDeg, "mount's pointing, J2000 degrees"});
+        cards.push_back({"DEC", request.mountPointing->decDeg, "mount's pointing, J2000 degrees"});
     }
     return cards;
 }
@@ -299,7 +348,15 @@ SimImage takeExposure(const ExposureRequest& request, const std::string& path) {
     image.height = frame.height;
     const Look look = lookOf(request, frame, frame.width, frame.height);
     const double faintestFlux = kDetectionPeak * look.noise * ERFA_D2PI * look.sigmaX * look.sigmaY;
-    image.stars = catchStars(request, frame, faintestFlux);
+    image.stars = catalogueStars(request, frame, faintestFlux);
+    std::vector<SimStar> synthetic = catchStars(request, frame, faintestFlux);
+    if (request.catalogue) {
+        // Beside a catalogue the synthetic stars stand for the fainter ones it leaves out.
+        const double faintEnd = std::max(
+            faintestFlux, fluxOfMagnitude(kCatalogueFaintEnd, limitMagnitude(request, frame.bin), faintestFlux));
+        for (SimStar& star : synthetic) star.flux = std::min(star.flux, faintEnd);
+    }
+    image.stars.insert(image.stars.end(), synthetic.begin(), synthetic.end());
     save(image);
     return image;
 }
@@ -329,13 +386,18 @@ void solve(SimImage& image, double givenScale, int minSolveStars, std::uint64_t 
     solved.solvedNorthAngleDeg = normalisedDegrees(
         truth.positionAngleDeg + rng.clippedGaussian(kAngleJitterDeg, kAngleJitterClip));
     solved.solvedScale = scale;
-    fits::updateCards(image.path, wcsOf(solved));
+    writeWcs(image.path, simulatedWcs(solved));
     image = std::move(solved);
 }
 
 std::vector<double> pixelToRaDec(const SimImage& image, double x, double y) {
     if (!image.solved) {
         throw AutomationError(kFailed, "The image " + image.path + " has no WCS: plate solve it first.");
+    }
+    if (image.wcs) {
+        double raHours = 0, decDeg = 0;
+        image.wcs->pixelToRaDec(x, y, raHours, decDeg);
+        return {raHours >= 24.0 ? raHours - 24.0 : raHours, decDeg};
     }
     const double dx = x - (image.width - 1) / 2.0;
     const double dy = y - (image.height - 1) / 2.0;
@@ -365,6 +427,8 @@ void resize(SimImage& image, int width, int height) {
     resized.width = width;
     resized.height = height;
     resized.solved = false;  // the old solution no longer fits the pixels
+    resized.wcs.reset();
+    resized.matched.clear();
     save(resized);
     image = std::move(resized);
 }
@@ -374,6 +438,7 @@ void save(const SimImage& image) {
     const Look look = lookOf(image.request, frame, image.width, image.height);
     fits::writeImage(image.path, image.width, image.height,
                      render(image.width, image.height, image.stars, look), headerOf(image));
+    if (const std::optional<WcsSolution> wcs = headerWcs(image)) writeWcs(image.path, *wcs);
 }
 
 long highestImageNumber(const std::string& folder, const std::string& prefix) {

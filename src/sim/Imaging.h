@@ -1,9 +1,15 @@
 #pragma once
-// The simulated camera's pictures: a seeded synthetic star field around the
-// true pointing, written as a real FITS file, and plate solving from the
+// The simulated camera's pictures: the catalogue's stars at the true
+// pointing when a catalogue is at hand, with a seeded synthetic field of
+// fainter stars, written as a real FITS file; and plate solving from the
 // truth. Pure functions over an image record; the simulated Camera and Image
 // objects call them.
+#include "solve/EquinoxOfDate.h"
+#include "solve/StarCatalogue.h"
+#include "solve/WcsSolution.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +22,13 @@ struct TruePointing {
     double positionAngleDeg = 0; // north angle the image really has
     double altitudeDeg = 45;
     double azimuthDeg = 180;
+};
+
+// The catalogue's stars around the true pointing, in the catalogue's frame.
+struct CatalogueField {
+    SkyPosition centre;           // J2000 of the chip's centre
+    double positionAngleDeg = 0;  // of image up, J2000
+    std::vector<CatalogueStar> stars;
 };
 
 struct ExposureRequest {
@@ -31,6 +44,12 @@ struct ExposureRequest {
     std::string dateUtc;         // "2026-12-15T03:45:00"
     int typicalStars = 60;
     std::uint64_t seed = 1;      // the same seed gives the same picture
+    // Catalogue stars to photograph besides the synthetic field, whose stars
+    // are then all fainter than the catalogue's.
+    std::optional<CatalogueField> catalogue;
+    // Where the mount said it pointed (J2000): the RA and DEC header cards a
+    // plate solver starts from.
+    std::optional<SkyPosition> mountPointing;
 };
 
 struct SimStar {
@@ -46,10 +65,14 @@ struct SimImage {
     bool solved = false;
     double solvedRaHours = 0, solvedDecDeg = 0, solvedNorthAngleDeg = 0;
     double solvedScale = 0;      // arc seconds per pixel of the image
+    // Solved by a real plate solver: its solution (J2000) and matched stars.
+    // The solved fields above then hold the solution's centre of date.
+    std::optional<WcsSolution> wcs;
+    std::vector<MatchedStar> matched;
 };
 
 // Renders the star field and writes the FITS file at `path` (header:
-// EXPOSURE, XBINNING, YBINNING, FILTER, DATE-OBS). Raises AutomationError
+// EXPOSURE, XBINNING, YBINNING, FILTER, DATE-OBS, RA, DEC). Raises AutomationError
 // when the file cannot be written.
 SimImage takeExposure(const ExposureRequest& request, const std::string& path);
 

@@ -139,6 +139,7 @@ SimConfig loadSimConfig(const SettingsStore& store, const std::string& dataFolde
     if (auto text = r.raw("imageFolder")) c.imageFolder = trimmed(*text);
     if (c.imageFolder.back() != '/') c.imageFolder += '/';
     if (auto text = r.raw("faults")) c.faults = *text;
+    if (auto text = r.raw("catalogueFolder")) c.catalogueFolder = trimmed(*text);
     r.real("readoutSeconds", c.readoutSeconds, [](double v) { return v >= 0 && v <= 3600; });
     return c;
 }

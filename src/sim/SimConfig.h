@@ -2,6 +2,8 @@
 // Settings of the simulated observatory: store section "Simulator" of
 // application "Corvane Vantrel II". Every key is optional; a value that cannot
 // be used falls back to the default with a message naming the key.
+#include "solve/StarCatalogue.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,6 +39,9 @@ struct SimConfig {
     std::string imageFolder;       // ends in "/"
     std::string faults;
     double readoutSeconds = 2;     // added to every exposure
+    // astrometry.net index files whose stars the camera photographs; empty,
+    // or a folder without them: the synthetic field alone.
+    std::string catalogueFolder = kDefaultIndexFolder;
 };
 
 // Reads section "Simulator"; each unusable value is replaced by its default

@@ -262,16 +262,20 @@ void SimObservatory::startExposure() {
         request.subHeight = static_cast<int>((bottom - top) / bin);
     }
     double t = now();
+    const TimePoint when = timeAt(t);
     request.truth = truePointing();
+    const MountReading reading = mount();
+    request.mountPointing = ofDateToJ2000({reading.raHours * 15.0, reading.decDeg}, when);
     request.exposureSeconds = camera.exposureSeconds;
     request.binning = bin;
     request.chipWidth = config_.chipWidth;
     request.chipHeight = config_.chipHeight;
     request.pixelScale = config_.pixelScale;
     if (!config_.filters.empty()) request.filter = config_.filters.at(static_cast<std::size_t>(camera.filterIndex));
-    request.dateUtc = utcText(timeAt(t));
+    request.dateUtc = utcText(when);
     // Bias, dark and flat frames show no stars.
     request.typicalStars = camera.frame == 1 ? config_.stars : 0;
+    if (camera.frame == 1) request.catalogue = catalogueField(request.truth, when);
     request.seed = mixSeed(mixSeed(config_.seed, kExposureStream), static_cast<std::uint64_t>(++exposures_));
 
     Exposure e;
@@ -285,6 +289,23 @@ void SimObservatory::startExposure() {
         clock_.waitUntil(t + e.exposeSeconds + e.readoutSeconds);
         finishExposure();
     }
+}
+
+std::optional<CatalogueField> SimObservatory::catalogueField(const TruePointing& truth, TimePoint when) {
+    if (!catalogueOpened_) {
+        catalogueOpened_ = true;
+        if (!config_.catalogueFolder.empty()) catalogue_ = StarCatalogue::open(config_.catalogueFolder);
+    }
+    if (!catalogue_ || catalogue_->empty()) return std::nullopt;
+    const SkyPosition ofDate{truth.raHours * 15.0, truth.decDeg};
+    CatalogueField field;
+    field.centre = ofDateToJ2000(ofDate, when);
+    field.positionAngleDeg = positionAngleToJ2000(ofDate, truth.positionAngleDeg, when);
+    // Every star the chip can see, whatever the binning or subframe.
+    const double halfDiagonalDeg =
+        std::hypot(config_.chipWidth, config_.chipHeight) / 2.0 * config_.pixelScale / 3600.0;
+    field.stars = catalogue_->starsWithin(field.centre.raDeg, field.centre.decDeg, halfDiagonalDeg * 1.01 + 0.01);
+    return field;
 }
 
 std::string SimObservatory::nextImagePath() {

@@ -145,6 +145,8 @@ private:
     double domeAzAt(double t) const;
     void haDecAt(double t, double& haDeg, double& decDeg) const;
     std::string nextImagePath();
+    // The catalogue's stars around the true pointing; nothing without a catalogue.
+    std::optional<CatalogueField> catalogueField(const TruePointing& truth, TimePoint when);
 
     SimConfig config_;
     FaultScript faults_;
@@ -167,6 +169,8 @@ private:
     std::optional<Exposure> exposure_;
     long exposures_ = 0;
     std::shared_ptr<SimImage> lastImage_;
+    std::shared_ptr<StarCatalogue> catalogue_;  // opened at the first exposure
+    bool catalogueOpened_ = false;
 };
 
 }  // namespace vantrel::sim

@@ -29,7 +29,7 @@ std::optional<SolveFieldResult> readSolveFieldResult(const std::string& outputFo
     if (!std::filesystem::exists(base + ".wcs")) return std::nullopt;
     SolveFieldResult result;
     result.wcs = readWcs(base + ".wcs");
-    if (std::filesystem::exists(base + ".corr")) result.matchedStars = tableRows(base + ".corr");
+    if (std::filesystem::exists(base + ".corr")) result.matched = readMatchedStars(base + ".corr");
     return result;
 }
 

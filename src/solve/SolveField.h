@@ -28,7 +28,7 @@ std::vector<std::string> solveFieldArguments(const SolveFieldRequest& request);
 
 struct SolveFieldResult {
     WcsSolution wcs;
-    long matchedStars = 0;
+    std::vector<MatchedStar> matched;
 };
 
 // The solution in `outputFolder`, or nothing when solve-field found none.

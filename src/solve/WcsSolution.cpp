@@ -6,6 +6,7 @@
 #include <erfa.h>
 #include <erfam.h>
 #include <fitsio.h>
+#include <algorithm>
 #include <memory>
 
 namespace vantrel {
@@ -102,14 +103,34 @@ void writeWcs(const std::string& fitsPath, const WcsSolution& s) {
     if (status) fail(fitsPath, "cannot write the solution into", status);
 }
 
-long tableRows(const std::string& fitsPath) {
+std::vector<MatchedStar> readMatchedStars(const std::string& fitsPath) {
     FitsHandle file = open(fitsPath, READONLY);
     int status = 0;
     int type = 0;
     if (fits_movabs_hdu(file.get(), 2, &type, &status)) fail(fitsPath, "no table in", status);
     long rows = 0;
     if (fits_get_num_rows(file.get(), &rows, &status)) fail(fitsPath, "cannot count the rows of", status);
-    return rows;
+    std::vector<MatchedStar> stars(static_cast<std::size_t>(std::max(0L, rows)));
+    if (stars.empty()) return stars;
+    std::vector<double> values(stars.size());
+    // Columns by name; a missing flux column leaves the fluxes 0.
+    auto column = [&](const char* name, bool required, double MatchedStar::*field, double offset) {
+        int number = 0;
+        int lookStatus = 0;
+        if (fits_get_colnum(file.get(), CASEINSEN, const_cast<char*>(name), &number, &lookStatus)) {
+            if (required) fail(fitsPath, std::string("no column ") + name + " in", lookStatus);
+            return;
+        }
+        int readStatus = 0;
+        if (fits_read_col(file.get(), TDOUBLE, number, 1, 1, rows, nullptr, values.data(), nullptr, &readStatus))
+            fail(fitsPath, std::string("cannot read column ") + name + " of", readStatus);
+        for (std::size_t i = 0; i < stars.size(); ++i) stars[i].*field = values[i] + offset;
+    };
+    // FITS pixels count from 1, ours from 0.
+    column("field_x", true, &MatchedStar::x, -1.0);
+    column("field_y", true, &MatchedStar::y, -1.0);
+    column("FLUX", false, &MatchedStar::flux, 0.0);
+    return stars;
 }
 
 }  // namespace vantrel

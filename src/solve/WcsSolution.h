@@ -8,6 +8,7 @@
 // them: x to the right and y downwards from the first pixel written, both
 // from 0. That first written row is FITS row 1, so FITS (X, Y) = (x + 1, y + 1).
 #include <string>
+#include <vector>
 
 namespace vantrel {
 
@@ -37,8 +38,13 @@ WcsSolution readWcs(const std::string& fitsPath);
 // Writes the solution into the header of the FITS file at `fitsPath`.
 void writeWcs(const std::string& fitsPath, const WcsSolution& solution);
 
-// The number of rows of the first table in a FITS file (a ".corr" file: one
-// row per star matched with the catalogue).
-long tableRows(const std::string& fitsPath);
+// A star of the image that the solution matched with the catalogue.
+struct MatchedStar {
+    double x = 0, y = 0;  // pixels, counted as above
+    double flux = 0;
+};
+
+// The rows of a solve-field ".corr" file: one per matched star.
+std::vector<MatchedStar> readMatchedStars(const std::string& fitsPath);
 
 }  // namespace vantrel

@@ -71,7 +71,7 @@ TEST_F(AstrometrySolverTest, ReadsTheSolutionAndTheMatchedStarsAndRemovesItsFold
     EXPECT_DOUBLE_EQ(r.wcs.crval2, -5.25);
     EXPECT_NEAR(r.wcs.scale(), 8, 1e-9);
     EXPECT_NEAR(r.wcs.northAngle(), 12.5, 1e-9);
-    EXPECT_EQ(r.matchedStars, 37);
+    EXPECT_EQ(r.matched.size(), 37u);
     EXPECT_EQ(argument("--"), "/data/MAP.00000012.FIT");
     EXPECT_EQ(argument("--cpulimit"), "60");
     expectFolderGone();

@@ -117,7 +117,11 @@ TEST_F(WcsFilesTest, TheOutputFolderGivesTheSolutionAndTheMatchedStars) {
     ASSERT_TRUE(writeFitsTable(folder / "solve.corr", 7));
     const auto result = readSolveFieldResult(folder.path());
     ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(result->matchedStars, 7);
+    ASSERT_EQ(result->matched.size(), 7u);
+    // FITS pixels count from 1: the third row's (30, 35) is pixel (29, 34).
+    EXPECT_DOUBLE_EQ(result->matched[2].x, 29);
+    EXPECT_DOUBLE_EQ(result->matched[2].y, 34);
+    EXPECT_DOUBLE_EQ(result->matched[2].flux, 300);
     EXPECT_NEAR(result->wcs.northAngle(), 3, 1e-9);
 }
 

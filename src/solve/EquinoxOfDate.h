@@ -1,0 +1,23 @@
+#pragma once
+// Between catalogue coordinates (J2000) and coordinates of date (the mean
+// equator and equinox of the moment, as the simulated mount's sidereal time
+// uses them). Precession and frame bias only: no nutation, aberration or
+// refraction.
+#include <chrono>
+
+namespace vantrel {
+
+struct SkyPosition {
+    double raDeg = 0, decDeg = 0;
+};
+
+using UtcTime = std::chrono::system_clock::time_point;
+
+SkyPosition ofDateToJ2000(SkyPosition ofDate, UtcTime when);
+SkyPosition j2000ToOfDate(SkyPosition j2000, UtcTime when);
+
+// The position angle, in J2000, of a direction that has position angle
+// `angleOfDateDeg` (north through east) at `ofDate`.
+double positionAngleToJ2000(SkyPosition ofDate, double angleOfDateDeg, UtcTime when);
+
+}  // namespace vantrel
