@@ -9,8 +9,10 @@ namespace vantrel {
 
 void addObservatoryBackends(Context& ctx) {
     ctx.observatory.addBackend("simulator", [&ctx] {
-        return std::make_unique<sim::SimBackend>(ctx.store, ctx.seams.clock, defaultDataFolder() + "/Vantrel",
-                                                 [&ctx](const std::string& problem) { showMessage(ctx, problem); });
+        return std::make_unique<sim::SimBackend>(
+            ctx.store, ctx.seams.clock, defaultDataFolder() + "/Vantrel",
+            [&ctx](const std::string& problem) { showMessage(ctx, problem); }, &ctx.seams.events,
+            [&ctx] { return ctx.state.cancelRequested || ctx.state.closing; });
     });
 }
 

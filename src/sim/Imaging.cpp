@@ -390,6 +390,18 @@ void solve(SimImage& image, double givenScale, int minSolveStars, std::uint64_t 
     image = std::move(solved);
 }
 
+void applySolution(SimImage& image, const WcsSolution& wcs, std::vector<MatchedStar> matched, UtcTime when) {
+    writeWcs(image.path, wcs);
+    const SkyPosition centre = j2000ToOfDate({wcs.crval1, wcs.crval2}, when);
+    image.solved = true;
+    image.wcs = wcs;
+    image.matched = std::move(matched);
+    image.solvedRaHours = hoursOf(centre.raDeg * ERFA_DD2R);
+    image.solvedDecDeg = centre.decDeg;
+    image.solvedNorthAngleDeg = wcs.northAngle();
+    image.solvedScale = wcs.scale();
+}
+
 std::vector<double> pixelToRaDec(const SimImage& image, double x, double y) {
     if (!image.solved) {
         throw AutomationError(kFailed, "The image " + image.path + " has no WCS: plate solve it first.");

@@ -82,7 +82,13 @@ SimImage takeExposure(const ExposureRequest& request, const std::string& path);
 // jitter from `seed`) and writes the WCS into the FITS header.
 void solve(SimImage& image, double givenScale, int minSolveStars, std::uint64_t seed);
 
-// RA (hours) and Dec (degrees) of a pixel of a solved image.
+// Takes a real plate solver's solution: the image's WCS (written into its
+// header), matched stars and north angle; its centre converted to
+// coordinates of date at `when`, as the mount's are.
+void applySolution(SimImage& image, const WcsSolution& wcs, std::vector<MatchedStar> matched, UtcTime when);
+
+// RA (hours) and Dec (degrees) of a pixel of a solved image: J2000 when a
+// real solver solved it.
 std::vector<double> pixelToRaDec(const SimImage& image, double x, double y);
 
 // Resamples to a new size (stars move with it) and rewrites the file.

@@ -9,21 +9,25 @@ namespace vantrel::sim {
 namespace {
 
 std::shared_ptr<SimObservatory> makeWorld(const SettingsStore& store, const Clock& clock, std::string dataFolder,
-                                          const std::function<void(const std::string&)>& report) {
+                                          const std::function<void(const std::string&)>& report, PlateSolving solving) {
     while (dataFolder.size() > 1 && dataFolder.back() == '/') dataFolder.pop_back();
     std::vector<std::string> problems;
     SimConfig config = loadSimConfig(store, dataFolder, problems);
     FaultScript faults = FaultScript::parse(config.faults, problems);
+    solving.settings = loadSolverSettings(store, problems);
     if (report)
         for (const std::string& problem : problems) report(problem);
-    return std::make_shared<SimObservatory>(std::move(config), std::move(faults), clock, std::move(dataFolder));
+    return std::make_shared<SimObservatory>(std::move(config), std::move(faults), clock, std::move(dataFolder),
+                                            std::move(solving));
 }
 
 }  // namespace
 
 SimBackend::SimBackend(const SettingsStore& store, const Clock& clock, std::string dataFolder,
-                       std::function<void(const std::string&)> report)
-    : world_(makeWorld(store, clock, std::move(dataFolder), report)) {}
+                       std::function<void(const std::string&)> report, EventPump* events,
+                       std::function<bool()> stopRequested)
+    : world_(makeWorld(store, clock, std::move(dataFolder), report,
+                       PlateSolving{SolverSettings{}, events, std::move(stopRequested)})) {}
 
 std::unique_ptr<TheSkyObject> SimBackend::createTheSky(const std::string& progId) {
     return std::make_unique<SimTheSky>(world_, progId);

@@ -11,6 +11,7 @@
 
 namespace vantrel {
 class Clock;
+class EventPump;
 class SettingsStore;
 }  // namespace vantrel
 
@@ -21,8 +22,11 @@ public:
     // Reads section "Simulator" of the store; each unusable setting and each
     // malformed fault entry is told through `report` (the message line).
     // `dataFolder` is the program's data folder, e.g. "/home/u/.local/share/Vantrel".
+    // The solver comes from section "Observatory" (solve/SolverSettings.h);
+    // `events` and `stopRequested` serve a real solver's wait.
     SimBackend(const SettingsStore& store, const Clock& clock, std::string dataFolder,
-               std::function<void(const std::string&)> report);
+               std::function<void(const std::string&)> report, EventPump* events = nullptr,
+               std::function<bool()> stopRequested = {});
 
     // Any ProgID is accepted; the factory has checked its kind. TheSky 5 and 6
     // ProgIDs give the same simulated objects.

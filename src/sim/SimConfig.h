@@ -39,8 +39,8 @@ struct SimConfig {
     std::string imageFolder;       // ends in "/"
     std::string faults;
     double readoutSeconds = 2;     // added to every exposure
-    // astrometry.net index files whose stars the camera photographs; empty,
-    // or a folder without them: the synthetic field alone.
+    // astrometry.net index files whose stars the camera photographs; a folder
+    // without them: the synthetic field alone.
     std::string catalogueFolder = kDefaultIndexFolder;
 };
 

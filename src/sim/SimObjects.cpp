@@ -344,8 +344,16 @@ std::vector<double> SimImageObject::WCSArray(std::int16_t index) {
     SimImage& image = solved("WCSArray");
     if (index < 0 || index > 2) invalid("WCSArray", "the column must be 0 (x), 1 (y) or 2 (flux).");
     std::vector<double> column;
-    column.reserve(image.stars.size());
-    for (const SimStar& star : image.stars) column.push_back(index == 0 ? star.x : index == 1 ? star.y : star.flux);
+    // A real solver's matched stars; the simulated one matches every star caught.
+    auto take = [&](const auto& stars) {
+        column.reserve(stars.size());
+        for (const auto& star : stars) column.push_back(index == 0 ? star.x : index == 1 ? star.y : star.flux);
+    };
+    if (image.wcs) {
+        take(image.matched);
+    } else {
+        take(image.stars);
+    }
     return column;
 }
 

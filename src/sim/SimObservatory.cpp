@@ -3,10 +3,13 @@
 #include "platform/AutomationError.h"
 #include "platform/FileSystem.h"
 #include "platform/NumberText.h"
+#include "platform/Seams.h"
+#include "solve/AstrometrySolver.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 namespace vantrel::sim {
 
@@ -17,15 +20,24 @@ constexpr std::uint64_t kNoiseStream = 1;
 constexpr std::uint64_t kExposureStream = 2;
 constexpr std::uint64_t kSolveStream = 3;
 
+// Waits between looks at a solver when nobody hands in window events.
+class SleepingPump final : public EventPump {
+public:
+    void processEvents() override {}
+    void waitForEvents() override { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
+};
+
 double stepToward(double from, double delta, double maxStep) {
     return from + std::copysign(std::min(std::fabs(delta), maxStep), delta);
 }
 
 }  // namespace
 
-SimObservatory::SimObservatory(SimConfig config, FaultScript faults, const Clock& clock, std::string dataFolder)
+SimObservatory::SimObservatory(SimConfig config, FaultScript faults, const Clock& clock, std::string dataFolder,
+                               PlateSolving solving)
     : config_(std::move(config)),
       faults_(std::move(faults)),
+      solving_(std::move(solving)),
       clock_(clock, config_.timeScale),
       dataFolder_(std::move(dataFolder)) {
     while (dataFolder_.size() > 1 && dataFolder_.back() == '/') dataFolder_.pop_back();
@@ -362,6 +374,17 @@ std::shared_ptr<SimImage> SimObservatory::lastImage() {
 
 void SimObservatory::solveImage(SimImage& image, double givenScale) {
     if (!(givenScale > 0)) givenScale = image.request.pixelScale * image.request.binning;
+    if (solving_.settings.kind == SolverKind::Astrometry) {
+        AstrometryRequest request{image.path, givenScale, readPointingHint(image.path),
+                                  solving_.settings.timeoutSeconds};
+        SleepingPump sleeping;
+        EventPump& events = solving_.events ? *solving_.events : sleeping;
+        const std::function<bool()> never = [] { return false; };
+        SolveFieldResult result =
+            solveWithAstrometry(request, events, solving_.stopRequested ? solving_.stopRequested : never);
+        applySolution(image, result.wcs, std::move(result.matched), clock_.now());
+        return;
+    }
     solve(image, givenScale, config_.minSolveStars, mixSeed(mixSeed(image.request.seed, kSolveStream), 0));
 }
 

@@ -10,11 +10,18 @@
 #include "sim/SimClock.h"
 #include "sim/SimConfig.h"
 #include "sim/SimSky.h"
+#include "solve/SolverSettings.h"
+
+#include <functional>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+
+namespace vantrel {
+class EventPump;
+}
 
 namespace vantrel::sim {
 
@@ -58,9 +65,17 @@ struct CameraSettings {
     std::int64_t left = 0, top = 0, right = -1, bottom = -1;
 };
 
+// How the image object solves, and what a real solver needs while it runs.
+struct PlateSolving {
+    SolverSettings settings;
+    EventPump* events = nullptr;          // none: the wait sleeps
+    std::function<bool()> stopRequested;  // none: only the time limit ends a solve
+};
+
 class SimObservatory {
 public:
-    SimObservatory(SimConfig config, FaultScript faults, const Clock& clock, std::string dataFolder);
+    SimObservatory(SimConfig config, FaultScript faults, const Clock& clock, std::string dataFolder,
+                   PlateSolving solving = {});
 
     const SimConfig& config() const { return config_; }
     SimClock& clock() { return clock_; }
@@ -111,7 +126,8 @@ public:
     // The image taken last; nullptr before the first (or after a failed one).
     std::shared_ptr<SimImage> lastImage();
     // Solves `image` with the scale given (arc seconds per pixel; 0 = the scale
-    // of the camera when it was taken). Seeded by the image's own seed.
+    // of the camera when it was taken): from the truth, seeded by the image's
+    // own seed, or with astrometry.net as the settings choose.
     void solveImage(SimImage& image, double givenScale);
 
     // --- pointing model
@@ -150,6 +166,7 @@ private:
 
     SimConfig config_;
     FaultScript faults_;
+    PlateSolving solving_;
     SimClock clock_;
     std::string dataFolder_;
 

@@ -103,6 +103,17 @@ void writeWcs(const std::string& fitsPath, const WcsSolution& s) {
     if (status) fail(fitsPath, "cannot write the solution into", status);
 }
 
+std::optional<std::pair<double, double>> readPointingHint(const std::string& fitsPath) {
+    FitsHandle file = open(fitsPath, READONLY);
+    double ra = 0, dec = 0;
+    int status = 0;
+    fits_read_key(file.get(), TDOUBLE, "RA", &ra, nullptr, &status);
+    fits_read_key(file.get(), TDOUBLE, "DEC", &dec, nullptr, &status);
+    if (status || !std::isfinite(ra) || !std::isfinite(dec) || std::fabs(dec) > 90) return std::nullopt;
+    ra = std::fmod(ra, 360.0);
+    return std::pair{ra < 0 ? ra + 360.0 : ra, dec};
+}
+
 std::vector<MatchedStar> readMatchedStars(const std::string& fitsPath) {
     FitsHandle file = open(fitsPath, READONLY);
     int status = 0;

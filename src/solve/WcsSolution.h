@@ -7,7 +7,9 @@
 // Pixels are counted as the simulated camera and the image object count
 // them: x to the right and y downwards from the first pixel written, both
 // from 0. That first written row is FITS row 1, so FITS (X, Y) = (x + 1, y + 1).
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vantrel {
@@ -37,6 +39,11 @@ WcsSolution readWcs(const std::string& fitsPath);
 
 // Writes the solution into the header of the FITS file at `fitsPath`.
 void writeWcs(const std::string& fitsPath, const WcsSolution& solution);
+
+// Where the mount pointed when the image was taken, from the header cards
+// RA and DEC (J2000 degrees): the solver's starting point. Nothing when the
+// file has no such cards or they hold no position.
+std::optional<std::pair<double, double>> readPointingHint(const std::string& fitsPath);
 
 // A star of the image that the solution matched with the catalogue.
 struct MatchedStar {
