@@ -12,7 +12,7 @@ void addObservatoryBackends(Context& ctx) {
         return std::make_unique<sim::SimBackend>(
             ctx.store, ctx.seams.clock, defaultDataFolder() + "/Vantrel",
             [&ctx](const std::string& problem) { showMessage(ctx, problem); }, &ctx.seams.events,
-            [&ctx] { return ctx.state.cancelRequested || ctx.state.closing; });
+            [&ctx] { return ctx.state.stopping(); });
     });
 }
 

@@ -16,6 +16,8 @@ struct RunState {
     bool cannotContinue = false;
     // The main window is closing: every wait, the pause wait included, ends.
     bool closing = false;
+    // What ends a wait for an outside program (a plate solve, say).
+    bool stopping() const { return cancelRequested || closing; }
     // A run, Map Cur or Go to point is in progress.
     bool busy = false;
     int errorCount = 0;

@@ -37,8 +37,9 @@ public:
 
     sim::SimBackend& backend() {
         if (!backend_)
-            backend_ = std::make_unique<sim::SimBackend>(store, clock, dataFolder(),
-                                                         [this](const std::string& m) { reports.push_back(m); });
+            backend_ = std::make_unique<sim::SimBackend>(
+                store, clock, dataFolder(), [this](const std::string& m) { reports.push_back(m); }, &events,
+                [this] { return solveStopRequested && solveStopRequested(); });
         return *backend_;
     }
     sim::SimObservatory& world() { return backend().observatory(); }
@@ -89,6 +90,9 @@ public:
     SettingsStore store{config.path()};
     FakeClock clock;
     std::vector<std::string> reports;
+    // What a real plate solve waits with, and what stops it.
+    FakeEventPump events;
+    std::function<bool()> solveStopRequested;
 
 private:
     std::unique_ptr<sim::SimBackend> backend_;

@@ -52,7 +52,8 @@ protected:
     }
     void restartSimulator() {
         ctx.observatory.addBackend("simulator", [this] {
-            return std::make_unique<sim::SimBackend>(store, clock, data / "Vantrel", [](const std::string&) {});
+            return std::make_unique<sim::SimBackend>(
+                store, clock, data / "Vantrel", [](const std::string&) {}, &events, [this] { return ctx.state.stopping(); });
         });
     }
 

@@ -1,0 +1,90 @@
+// A whole mapping run on the simulated observatory, its camera photographing
+// the catalogue and astrometry.net solving every frame: each solution is
+// compared with the simulator's hidden truth.
+#include "solve/EquinoxOfDate.h"
+#include "support/RunFixture.h"
+#include "astrometry/SolveFieldPresence.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <erfa.h>
+#include <erfam.h>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace vantrel::test {
+namespace {
+
+double separationArcsec(SkyPosition a, SkyPosition b) {
+    return eraSeps(a.raDeg * ERFA_DD2R, a.decDeg * ERFA_DD2R, b.raDeg * ERFA_DD2R, b.decDeg * ERFA_DD2R) *
+           ERFA_DR2D * 3600.0;
+}
+
+double angleApart(double a, double b) {
+    const double d = std::fmod(std::fabs(a - b), 360.0);
+    return std::min(d, 360.0 - d);
+}
+
+class AstrometryRunTest : public RunFixture {
+protected:
+    void SetUp() override {
+        if (const std::string missing = missingSolver(); !missing.empty()) GTEST_SKIP() << missing;
+        // A rehearsal set-up: 1024 x 768 pixels of 8" on a German mount with
+        // real pointing errors, the camera turned 20 degrees.
+        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+                 {"chipWidth", "1024"}, {"chipHeight", "768"}, {"pixelScale", "8"}, {"mountType", "gem"},
+                 {"northAngle", "20"}, {"IH", "300"}, {"ID", "-200"}, {"CH", "60"}, {"NP", "30"}, {"MA", "90"},
+                 {"ME", "-60"}, {"noise", "5"}})
+            simSetting(key, value);
+        store.set("Corvane Vantrel II", "Observatory", "solver", "astrometry");
+        restartSimulator();
+        ctx.settingsDialog.txtImageScale.set("8");
+        ctx.main.Text5.set("10");
+        // The solver runs in real time: waits sleep a little rather than spin.
+        atWait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
+        atEvents = [this] {
+            if (!ctx.observatory.currentBackend()) return;
+            std::shared_ptr<sim::SimImage> image = world().lastImage();
+            if (image && std::find(images.begin(), images.end(), image) == images.end()) images.push_back(image);
+        };
+    }
+
+    std::vector<std::shared_ptr<sim::SimImage>> images;
+};
+
+TEST_F(AstrometryRunTest, EightPointsAllMappedEachSolvedWhereTheOpticsReallyPointed) {
+    points({{30, 40}, {80, 65}, {130, 35}, {175, 75}, {220, 45}, {265, 30}, {310, 55}, {350, 80}});
+    ASSERT_EQ(goClicked(ctx), RunOutcome::Completed) << ctx.main.txtErrors.text();
+    EXPECT_EQ(ctx.state.mappedCount, 8) << ctx.main.txtErrors.text();
+    EXPECT_EQ(ctx.main.txtErrors.text(), "");
+
+    ASSERT_EQ(images.size(), 8u);
+    bool flipped = false, unflipped = false;
+    for (const auto& image : images) {
+        SCOPED_TRACE(image->path);
+        ASSERT_TRUE(image->wcs.has_value()) << "solved by astrometry.net";
+        ASSERT_TRUE(image->request.catalogue.has_value()) << "catalogue stars in the frame";
+        const sim::CatalogueField& truth = *image->request.catalogue;
+        // The solution (J2000) against the true pointing in J2000.
+        EXPECT_LT(separationArcsec({image->wcs->crval1, image->wcs->crval2}, truth.centre), 2);
+        EXPECT_LT(angleApart(image->wcs->northAngle(), truth.positionAngleDeg), 0.05);
+        EXPECT_FALSE(image->wcs->mirrored());
+        // The centre of date that AutoMap records, against the true pointing of date.
+        EXPECT_LT(separationArcsec({image->solvedRaHours * 15, image->solvedDecDeg},
+                                   {image->request.truth.raHours * 15, image->request.truth.decDeg}),
+                  2);
+        // The mount's own idea was well off: the solution did not come from the hint.
+        ASSERT_TRUE(image->request.mountPointing.has_value());
+        EXPECT_GT(separationArcsec(*image->request.mountPointing, truth.centre), 30);
+        EXPECT_GE(image->matched.size(), 5u) << "matched with the catalogue, not by chance";
+        flipped |= angleApart(image->request.truth.positionAngleDeg, 200) < 1e-9;
+        unflipped |= angleApart(image->request.truth.positionAngleDeg, 20) < 1e-9;
+    }
+    EXPECT_TRUE(flipped && unflipped) << "points on both sides of the meridian";
+}
+
+}  // namespace
+}  // namespace vantrel::test
