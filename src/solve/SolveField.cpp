@@ -7,7 +7,9 @@
 namespace vantrel {
 
 std::vector<std::string> solveFieldArguments(const SolveFieldRequest& r) {
-    std::vector<std::string> a = {"--no-plots", "--overwrite", "--crpix-center",
+    // Line removal and uniformizing start a Python helper each: three
+    // quarters of a hinted solve's time, for fields that solve without them.
+    std::vector<std::string> a = {"--no-plots", "--overwrite", "--crpix-center", "--no-remove-lines", "--uniformize", "0",
                                   "--dir", r.outputFolder, "--temp-dir", r.outputFolder,
                                   "--out", kSolveFieldBase,
                                   "--scale-units", "arcsecperpix",

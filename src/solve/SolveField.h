@@ -23,7 +23,8 @@ inline constexpr const char* kSolveFieldBase = "solve";
 
 // The arguments, as a list for the child process: output into the request's
 // folder under the base name "solve", the reference pixel at the centre, no
-// plots and no output files but the solution and the matched stars.
+// plots, no line removal or uniformizing of the stars found, and no output
+// files but the solution and the matched stars.
 std::vector<std::string> solveFieldArguments(const SolveFieldRequest& request);
 
 struct SolveFieldResult {

@@ -128,7 +128,8 @@ TEST_F(WcsFilesTest, TheOutputFolderGivesTheSolutionAndTheMatchedStars) {
 TEST(SolveFieldArguments, ScaleWithinTenPercentAHintWhenThereIsOneAndTheImageLast) {
     SolveFieldRequest r{"-odd name.fits", "/tmp/s", 8, std::pair{83.5, -5.25}, 5, 30};
     EXPECT_EQ(solveFieldArguments(r),
-              (std::vector<std::string>{"--no-plots", "--overwrite", "--crpix-center", "--dir", "/tmp/s", "--temp-dir",
+              (std::vector<std::string>{"--no-plots", "--overwrite", "--crpix-center", "--no-remove-lines",
+                                        "--uniformize", "0", "--dir", "/tmp/s", "--temp-dir",
                                         "/tmp/s", "--out", "solve", "--scale-units", "arcsecperpix", "--scale-low",
                                         "7.2", "--scale-high", "8.8", "--ra", "83.5", "--dec", "-5.25", "--radius", "5",
                                         "--cpulimit", "30", "--new-fits", "none", "--index-xyls", "none", "--rdls",
