@@ -6,6 +6,7 @@
 #include "solve/AstrometrySolver.h"
 #include "solve/EquinoxOfDate.h"
 #include "solve/WcsSolution.h"
+#include "support/FakeSolveFieldOnPath.h"
 #include "support/Fakes.h"
 #include "sim/SimFixture.h"
 
@@ -19,30 +20,16 @@ namespace {
 
 class SimAstrometryTest : public SimFixture {
 protected:
-    SimAstrometryTest() : oldPath_(std::getenv("PATH") ? std::getenv("PATH") : "") {
-        setenv("PATH", (std::string(FAKE_PROGRAMS_DIR) + ":" + oldPath_).c_str(), 1);
-        setenv("FAKE_SOLVE_ARGS", (logs / "args.txt").c_str(), 1);
-        setenv("FAKE_SOLVE_MODE", "solve", 1);
+    SimAstrometryTest() {
         setenv("FAKE_SOLVE_ANGLE", "30", 1);
         setenv("FAKE_SOLVE_STARS", "5", 1);
         setting("chipWidth", "1024");
         setting("chipHeight", "768");
         setting("pixelScale", "8");
-        setting("catalogueFolder", logs.path());  // no index files: the synthetic field
+        setting("catalogueFolder", solveField.emptyFolder());  // no index files: the synthetic field
         store.set("Corvane Vantrel II", "Observatory", "solver", "astrometry");
     }
-    ~SimAstrometryTest() override {
-        setenv("PATH", oldPath_.c_str(), 1);
-        for (const char* name : {"FAKE_SOLVE_ARGS", "FAKE_SOLVE_MODE", "FAKE_SOLVE_ANGLE", "FAKE_SOLVE_STARS"})
-            unsetenv(name);
-    }
-    std::string argument(const std::string& option) {
-        const std::string text = readAll(logs / "args.txt");
-        const std::size_t at = text.find(option + "\n");
-        if (at == std::string::npos) return "<none>";
-        const std::size_t start = at + option.size() + 1;
-        return text.substr(start, text.find('\n', start) - start);
-    }
+    std::string argument(const std::string& option) const { return solveField.argument(option); }
     // An image taken at az 120, alt 50 and attached.
     std::unique_ptr<ImageObject> pictureAt120By50() {
         auto t = telescope();
@@ -51,10 +38,7 @@ protected:
         return exposeAndAttach(*c);
     }
 
-    TempDir logs;
-
-private:
-    std::string oldPath_;
+    FakeSolveFieldOnPath solveField;
 };
 
 TEST_F(SimAstrometryTest, SolvesWithTheGivenScaleAndTheHeaderHintThenAnswersFromTheSolution) {
@@ -122,7 +106,7 @@ TEST_F(SimAstrometryTest, FailuresKeepTheImageUnsolved) {
         SCOPED_TRACE(c.name);
         setenv("FAKE_SOLVE_MODE", c.mode, 1);
         const std::string path = std::getenv("PATH");
-        if (!c.onPath) setenv("PATH", logs.path().c_str(), 1);
+        if (!c.onPath) setenv("PATH", solveField.emptyFolder().c_str(), 1);
         auto image = pictureAt120By50();
         EXPECT_EQ(errorNumber([&] { image->InsertWCS(true); }), c.number);
         setenv("PATH", path.c_str(), 1);

@@ -4,6 +4,7 @@
 #include "solve/AstrometrySolver.h"
 
 #include "platform/AutomationError.h"
+#include "support/FakeSolveFieldOnPath.h"
 #include "support/Fakes.h"
 #include "support/TempDirs.h"
 
@@ -18,26 +19,11 @@ namespace {
 
 class AstrometrySolverTest : public ::testing::Test {
 protected:
-    AstrometrySolverTest() : oldPath_(std::getenv("PATH") ? std::getenv("PATH") : "") {
-        setenv("PATH", (std::string(FAKE_PROGRAMS_DIR) + ":" + oldPath_).c_str(), 1);
-        setenv("FAKE_SOLVE_ARGS", (logs / "args.txt").c_str(), 1);
-        setenv("FAKE_SOLVE_MODE", "solve", 1);
+    AstrometrySolverTest() {
         events.onWait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
     }
-    ~AstrometrySolverTest() override {
-        setenv("PATH", oldPath_.c_str(), 1);
-        for (const char* name : {"FAKE_SOLVE_ARGS", "FAKE_SOLVE_MODE", "FAKE_SOLVE_ANGLE", "FAKE_SOLVE_STARS"})
-            unsetenv(name);
-    }
     SolveFieldResult solve(std::function<bool()> stop = {}) { return solveWithAstrometry(request, events, stop); }
-    // The argument given after `option`, as solve-field received it.
-    std::string argument(const std::string& option) {
-        const std::string text = readAll(logs / "args.txt");
-        const std::size_t at = text.find(option + "\n");
-        if (at == std::string::npos) return "<none>";
-        const std::size_t start = at + option.size() + 1;
-        return text.substr(start, text.find('\n', start) - start);
-    }
+    std::string argument(const std::string& option) const { return solveField.argument(option); }
     // A call that must fail with `number`; gives its description.
     std::string failure(std::int32_t number, std::function<bool()> stop = {}) {
         try {
@@ -55,12 +41,9 @@ protected:
         EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
     }
 
-    TempDir logs;
+    FakeSolveFieldOnPath solveField;
     FakeEventPump events;
     AstrometryRequest request{"/data/MAP.00000012.FIT", 8, std::pair{83.5, -5.25}, 60};
-
-private:
-    std::string oldPath_;
 };
 
 TEST_F(AstrometrySolverTest, ReadsTheSolutionAndTheMatchedStarsAndRemovesItsFolder) {
