@@ -1,8 +1,9 @@
 #pragma once
-// Between catalogue coordinates (J2000) and coordinates of date (the mean
+// Between catalogue coordinates (J2000) and coordinates of date: the mean
 // equator and equinox of the moment, as the simulated mount's sidereal time
-// uses them). Precession and frame bias only: no nutation, aberration or
-// refraction.
+// uses them (precession and frame bias only); and the geocentric apparent
+// place (true equator and equinox, with nutation, aberration and light
+// deflection), the "JNow" of real mounts. No refraction in either.
 #include <chrono>
 
 namespace vantrel {
@@ -15,6 +16,9 @@ using UtcTime = std::chrono::system_clock::time_point;
 
 SkyPosition ofDateToJ2000(SkyPosition ofDate, UtcTime when);
 SkyPosition j2000ToOfDate(SkyPosition j2000, UtcTime when);
+
+SkyPosition j2000ToApparent(SkyPosition j2000, UtcTime when);
+SkyPosition apparentToJ2000(SkyPosition apparent, UtcTime when);
 
 // The position angle, in J2000, of a direction that has position angle
 // `angleOfDateDeg` (north through east) at `ofDate`.

@@ -35,12 +35,25 @@ TEST(EquinoxOfDate, PrecessesAsTheTextbookExample) {
     EXPECT_LT(separationArcsec(ofDateToJ2000(expected, when), j2000), 0.1);
 }
 
+TEST(EquinoxOfDate, ApparentPlaceAsTheTextbookExample) {
+    // Meeus, Astronomical Algorithms (2nd ed.), example 23.a: the apparent
+    // place of theta Persei on 2028 November 13.19 TD, 2h46m14.390s
+    // +49 21' 07.45", with the proper motion of example 21.b taken out.
+    const SkyPosition j2000{(2 + 44 / 60.0 + 11.986 / 3600.0) * 15, 49 + 13 / 60.0 + 42.48 / 3600.0};
+    const SkyPosition expected{(2 + 46 / 60.0 + (14.390 - 0.989) / 3600.0) * 15,
+                               49 + 21 / 60.0 + (7.45 + 2.58) / 3600.0};
+    const UtcTime when = at(2462088.69 - 69.184 / 86400.0);
+    EXPECT_LT(separationArcsec(j2000ToApparent(j2000, when), expected), 0.2);
+    EXPECT_LT(separationArcsec(apparentToJ2000(expected, when), j2000), 0.2);
+}
+
 TEST(EquinoxOfDate, RoundTripsEverywhereOnTheSky) {
     const UtcTime when = at(2461115.5);  // 2026 March 20
     for (const SkyPosition p : {SkyPosition{0, 0}, SkyPosition{83.8, -5.4}, SkyPosition{359.99, 89.9},
                                 SkyPosition{180, -89.95}, SkyPosition{270, 45}}) {
         SCOPED_TRACE(p.raDeg);
         EXPECT_LT(separationArcsec(j2000ToOfDate(ofDateToJ2000(p, when), when), p), 1e-6);
+        EXPECT_LT(separationArcsec(j2000ToApparent(apparentToJ2000(p, when), when), p), 1e-3);
         // 26 years of precession move every star, by up to about 22'.
         EXPECT_GT(separationArcsec(ofDateToJ2000(p, when), p), 1);
     }
