@@ -79,8 +79,8 @@ TEST_F(PointStatesTest, EveryOutcomeOfAVisitGivesItsState) {
     EXPECT_EQ(progress.pass, 1);
     EXPECT_EQ(progress.visits, 5) << "the visit cut short by Stop is not counted";
     EXPECT_EQ(progress.ended, clock.time);
-    EXPECT_TRUE(std::none_of(skyPoints(ctx).begin(), skyPoints(ctx).end(),
-                             [](const SkyPoint& p) { return p.inProgress; }));
+    const std::vector<SkyPoint> after = skyPoints(ctx);
+    EXPECT_TRUE(std::none_of(after.begin(), after.end(), [](const SkyPoint& p) { return p.inProgress; }));
 }
 
 TEST_F(PointStatesTest, LaterPassesRevisitOnlyOpenRowsAndReplaceTheirStates) {
