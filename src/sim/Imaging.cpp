@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <erfa.h>
 #include <erfam.h>
-#include <filesystem>
 #include <random>
 
 // Conventions of this file:
@@ -301,10 +300,6 @@ std::vector<fits::Card> headerOf(const SimImage& image) {
     };
     if (!request.filter.empty()) cards.push_back({"FILTER", request.filter, ""});
     if (!request.dateUtc.empty()) cards.push_back({"DATE-OBS", request.dateUtc, "UTC, exposure start"});
-    if (request.mountPointing) {
-        cards.push_back({"RA", request.mountPointing->raDeg, "mount's pointing, J2000 degrees"});
-        cards.push_back({"DEC", request.mountPointing->decDeg, "mount's pointing, J2000 degrees"});
-    }
     return cards;
 }
 
@@ -317,24 +312,6 @@ double normalisedDegrees(double degrees) {
     double result = std::fmod(degrees, 360.0);
     if (result < 0) result += 360.0;
     return result >= 360.0 ? 0.0 : result;
-}
-
-bool isImageName(const std::string& name, const std::string& prefix) {
-    static constexpr std::size_t kDigits = 8;
-    if (name.size() != prefix.size() + 1 + kDigits + 4) return false;
-    if (name.compare(0, prefix.size(), prefix) != 0 || name[prefix.size()] != '.') return false;
-    const std::size_t digitsAt = prefix.size() + 1;
-    for (std::size_t i = digitsAt; i < digitsAt + kDigits; ++i) {
-        if (name[i] < '0' || name[i] > '9') return false;
-    }
-    const std::string extension = name.substr(digitsAt + kDigits);
-    static const char* const kExtension = ".fit";
-    for (std::size_t i = 0; i < 4; ++i) {
-        const char ch = extension[i];
-        const char lower = (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
-        if (lower != kExtension[i]) return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -450,20 +427,9 @@ void save(const SimImage& image) {
     const Look look = lookOf(image.request, frame, image.width, image.height);
     fits::writeImage(image.path, image.width, image.height,
                      render(image.width, image.height, image.stars, look), headerOf(image));
+    if (const std::optional<SkyPosition>& mount = image.request.mountPointing)
+        writePointingHint(image.path, mount->raDeg, mount->decDeg);
     if (const std::optional<WcsSolution> wcs = headerWcs(image)) writeWcs(image.path, *wcs);
-}
-
-long highestImageNumber(const std::string& folder, const std::string& prefix) {
-    long highest = 0;
-    std::error_code error;
-    std::filesystem::directory_iterator it(folder, error);
-    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        std::error_code typeError;
-        if (!isImageName(name, prefix) || !it->is_regular_file(typeError)) continue;
-        highest = std::max(highest, std::stol(name.substr(prefix.size() + 1, 8)));
-    }
-    return highest;
 }
 
 }  // namespace vantrel::sim

@@ -97,7 +97,4 @@ void resize(SimImage& image, int width, int height);
 // Rewrites the FITS file from the record.
 void save(const SimImage& image);
 
-// The highest eight-digit number of "<prefix>.NNNNNNNN.FIT" files in `folder`; 0 when none.
-long highestImageNumber(const std::string& folder, const std::string& prefix);
-
 }  // namespace vantrel::sim

@@ -1,5 +1,6 @@
 #include "sim/SimObservatory.h"
 
+#include "observatory/ImageFiles.h"
 #include "platform/AutomationError.h"
 #include "platform/FileSystem.h"
 #include "platform/NumberText.h"
@@ -321,13 +322,7 @@ std::optional<CatalogueField> SimObservatory::catalogueField(const TruePointing&
 }
 
 std::string SimObservatory::nextImagePath() {
-    const std::string& folder = config_.imageFolder;
-    if (std::string why = fs::createFolders(folder); !why.empty())
-        throw AutomationError(errnum::PathNotFound, "Cannot create the image folder " + folder + ": " + why);
-    long number = highestImageNumber(folder, camera.autoSavePrefix) + 1;
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%08ld", number);
-    return folder + camera.autoSavePrefix + "." + digits + ".FIT";
+    return vantrel::nextImagePath(config_.imageFolder, camera.autoSavePrefix);
 }
 
 void SimObservatory::finishExposure() {

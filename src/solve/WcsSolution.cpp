@@ -114,6 +114,14 @@ std::optional<std::pair<double, double>> readPointingHint(const std::string& fit
     return std::pair{ra < 0 ? ra + 360.0 : ra, dec};
 }
 
+void writePointingHint(const std::string& fitsPath, double raDeg, double decDeg) {
+    FitsHandle file = open(fitsPath, READWRITE);
+    int status = 0;
+    fits_update_key_dbl(file.get(), "RA", raDeg, -17, "mount's pointing, J2000 degrees", &status);
+    fits_update_key_dbl(file.get(), "DEC", decDeg, -17, "mount's pointing, J2000 degrees", &status);
+    if (status) fail(fitsPath, "cannot write the mount's position into", status);
+}
+
 std::vector<MatchedStar> readMatchedStars(const std::string& fitsPath) {
     FitsHandle file = open(fitsPath, READONLY);
     int status = 0;

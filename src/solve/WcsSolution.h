@@ -44,6 +44,8 @@ void writeWcs(const std::string& fitsPath, const WcsSolution& solution);
 // RA and DEC (J2000 degrees): the solver's starting point. Nothing when the
 // file has no such cards or they hold no position.
 std::optional<std::pair<double, double>> readPointingHint(const std::string& fitsPath);
+// Writes those cards into the header of the FITS file at `fitsPath`.
+void writePointingHint(const std::string& fitsPath, double raDeg, double decDeg);
 
 // A star of the image that the solution matched with the catalogue.
 struct MatchedStar {

@@ -1,0 +1,73 @@
+#include "indi/CameraImage.h"
+
+#include "indi/FitsBlob.h"
+#include "observatory/ImageFiles.h"
+#include "platform/AutomationError.h"
+#include "solve/WcsSolution.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vantrel {
+
+namespace {
+
+constexpr std::int32_t kFileAccess = 75;
+
+[[noreturn]] void failed(const std::string& what, const std::string& path, int error) {
+    throw AutomationError(kFileAccess, "Path/File access error: " + what + " " + path + ": " + std::strerror(error));
+}
+
+// The whole buffer into a new file, flushed to the disk.
+void writeNew(const std::string& path, const void* data, std::size_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) failed("cannot create", path, errno);
+    const char* bytes = static_cast<const char*>(data);
+    std::size_t written = 0;
+    while (written < size) {
+        const ssize_t n = ::write(fd, bytes + written, size - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
+            ::close(fd);
+            ::unlink(path.c_str());
+            failed("cannot write", path, error);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(path.c_str());
+        failed("cannot write", path, error);
+    }
+}
+
+}  // namespace
+
+std::string saveCameraImage(const void* data, std::size_t size, const std::string& folder, const std::string& prefix,
+                            const std::optional<SkyPosition>& mountJ2000, std::size_t limitBytes) {
+    if (const std::string problem = fitsBlobProblem(data, size, limitBytes); !problem.empty())
+        throw AutomationError(kImageRefused, problem);
+    const std::string path = nextImagePath(folder, prefix);
+    // Written beside its name and renamed at the end: the image folder never
+    // shows a half-written image under an image name.
+    const std::string partial = path + ".part";
+    writeNew(partial, data, size);
+    try {
+        if (mountJ2000) writePointingHint(partial, mountJ2000->raDeg, mountJ2000->decDeg);
+    } catch (...) {
+        ::unlink(partial.c_str());
+        throw;
+    }
+    if (std::rename(partial.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(partial.c_str());
+        failed("cannot rename to", path, error);
+    }
+    return path;
+}
+
+}  // namespace vantrel

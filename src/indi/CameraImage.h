@@ -1,0 +1,22 @@
+#pragma once
+// Saving an image a camera sent over INDI: checked first, then written under
+// the next image name of the folder, with the mount's position for the
+// solver's hint. Nothing is left behind when it is refused or fails.
+#include "solve/EquinoxOfDate.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vantrel {
+
+// The camera's image was refused (too large, or not a FITS image).
+inline constexpr std::int32_t kImageRefused = static_cast<std::int32_t>(0x80040421u);
+
+// Returns the path written: `folder` + `prefix` + "." + eight digits +
+// ".FIT". AutomationError kImageRefused with the reason, or a file error.
+std::string saveCameraImage(const void* data, std::size_t size, const std::string& folder, const std::string& prefix,
+                            const std::optional<SkyPosition>& mountJ2000, std::size_t limitBytes);
+
+}  // namespace vantrel

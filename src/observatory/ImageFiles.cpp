@@ -1,0 +1,57 @@
+#include "observatory/ImageFiles.h"
+
+#include "platform/AutomationError.h"
+#include "platform/FileSystem.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace vantrel {
+
+namespace {
+
+bool isImageName(const std::string& name, const std::string& prefix) {
+    static constexpr std::size_t kDigits = 8;
+    if (name.size() != prefix.size() + 1 + kDigits + 4) return false;
+    if (name.compare(0, prefix.size(), prefix) != 0 || name[prefix.size()] != '.') return false;
+    const std::size_t digitsAt = prefix.size() + 1;
+    for (std::size_t i = digitsAt; i < digitsAt + kDigits; ++i) {
+        if (name[i] < '0' || name[i] > '9') return false;
+    }
+    const std::string extension = name.substr(digitsAt + kDigits);
+    static const char* const kExtension = ".fit";
+    for (std::size_t i = 0; i < 4; ++i) {
+        const char ch = extension[i];
+        const char lower = (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+        if (lower != kExtension[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+long highestImageNumber(const std::string& folder, const std::string& prefix) {
+    long highest = 0;
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        std::error_code typeError;
+        if (!isImageName(name, prefix) || !it->is_regular_file(typeError)) continue;
+        highest = std::max(highest, std::stol(name.substr(prefix.size() + 1, 8)));
+    }
+    return highest;
+}
+
+std::string nextImagePath(const std::string& folder, const std::string& prefix) {
+    std::string base = folder;
+    if (base.empty() || base.back() != '/') base += '/';
+    if (std::string why = fs::createFolders(base); !why.empty())
+        throw AutomationError(errnum::PathNotFound, "Cannot create the image folder " + base + ": " + why);
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%08ld", highestImageNumber(base, prefix) + 1);
+    return base + prefix + "." + digits + ".FIT";
+}
+
+}  // namespace vantrel
