@@ -21,9 +21,10 @@ constexpr std::int32_t kFileAccess = 75;
     throw AutomationError(kFileAccess, "Path/File access error: " + what + " " + path + ": " + std::strerror(error));
 }
 
-// The whole buffer into a new file, flushed to the disk.
-void writeNew(const std::string& path, const void* data, std::size_t size) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+// The whole buffer as the file's content, flushed to the disk. A file left
+// there by an earlier failure is written over.
+void writeWhole(const std::string& path, const void* data, std::size_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) failed("cannot create", path, errno);
     const char* bytes = static_cast<const char*>(data);
     std::size_t written = 0;
@@ -55,7 +56,7 @@ std::string saveCameraImage(const void* data, std::size_t size, const std::strin
     // Written beside its name and renamed at the end: the image folder never
     // shows a half-written image under an image name.
     const std::string partial = path + ".part";
-    writeNew(partial, data, size);
+    writeWhole(partial, data, size);
     try {
         if (mountJ2000) writePointingHint(partial, mountJ2000->raDeg, mountJ2000->decDeg);
     } catch (...) {

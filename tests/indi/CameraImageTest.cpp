@@ -38,10 +38,12 @@ protected:
 
 TEST_F(CameraImageTest, SavedUnderTheNextNumberWithTheMountsPosition) {
     writeAll(images / "MAP.00000007.FIT", "an earlier image");
+    writeAll(images / "MAP.00000008.FIT.part", "left by a failure");
     const std::string path =
         saveCameraImage(sent.data(), sent.size(), images.path() + "/", "MAP", SkyPosition{83.75, -5.5}, 1 << 20);
     EXPECT_EQ(path, images.path() + "/MAP.00000008.FIT");
-    EXPECT_EQ(names(), (std::set<std::string>{"MAP.00000007.FIT", "MAP.00000008.FIT"}));
+    EXPECT_EQ(names(), (std::set<std::string>{"MAP.00000007.FIT", "MAP.00000008.FIT"}))
+        << "a part file left by a failure neither blocks nor stays";
     const auto hint = readPointingHint(path);
     ASSERT_TRUE(hint.has_value());
     EXPECT_DOUBLE_EQ(hint->first, 83.75);
