@@ -1,28 +1,16 @@
 #include "indi/IndiSettings.h"
 
+#include "config/SettingText.h"
 #include "platform/SettingsStore.h"
 
-#include <cctype>
 #include <charconv>
 
 namespace vantrel {
 
 namespace {
 
-std::string trimmed(const std::string& text) {
-    std::size_t first = 0, last = text.size();
-    while (first < last && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
-    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) --last;
-    return text.substr(first, last - first);
-}
-
 std::string read(const SettingsStore& store, const char* key) {
-    return trimmed(store.get("Corvane Vantrel II", "Observatory", key, ""));
-}
-
-std::string refused(const char* key, const std::string& value, const std::string& used) {
-    return "Observatory setting \"" + std::string(key) + "\" = \"" + value + "\" cannot be used; " + used +
-           " is used instead.";
+    return trimmedSetting(store.get("Corvane Vantrel II", "Observatory", key, ""));
 }
 
 }  // namespace
@@ -35,7 +23,7 @@ IndiSettings loadIndiSettings(const SettingsStore& store, std::vector<std::strin
         if (host.find_first_of(" \t") == std::string::npos) {
             settings.host = host;
         } else {
-            problems.push_back(refused("indiHost", host, settings.host));
+            problems.push_back(refusedSetting("Observatory", "indiHost", host, settings.host));
         }
     }
     const std::string port = read(store, "indiPort");
@@ -45,7 +33,7 @@ IndiSettings loadIndiSettings(const SettingsStore& store, std::vector<std::strin
         if (error == std::errc() && end == port.data() + port.size() && value >= 1 && value <= 65535) {
             settings.port = value;
         } else {
-            problems.push_back(refused("indiPort", port, std::to_string(settings.port)));
+            problems.push_back(refusedSetting("Observatory", "indiPort", port, std::to_string(settings.port)));
         }
     }
     settings.telescope = read(store, "indiTelescope");

@@ -1,5 +1,6 @@
 #include "sim/SimConfig.h"
 
+#include "config/SettingText.h"
 #include "platform/NumberText.h"
 #include "platform/SettingsStore.h"
 
@@ -17,13 +18,6 @@ namespace {
 constexpr const char* kApplication = "Corvane Vantrel II";
 constexpr const char* kSection = "Simulator";
 
-std::string trimmed(const std::string& text) {
-    std::size_t first = 0, last = text.size();
-    while (first < last && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
-    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) --last;
-    return text.substr(first, last - first);
-}
-
 std::string lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
@@ -36,13 +30,12 @@ public:
     // The stored text, or nullopt when the key is absent or blank (blank means "not set").
     std::optional<std::string> raw(const char* key) const {
         std::string value = store_.get(kApplication, kSection, key, "");
-        if (trimmed(value).empty()) return std::nullopt;
+        if (trimmedSetting(value).empty()) return std::nullopt;
         return value;
     }
 
     void refuse(const char* key, const std::string& value, const std::string& used) {
-        problems_.push_back("Simulator setting \"" + std::string(key) + "\" = \"" + value +
-                            "\" cannot be used; " + used + " is used instead.");
+        problems_.push_back(refusedSetting(kSection, key, value, used));
     }
 
     void real(const char* key, double& target, const std::function<bool(double)>& usable) {
@@ -87,7 +80,7 @@ SimConfig loadSimConfig(const SettingsStore& store, const std::string& dataFolde
     r.real("latitude", c.latitude, altitude);
     r.real("longitude", c.longitude, [](double v) { return v >= -360 && v <= 360; });
     if (auto text = r.raw("mountType")) {
-        std::string type = lowered(trimmed(*text));
+        std::string type = lowered(trimmedSetting(*text));
         if (type == "fork" || type == "gem")
             c.mountType = type;
         else
@@ -107,7 +100,7 @@ SimConfig loadSimConfig(const SettingsStore& store, const std::string& dataFolde
         for (std::size_t start = 0; start <= rest.size();) {
             std::size_t comma = rest.find(',', start);
             if (comma == std::string::npos) comma = rest.size();
-            std::string name = trimmed(rest.substr(start, comma - start));
+            std::string name = trimmedSetting(rest.substr(start, comma - start));
             if (!name.empty()) c.filters.push_back(name);
             start = comma + 1;
         }
@@ -125,7 +118,7 @@ SimConfig loadSimConfig(const SettingsStore& store, const std::string& dataFolde
     r.real("ME", c.ME, anyAngle);
     r.real("noise", c.noise, notNegative);
     if (auto text = r.raw("seed")) {
-        std::string digits = trimmed(*text);
+        std::string digits = trimmedSetting(*text);
         std::uint64_t value = 0;
         auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
         if (error == std::errc() && end == digits.data() + digits.size())
@@ -136,10 +129,10 @@ SimConfig loadSimConfig(const SettingsStore& store, const std::string& dataFolde
     std::string base = dataFolder;
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     c.imageFolder = base + "/Images/";
-    if (auto text = r.raw("imageFolder")) c.imageFolder = trimmed(*text);
+    if (auto text = r.raw("imageFolder")) c.imageFolder = trimmedSetting(*text);
     if (c.imageFolder.back() != '/') c.imageFolder += '/';
     if (auto text = r.raw("faults")) c.faults = *text;
-    if (auto text = r.raw("catalogueFolder")) c.catalogueFolder = trimmed(*text);
+    if (auto text = r.raw("catalogueFolder")) c.catalogueFolder = trimmedSetting(*text);
     r.real("readoutSeconds", c.readoutSeconds, [](double v) { return v >= 0 && v <= 3600; });
     return c;
 }

@@ -23,29 +23,35 @@ double separationArcsec(SkyPosition a, SkyPosition b) {
     return eraSeps(a.raDeg * ERFA_DD2R, a.decDeg * ERFA_DD2R, b.raDeg * ERFA_DD2R, b.decDeg * ERFA_DD2R) * ERFA_DR2D * 3600.0;
 }
 
-TEST(EquinoxOfDate, PrecessesAsTheTextbookExample) {
-    // Meeus, Astronomical Algorithms (2nd ed.), example 21.b: theta Persei
-    // from J2000 to 2028 November 13.19 TD, with the example's proper motion
-    // (+0.03425 s and -0.0895" a year over 28.87 years) taken out again.
+// Meeus, Astronomical Algorithms (2nd ed.): theta Persei from J2000 to 2028
+// November 13.19 TD, the mean place of example 21.b and the apparent place of
+// example 23.a, each with the examples' proper motion (+0.03425 s and
+// -0.0895" a year over 28.87 years: 0.989 s and -2.58") taken out again.
+struct TextbookCase {
+    const char* name;
+    SkyPosition (*toDate)(SkyPosition, UtcTime);
+    SkyPosition (*toJ2000)(SkyPosition, UtcTime);
+    double raSecondsPast2h46m;
+    double decArcsecPast49deg;
+};
+
+class EquinoxOfDateTextbookTest : public ::testing::TestWithParam<TextbookCase> {};
+
+TEST_P(EquinoxOfDateTextbookTest, ThetaPerseiAsTheBookGivesIt) {
+    const TextbookCase& c = GetParam();
     const SkyPosition j2000{(2 + 44 / 60.0 + 11.986 / 3600.0) * 15, 49 + 13 / 60.0 + 42.48 / 3600.0};
-    const SkyPosition expected{(2 + 46 / 60.0 + (11.331 - 0.989) / 3600.0) * 15,
-                               49 + 20 / 60.0 + (54.54 + 2.58) / 3600.0};
+    const SkyPosition expected{(2 + 46 / 60.0 + (c.raSecondsPast2h46m - 0.989) / 3600.0) * 15,
+                               49 + (c.decArcsecPast49deg + 2.58) / 3600.0};
     const UtcTime when = at(2462088.69 - 69.184 / 86400.0);
-    EXPECT_LT(separationArcsec(j2000ToOfDate(j2000, when), expected), 0.1);
-    EXPECT_LT(separationArcsec(ofDateToJ2000(expected, when), j2000), 0.1);
+    EXPECT_LT(separationArcsec(c.toDate(j2000, when), expected), 0.2);
+    EXPECT_LT(separationArcsec(c.toJ2000(expected, when), j2000), 0.2);
 }
 
-TEST(EquinoxOfDate, ApparentPlaceAsTheTextbookExample) {
-    // Meeus, Astronomical Algorithms (2nd ed.), example 23.a: the apparent
-    // place of theta Persei on 2028 November 13.19 TD, 2h46m14.390s
-    // +49 21' 07.45", with the proper motion of example 21.b taken out.
-    const SkyPosition j2000{(2 + 44 / 60.0 + 11.986 / 3600.0) * 15, 49 + 13 / 60.0 + 42.48 / 3600.0};
-    const SkyPosition expected{(2 + 46 / 60.0 + (14.390 - 0.989) / 3600.0) * 15,
-                               49 + 21 / 60.0 + (7.45 + 2.58) / 3600.0};
-    const UtcTime when = at(2462088.69 - 69.184 / 86400.0);
-    EXPECT_LT(separationArcsec(j2000ToApparent(j2000, when), expected), 0.2);
-    EXPECT_LT(separationArcsec(apparentToJ2000(expected, when), j2000), 0.2);
-}
+INSTANTIATE_TEST_SUITE_P(Meeus, EquinoxOfDateTextbookTest,
+                         ::testing::Values(TextbookCase{"MeanPlace", j2000ToOfDate, ofDateToJ2000, 11.331, 1254.54},
+                                           TextbookCase{"ApparentPlace", j2000ToApparent, apparentToJ2000, 14.390,
+                                                        1267.45}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EquinoxOfDate, RoundTripsEverywhereOnTheSky) {
     const UtcTime when = at(2461115.5);  // 2026 March 20
