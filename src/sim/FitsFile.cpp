@@ -102,22 +102,4 @@ void writeImage(const std::string& path, int width, int height,
     }
 }
 
-void updateCards(const std::string& path, const std::vector<Card>& cards) {
-    int status = 0;
-    fitsfile* file = nullptr;
-    errno = 0;
-    if (fits_open_diskfile(&file, path.c_str(), READWRITE, &status) != 0) {
-        const int error = fs::fileExists(path) ? errno : ENOENT;
-        raise(error, errnum::FileNotFound, "Cannot open the image", path, status);
-    }
-    writeCards(file, cards, &status);
-    int closeStatus = 0;
-    fits_close_file(file, &closeStatus);
-    if (status != 0 || closeStatus != 0) {
-        const int error = errno;
-        raise(error, errnum::FileNotFound, "Cannot update the header of the image", path,
-              status != 0 ? status : closeStatus);
-    }
-}
-
 }  // namespace vantrel::sim::fits

@@ -20,7 +20,4 @@ struct Card {
 void writeImage(const std::string& path, int width, int height,
                 const std::vector<std::uint16_t>& pixels, const std::vector<Card>& cards);
 
-// Adds or replaces header cards of an existing FITS file.
-void updateCards(const std::string& path, const std::vector<Card>& cards);
-
 }  // namespace vantrel::sim::fits
