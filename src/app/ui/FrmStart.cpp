@@ -63,8 +63,6 @@ void FrmStart::buildControls(QWidget* client) {
     VScroll1->setRange(1, 300);
     VScroll1->setSingleStep(1);
     VScroll1->setPageStep(1);
-    // Largest value at the top, so that the upper arrow increases it.
-    VScroll1->setInvertedAppearance(true);
 
     Label7 = boldLabel(client, twips(2880, 840, 1050, 255), "Label7", "Bin mode");
     Label7->setToolTip("Bin mode of the mapping exposures");
@@ -131,7 +129,7 @@ void FrmStart::bindFields() {
     bindText(lblSky, f.lblSky);
     bindText(lblVersion, f.lblVersion);
     bindText(Text5, f.Text5);
-    bindScrollBar(VScroll1, f.VScroll1);
+    bindUpwardScrollBar(VScroll1, f.VScroll1);
     bindCombo(comboBin, f.comboBin);
     bindButton(Command10, f.Command10);
     bindCombo(Combo1, f.Combo1);

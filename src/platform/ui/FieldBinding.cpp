@@ -136,12 +136,13 @@ void bindPane(QPlainTextEdit* pane, TextPane& field, PaneScroll scroll) {
     QObject::connect(pane, &QObject::destroyed, [&field, id] { field.unlisten(id); });
 }
 
-void bindScrollBar(QScrollBar* bar, IntField& field) {
-    follow(bar, field, [bar, &field] {
+void bindUpwardScrollBar(QScrollBar* bar, IntField& field) {
+    auto mirrored = [bar](int value) { return bar->minimum() + bar->maximum() - value; };
+    follow(bar, field, [bar, &field, mirrored] {
         QSignalBlocker block(bar);
-        bar->setValue(field.get());
+        bar->setValue(mirrored(field.get()));
     });
-    QObject::connect(bar, &QScrollBar::valueChanged, [&field](int value) { field.set(value); });
+    QObject::connect(bar, &QScrollBar::valueChanged, [&field, mirrored](int value) { field.set(mirrored(value)); });
 }
 
 void bindTimer(QTimer* timer, TimerState& state) {

@@ -31,7 +31,10 @@ void bindAction(QAction* action, MenuItemState& state);
 // only when the core asks (TextPane::scrollToEnd).
 enum class PaneScroll { FollowAppends, OnRequest };
 void bindPane(QPlainTextEdit* pane, TextPane& field, PaneScroll scroll = PaneScroll::FollowAppends);
-void bindScrollBar(QScrollBar* bar, IntField& field);
+// A vertical scroll bar whose upper arrow increases the field. Qt's bars grow
+// downwards, so the bar holds the field mirrored within its range: the
+// arrows, keys, wheel, dragging and drawing all agree.
+void bindUpwardScrollBar(QScrollBar* bar, IntField& field);
 // Runs `timer` while the state is enabled, with its interval.
 void bindTimer(QTimer* timer, TimerState& state);
 

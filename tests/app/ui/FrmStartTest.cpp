@@ -19,11 +19,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QWheelEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -238,6 +242,40 @@ TEST_F(FrmStartTest, MenusInOrder) {
 
 // ---------------------------------------------------------------- binding
 
+// The exposure the scroll bar stands for: it runs from 300 at the top to 1 at
+// the bottom, so its upper arrow adds.
+int exposureOf(const QScrollBar* bar) { return bar->minimum() + bar->maximum() - bar->value(); }
+
+// Where the style draws a part of the bar, in the bar's own pixels.
+QRect partOf(const QScrollBar* bar, QStyle::SubControl part) {
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
+    option.subControls = QStyle::SC_All;
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+}
+
+void clickPart(QScrollBar* bar, QStyle::SubControl part) {
+    const QRect where = partOf(bar, part);
+    ASSERT_FALSE(where.isEmpty());
+    ASSERT_TRUE(bar->rect().contains(where.center()));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, where.center());
+}
+
+void turnWheel(QScrollBar* bar, int notches) {
+    const QPointF at = bar->rect().center();
+    QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(bar, &wheel);
+}
+
 struct Typed {
     const char* label;
     const char* text;
@@ -258,7 +296,7 @@ TEST_P(FrmStartExposureTest, TypedExposureReachesCoreAndScrollBar) {
     retype(edit, t.text);
     EXPECT_EQ(str(edit->text()), t.shown);
     EXPECT_EQ(ctx().main.Text5.get(), t.shown);
-    EXPECT_EQ(bar->value(), t.scroll);
+    EXPECT_EQ(exposureOf(bar), t.scroll);
     EXPECT_EQ(ctx().main.VScroll1.get(), t.scroll);
 }
 
@@ -271,22 +309,40 @@ INSTANTIATE_TEST_SUITE_P(Texts, FrmStartExposureTest,
                                            Typed{"Letter", "x", "10", 10}),
                          [](const ::testing::TestParamInfo<Typed>& info) { return std::string(info.param.label); });
 
-TEST_F(FrmStartTest, ScrollBarStepWritesTheExposureText) {
+// The user's ways of moving the bar, each from a typed text: the upper arrow
+// adds a second, the lower one takes one away, as the Up and Down keys and
+// the wheel turned away from the user and towards.
+TEST_F(FrmStartTest, ScrollBarMovesTheExposureTheWayItsArrowsPoint) {
+    struct Case {
+        const char* name;
+        const char* typed;
+        std::function<void(QScrollBar*)> act;
+        const char* shown;
+    };
+    auto upper = [](QScrollBar* bar) { clickPart(bar, QStyle::SC_ScrollBarSubLine); };
+    auto lower = [](QScrollBar* bar) { clickPart(bar, QStyle::SC_ScrollBarAddLine); };
+    const Case cases[] = {
+        {"upper arrow from a fraction", "2.5", upper, "3"},
+        {"upper arrow twice", "10", [&](QScrollBar* b) { upper(b); upper(b); }, "12"},
+        {"lower arrow", "10", lower, "9"},
+        {"lower arrow stops at 1", "2", [&](QScrollBar* b) { lower(b); lower(b); lower(b); }, "1"},
+        {"upper arrow at the top changes nothing", "300", upper, "300"},
+        {"Up key", "10", [](QScrollBar* b) { QTest::keyClick(b, Qt::Key_Up); }, "11"},
+        {"Down key", "10", [](QScrollBar* b) { QTest::keyClick(b, Qt::Key_Down); }, "9"},
+        {"wheel away from the user", "10", [](QScrollBar* b) { turnWheel(b, 1); }, "11"},
+        {"wheel towards the user", "10", [](QScrollBar* b) { turnWheel(b, -1); }, "9"},
+    };
     start();
     auto* edit = child<QLineEdit>("Text5");
     auto* bar = child<QScrollBar>("VScroll1");
     ASSERT_TRUE(edit && bar);
-    retype(edit, "2.5");
-    ASSERT_EQ(bar->value(), 2);
-
-    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    EXPECT_EQ(str(edit->text()), "3");
-    EXPECT_EQ(ctx().main.Text5.get(), "3");
-    EXPECT_EQ(ctx().main.VScroll1.get(), 3);
-
-    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    EXPECT_EQ(str(edit->text()), "1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        retype(edit, c.typed);
+        c.act(bar);
+        EXPECT_EQ(str(edit->text()), c.shown);
+        EXPECT_EQ(ctx().main.Text5.get(), c.shown);
+    }
 }
 
 TEST_F(FrmStartTest, CoreChangesShowInTheWidgets) {
@@ -301,7 +357,7 @@ TEST_F(FrmStartTest, CoreChangesShowInTheWidgets) {
     EXPECT_EQ(str(w.windowTitle()), "Busy");
     f.Text5.set("60");
     EXPECT_EQ(str(w.Text5->text()), "60");
-    EXPECT_EQ(w.VScroll1->value(), 60);
+    EXPECT_EQ(exposureOf(w.VScroll1), 60);
     f.comboBin.select(2);
     EXPECT_EQ(str(w.comboBin->currentText()), "3x3");
     f.Command2.enabled.set(true);
