@@ -113,13 +113,13 @@ void loadMeridianClearance(Context& ctx) {
     }
 }
 
-void setLimits(Context& ctx) {
+bool setLimits(Context& ctx) {
     HorizonProfile& profile = ctx.limits;
     ctx.state.errorContext = "Save settings for Meridian Clearance.";
     const std::string clearance = ctx.settingsDialog.txtMeridianClearance.get();
     if (!isNumeric(clearance)) {
         ctx.seams.modal.message("Invalid meridian clearance: not a number");
-        return;
+        return false;
     }
     auto whole = toWhole(clearance);
     if (!whole || *whole > 30 || *whole < 1) {
@@ -167,6 +167,7 @@ void setLimits(Context& ctx) {
 
     ctx.state.errorContext = "End of setting limits.";
     profile.limitsSet = true;
+    return true;
 }
 
 int altitudeLimitAt(const HorizonProfile& profile, double azimuth) {

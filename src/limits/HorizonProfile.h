@@ -45,8 +45,9 @@ void loadLimitsReporting(Context& ctx);
 std::string limitsFailureText(const std::string& step, int number, const std::string& description);
 
 // Checks and stores the meridian clearance, stores the profile, fills the
-// rows between set points and marks the profile set.
-void setLimits(Context& ctx);
+// rows between set points and marks the profile set. False when a meridian
+// clearance that is not a number stopped it before anything was stored.
+bool setLimits(Context& ctx);
 
 // Puts the run settings' stored meridian clearance in force for the point
 // generators (a stored text that does not convert gives 5 and a message).

@@ -104,6 +104,7 @@ bool limitsEditorOpened(Context& ctx) {
     f.lblClick.set("Click: ");
     f.lines.set({});
     f.drag = LimitsEditorFields::Drag::None;
+    f.inForceAtOpening = {ctx.limits.limitPoints, ctx.limits.azLowLimit, ctx.limits.azHighLimit};
     try {
         loadLimits(ctx);
         placeBars(ctx);
@@ -111,10 +112,20 @@ bool limitsEditorOpened(Context& ctx) {
         ctx.state.errorContext = "Drawing lines.";
     } catch (const AutomationError& error) {
         ctx.seams.modal.message(limitsFailureText(ctx.state.errorContext, error.number(), error.description()));
+        limitsEditorClosed(ctx);
         return false;
     }
     drawLines(ctx);
     return true;
+}
+
+void limitsEditorClosed(Context& ctx) {
+    auto& before = ctx.limitsEditor.inForceAtOpening;
+    if (!before) return;
+    ctx.limits.limitPoints = before->limitPoints;
+    ctx.limits.azLowLimit = before->azLowLimit;
+    ctx.limits.azHighLimit = before->azHighLimit;
+    before.reset();
 }
 
 void drawLines(Context& ctx) {
@@ -298,7 +309,8 @@ void resetLimits(Context& ctx) {
 void clearClicked(Context& ctx) { resetLimits(ctx); }
 
 void limitsDoneClicked(Context& ctx) {
-    setLimits(ctx);
+    // Only a profile that setLimits filled and stored stays in force.
+    if (setLimits(ctx)) ctx.limitsEditor.inForceAtOpening.reset();
     ctx.seams.windows.close(WindowId::Limits);
 }
 

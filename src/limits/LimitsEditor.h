@@ -13,8 +13,13 @@ enum class KeypadKey { Plus, Minus };
 enum class LimitBar { Low, High };
 
 // Loads the profile and makes the markers, bars and lines. False when the
-// opening failed; its box has been shown and the window must close.
+// opening failed; its box has been shown, the profile in force before is
+// back, and the window must close.
 bool limitsEditorOpened(Context& ctx);
+// The window closes, however it is closed. Unless Done applied the edits,
+// the profile and azimuth limits in force at opening come back, filled as
+// they were; nothing is stored.
+void limitsEditorClosed(Context& ctx);
 
 // A press on the chart, not on a marker or bar.
 void chartPressed(Context& ctx, MouseButton button, int x, int y);

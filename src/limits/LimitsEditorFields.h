@@ -1,8 +1,10 @@
 #pragma once
 // The horizon limits editor's state: what its window shows (in twips) and
 // the editing state kept between openings.
+#include "limits/HorizonProfile.h"
 #include "platform/Observable.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,16 @@ struct LimitsEditorFields {
     int activeAz = 0;
     int grabOffsetX = 0;
     int grabOffsetY = 0;
+
+    // The profile in force when the editor opened, put back when it is left
+    // without Done: the rows being edited are neither filled nor stored, and
+    // a run must never slew by them. Empty while the editor is closed.
+    struct ProfileInForce {
+        decltype(HorizonProfile::limitPoints) limitPoints;
+        double azLowLimit = 0;
+        double azHighLimit = 0;
+    };
+    std::optional<ProfileInForce> inForceAtOpening;
 
     // The drag in progress.
     enum class Drag { None, Marker, LowBar, HighBar };

@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 namespace vantrel::test {
 namespace {
 
@@ -72,6 +74,9 @@ TEST_F(LimitsEditorTest, OpeningFailuresNameTheStepAndTheWindowStaysShut) {
         Context fresh(own, Seams{boxes, events, clipboard, windows, clock});
         EXPECT_FALSE(limitsEditorOpened(fresh));
         EXPECT_THAT(boxes.messages, ElementsAre(c.message));
+        // The rows read before the failure are not left in force.
+        EXPECT_EQ(fresh.limits.limitPoints, HorizonProfile::initialRows());
+        EXPECT_EQ(fresh.limits.azLowLimit, 1);
     }
 }
 
@@ -94,6 +99,79 @@ TEST_F(LimitsEditorTest, DoneAppliesAndClosesCancelOnlyCloses) {
     EXPECT_THAT(windows.calls, ElementsAre("close Limits", "close Limits"));
     EXPECT_TRUE(ctx.limits.limitsSet);
     EXPECT_EQ(ctx.limits.limitPoints[90][HorizonProfile::Altitude], 15);
+}
+
+// The profile in force before the editor opened comes back, filled, when the
+// editor is left without Done, whatever was edited; nothing is stored. A
+// run must never use rows that were edited but not filled.
+class LeavingTheEditorTest : public LimitsEditorTest {
+protected:
+    LeavingTheEditorTest() {
+        storedRow(135, 2, 21);
+        storedRow(270, 3, 62);
+        store.set("Corvane Vantrel II", "limits", "azLowLimit", "10");
+        // What start-up does.
+        loadLimits(ctx);
+        EXPECT_TRUE(setLimits(ctx));
+        inForce = ctx.limits.limitPoints;
+        storedAt270 = store.get("Corvane Vantrel II", "limits", "index-270", "<absent>");
+    }
+    void expectProfileAsAtOpening() {
+        EXPECT_EQ(ctx.limits.limitPoints, inForce);
+        EXPECT_EQ(ctx.limits.azLowLimit, 10);
+        EXPECT_EQ(ctx.limits.azHighLimit, 359);
+        EXPECT_EQ(store.get("Corvane Vantrel II", "limits", "index-270", "<absent>"), storedAt270);
+        // Between the two points the drawn horizon is at 50 degrees at azimuth 250.
+        EXPECT_TRUE(belowHorizon(ctx.limits, 250, 27));
+        EXPECT_TRUE(outsideAzimuthRange(ctx.limits, 5));
+    }
+    decltype(HorizonProfile::limitPoints) inForce;
+    std::string storedAt270;
+};
+
+TEST_F(LeavingTheEditorTest, WithoutDoneTheProfileInForceAtOpeningComesBack) {
+    const struct {
+        const char* name;
+        std::function<void(Context&)> edit;
+    } edits[] = {
+        {"Clear", clearClicked},
+        {"a new point under the horizon", [](Context& c) { chartPressed(c, MouseButton::Right, 7800, 4050); }},
+        {"a point dragged down",
+         [](Context& c) {
+             markerPressed(c, 3, 0, 0, false);
+             dropped(c, 8400, 4800);
+         }},
+        {"the low bar dragged to the left edge",
+         [](Context& c) {
+             barPressed(c, LimitBar::Low, 0);
+             dropped(c, 0, 300);
+         }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        ASSERT_TRUE(limitsEditorOpened(ctx));
+        e.edit(ctx);
+        limitsEditorClosed(ctx);
+        expectProfileAsAtOpening();
+    }
+}
+
+TEST_F(LeavingTheEditorTest, DoneKeepsTheEditsUnlessTheMeridianClearanceStoppedIt) {
+    ASSERT_TRUE(limitsEditorOpened(ctx));
+    clearClicked(ctx);
+    ctx.settingsDialog.txtMeridianClearance.set("abc");
+    limitsDoneClicked(ctx);
+    EXPECT_THAT(modal.messages, ElementsAre("Invalid meridian clearance: not a number"));
+    limitsEditorClosed(ctx);
+    expectProfileAsAtOpening();
+
+    ASSERT_TRUE(limitsEditorOpened(ctx));
+    clearClicked(ctx);
+    ctx.settingsDialog.txtMeridianClearance.set("5");
+    limitsDoneClicked(ctx);
+    limitsEditorClosed(ctx);
+    EXPECT_FALSE(belowHorizon(ctx.limits, 250, 27));
+    EXPECT_EQ(store.get("Corvane Vantrel II", "limits", "index-270", "<absent>"), "-1");
 }
 
 TEST_F(LimitsEditorTest, ClearRestoresTheStoredMeridianClearance) {

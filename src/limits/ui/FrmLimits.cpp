@@ -49,6 +49,14 @@ FrmLimits::FrmLimits(Context& ctx, QWidget* parent)
     showMarkers();
 }
 
+// A window deleted without being closed (a failed opening) leaves no edits either.
+FrmLimits::~FrmLimits() { limitsEditorClosed(ctx_); }
+
+void FrmLimits::closeEvent(QCloseEvent* event) {
+    runGuarded(ctx_, [this] { limitsEditorClosed(ctx_); });
+    QDialog::closeEvent(event);
+}
+
 void FrmLimits::buildControls() {
     QFont captionFont = font();
     captionFont.setBold(true);

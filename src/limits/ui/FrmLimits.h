@@ -19,6 +19,7 @@ class FrmLimits : public QDialog {
     Q_OBJECT
 public:
     FrmLimits(Context& ctx, QWidget* parent);
+    ~FrmLimits() override;
 
     // Client area in pixels (11400 x 5415 twips).
     static constexpr int kClientWidth = px(11400);
@@ -42,6 +43,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

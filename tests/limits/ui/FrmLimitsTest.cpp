@@ -19,6 +19,7 @@
 #include <gmock/gmock.h>
 
 #include <array>
+#include <functional>
 #include <cstdlib>
 
 namespace vantrel {
@@ -278,7 +279,7 @@ TEST_F(FrmLimitsTest, DoneAppliesTheProfileAndClosesCancelDoesNot) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watched.isNull());
     EXPECT_EQ(ctx().store.get("Corvane Vantrel II", "limits", "index-180", "<absent>"), "-1");  // as start-up stored it
-    EXPECT_EQ(row(180)[0], 2);  // in force until the next opening
+    EXPECT_FALSE(ctx().limits.isSetPoint(180));  // the profile of before is back
 
     e = open();  // reloaded: the point was never stored
     EXPECT_FALSE(ctx().limits.isSetPoint(180));
@@ -290,6 +291,51 @@ TEST_F(FrmLimitsTest, DoneAppliesTheProfileAndClosesCancelDoesNot) {
     EXPECT_EQ(ctx().store.get("Corvane Vantrel II", "limits", "index-180", "<absent>"), "2");
     EXPECT_EQ(row(90)[1], 15);  // filled between the set points
     EXPECT_TRUE(ctx().limits.limitsSet);
+}
+
+// A horizon drawn and applied with Done stays in force however the editor is
+// next left without Done, even after Clear: a run must not slew under it.
+TEST_F(FrmLimitsTest, LeavingWithoutDoneKeepsTheAppliedHorizon) {
+    open();
+    press(Qt::RightButton, 4350, 3750);  // azimuth 135, altitude 21
+    press(Qt::RightButton, 8400, 1700);  // azimuth 270, altitude 62
+    QTest::mouseClick(editor()->cmdDone, Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(editor(), nullptr);
+    const auto applied = ctx().limits.limitPoints;
+    ASSERT_EQ(row(250)[1], 56);
+
+    const struct {
+        const char* name;
+        std::function<void(FrmLimits*)> leave;
+    } ways[] = {
+        {"Cancel", [](FrmLimits* e) { QTest::mouseClick(e->cmdCancel, Qt::LeftButton); }},
+        {"Escape", [](FrmLimits* e) { QTest::keyClick(e, Qt::Key_Escape); }},
+        {"the main window activated",
+         [this](FrmLimits* e) {
+             e->activateWindow();
+             ASSERT_TRUE(QTest::qWaitFor([e] { return QApplication::activeWindow() == e; }));
+             program.mainWindow().activateWindow();
+             // The main window counts as active while its dialog is, so wait for the switch itself.
+             ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() != editor(); }));
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        FrmLimits* e = open();
+        ASSERT_NE(e, nullptr);
+        QTest::mouseClick(e->cmdClear, Qt::LeftButton);
+        QFrame* low = e->frmazLowLimit;
+        QTest::mousePress(low, Qt::LeftButton, {}, QPoint(0, 0));
+        QTest::mouseRelease(low, Qt::LeftButton, {}, low->mapFrom(e, at(3000, 1000)));
+        way.leave(e);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(editor(), nullptr);
+        EXPECT_TRUE(belowHorizon(ctx().limits, 250, 27));
+        EXPECT_FALSE(outsideAzimuthRange(ctx().limits, 45));
+        EXPECT_EQ(ctx().limits.limitPoints, applied);
+        EXPECT_EQ(ctx().store.get("Corvane Vantrel II", "limits", "index-270", "<absent>"), "3");
+    }
 }
 
 TEST_F(FrmLimitsTest, PointAtAzimuth360IsKept) {
