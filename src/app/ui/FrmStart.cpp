@@ -37,6 +37,9 @@ FrmStart::FrmStart(Context& ctx, MainWindow& logic)
     // The menu bar's height is only right once the menus exist.
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     bindFields();
+    // The buttons were drawn for a narrower face: theirs is the largest that
+    // leaves every caption clear of its edges.
+    fitFace({Command10, Command1, Command2, cmdPause, Command4, Command3}, font().pointSizeF());
     connectEvents();
 }
 

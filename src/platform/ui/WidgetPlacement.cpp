@@ -1,5 +1,6 @@
 #include "platform/ui/WidgetPlacement.h"
 
+#include <QCheckBox>
 #include <QFontMetrics>
 
 namespace vantrel {
@@ -25,6 +26,42 @@ void shrinkToFit(QLabel* label) {
         font.setPointSizeF(font.pointSizeF() - 0.5);
     }
     label->setFont(font);
+}
+
+namespace {
+
+// Pixels a button keeps clear beside its caption, at each end, frame included.
+constexpr int kButtonCaptionSpare = 4;
+
+bool captionWhole(const QWidget* widget) {
+    if (auto* l = qobject_cast<const QLabel*>(widget))
+        return l->fontMetrics().horizontalAdvance(l->text()) <= l->contentsRect().width();
+    if (auto* box = qobject_cast<const QCheckBox*>(widget)) return box->sizeHint().width() <= box->width();
+    if (auto* b = qobject_cast<const QPushButton*>(widget))
+        return b->fontMetrics().horizontalAdvance(b->text()) + 2 * kButtonCaptionSpare <= b->width();
+    return true;
+}
+
+bool everyCaptionWhole(const std::vector<QWidget*>& widgets) {
+    for (QWidget* w : widgets) {
+        if (!captionWhole(w)) return false;
+        for (QWidget* child : w->findChildren<QWidget*>())
+            if (!captionWhole(child)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void fitFace(const std::vector<QWidget*>& widgets, double largest) {
+    for (double size = largest; size >= 6; size -= 0.5) {
+        for (QWidget* w : widgets) {
+            QFont font = w->font();
+            font.setPointSizeF(size);
+            w->setFont(font);
+        }
+        if (everyCaptionWhole(widgets)) return;
+    }
 }
 
 QPlainTextEdit* pane(QWidget* parent, QRect where, const char* name, const char* tip) {

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QRect>
 
+#include <vector>
+
 namespace vantrel {
 
 inline QRect twips(int left, int top, int width, int height) {
@@ -29,6 +31,12 @@ QLabel* boldLabel(QWidget* parent, QRect where, const char* name, const char* te
 // Makes the label's face smaller, down to 6 points, until its text fits its
 // width: places drawn for a narrow face must not clip a wider one.
 void shrinkToFit(QLabel* label);
+// Gives `widgets` (and so their children) the largest face, from `largest`
+// points down to 6 in half points, at which every caption among them and
+// their children is whole: labels, check boxes, and buttons with room to
+// spare at both ends. One face for all, so no caption looks smaller than its
+// neighbours; each keeps its own weight.
+void fitFace(const std::vector<QWidget*>& widgets, double largest);
 // A read-only multi-line pane with its vertical scroll bar always shown.
 QPlainTextEdit* pane(QWidget* parent, QRect where, const char* name, const char* tip = nullptr);
 // A button that Enter does not press unless the window makes it its default.

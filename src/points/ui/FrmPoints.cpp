@@ -18,9 +18,7 @@ constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 
 // A right-aligned label ending just before the field it names at `fieldLeft`.
 QLabel* fieldLabel(QWidget* parent, int left, int top, int fieldLeft, const char* name, const char* text) {
-    QLabel* l = label(parent, twips(left, top, fieldLeft - 60 - left, 255), name, text, kRight);
-    shrinkToFit(l);
-    return l;
+    return label(parent, twips(left, top, fieldLeft - 60 - left, 255), name, text, kRight);
 }
 
 }  // namespace
@@ -30,19 +28,17 @@ FrmPoints::FrmPoints(Context& ctx, QWidget* parent)
     setObjectName("frmPoints");
     setWindowTitle("Make a list of points");
     setFixedSize(kClientWidth, kClientHeight);
-    // The places were drawn for an 8-point face; the larger default clips
-    // the captions.
-    QFont small = font();
-    small.setPointSizeF(8);
-    setFont(small);
     runGuarded(ctx_, [this] { pointListOpened(ctx_); });
     buildControls();
     bindFields();
+    // The places were drawn for an 8-point face; a wider one than that
+    // clips the captions.
+    fitFace({this}, 8);
     connectEvents();
 }
 
 void FrmPoints::buildControls() {
-    shrinkToFit(boldLabel(this, twips(300, 120, 1380, 195), "lblDensity", "Density factor", kRight));
+    boldLabel(this, twips(300, 120, 1380, 195), "lblDensity", "Density factor", kRight);
     label(this, twips(900, 300, 780, 195), "lblDensityRange", "(5 to 50)", kRight);
     txtDensity = place<QLineEdit>(this, twips(1740, 120, 855, 315), "txtDensity");
     fieldLabel(this, 420, 660, 1740, "lblLowALT", "Low alt limit");

@@ -3,6 +3,7 @@
 #include "app/ui/Program.h"
 #include "config/Output.h"
 #include "platform/SettingsStore.h"
+#include "support/Captions.h"
 #include "support/Fakes.h"
 #include "support/ProgramFixture.h"
 #include "support/TempDirs.h"
@@ -231,6 +232,17 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuItem{"tools_points", "Make points list", "Ctrl+P", false, "Tools"},
                       MenuItem{"tools_limits", "Set Limits", "Ctrl+L", false, "Tools"}),
     [](const ::testing::TestParamInfo<MenuItem>& info) { return std::string(info.param.name); });
+
+// The buttons' captions clear of their edges, Pause's second caption too, in
+// one face.
+TEST_F(FrmStartTest, ButtonCaptionsAreWholeInOneFace) {
+    FrmStart& w = start();
+    ctx().main.cmdPause.caption.set("Resume");
+    for (QPushButton* b : {w.Command10, w.Command1, w.Command2, w.cmdPause, w.Command4, w.Command3}) {
+        EXPECT_TRUE(test::captionWhole(b));
+        EXPECT_EQ(b->font().pointSizeF(), w.Command1->font().pointSizeF()) << str(b->objectName());
+    }
+}
 
 TEST_F(FrmStartTest, MenusInOrder) {
     FrmStart& w = start();

@@ -3,6 +3,7 @@
 #include "app/ui/Program.h"
 #include "config/Context.h"
 #include "points/ui/FrmPoints.h"
+#include "support/Captions.h"
 #include "support/Fakes.h"
 #include "support/ProgramFixture.h"
 #include "support/TempDirs.h"
@@ -61,6 +62,20 @@ struct Place {
     const char* name;
     int left, top, width, height;  // twips
 };
+
+// Every caption whole, and all in the dialog's one face: none shrunk on its own.
+TEST_F(FrmPointsTest, CaptionsAreWholeInOneFace) {
+    FrmPoints* d = openOnTop();
+    ASSERT_NE(d, nullptr);
+    int captions = 0;
+    for (QWidget* w : d->findChildren<QWidget*>()) {
+        if (!qobject_cast<QLabel*>(w) && !qobject_cast<QCheckBox*>(w) && !qobject_cast<QPushButton*>(w)) continue;
+        ++captions;
+        EXPECT_TRUE(test::captionWhole(w));
+        EXPECT_EQ(w->font().pointSizeF(), d->font().pointSizeF()) << str(w->objectName());
+    }
+    EXPECT_EQ(captions, 13);
+}
 
 TEST_F(FrmPointsTest, ControlsSitAtTheirPlaces) {
     FrmPoints* d = openOnTop();
