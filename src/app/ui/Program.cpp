@@ -14,6 +14,7 @@ Program::Program(const std::string& storeFolder, Modal* modal)
       logic_(ctx_),
       window_(std::make_unique<FrmStart>(ctx_, logic_)) {
     windows_.add(WindowId::Main, window_.get());
+    qtModal_.setMainWindow(window_.get());
     // Made hidden now and kept to exit; the main window's start-up fills it.
     windows_.add(WindowId::Settings, new FrmSettings(ctx_, window_.get()));
     windows_.addOnDemand(WindowId::PointList, [this] { return new FrmPoints(ctx_, window_.get()); });

@@ -7,8 +7,18 @@
 
 namespace vantrel {
 
+QWidget* QtModal::owner() {
+    auto usable = [](QWidget* w) { return w && w->isVisible() && !qobject_cast<QMessageBox*>(w); };
+    QWidget* chosen = QApplication::activeWindow();
+    if (!usable(chosen)) chosen = QApplication::activeModalWidget();
+    if (!usable(chosen)) chosen = lastOwner_;
+    if (!usable(chosen)) chosen = mainWindow_;
+    lastOwner_ = chosen;
+    return chosen;
+}
+
 MsgResult QtModal::message(const std::string& text, MsgButtons buttons) {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(owner());
     box.setWindowTitle(kMessageBoxTitle);
     // Texts use CR LF; a lone CR would show as a box.
     box.setText(QString::fromStdString(text).replace("\r\n", "\n"));
@@ -36,8 +46,9 @@ QStringList qtNameFilters(const std::string& filter) {
 }
 
 namespace {
-std::optional<std::string> runFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(request.title),
+std::optional<std::string> runFileDialog(QWidget* owner, const FileDialogRequest& request,
+                                         QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(owner, QString::fromStdString(request.title),
                        QString::fromStdString(request.initialFolder));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(mode);
@@ -51,11 +62,11 @@ std::optional<std::string> runFileDialog(const FileDialogRequest& request, QFile
 }  // namespace
 
 std::optional<std::string> QtModal::openFile(const FileDialogRequest& request) {
-    return runFileDialog(request, QFileDialog::AcceptOpen);
+    return runFileDialog(owner(), request, QFileDialog::AcceptOpen);
 }
 
 std::optional<std::string> QtModal::saveFile(const FileDialogRequest& request) {
-    return runFileDialog(request, QFileDialog::AcceptSave);
+    return runFileDialog(owner(), request, QFileDialog::AcceptSave);
 }
 
 QtEventPump::QtEventPump() {

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -24,6 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vantrel {
 namespace {
@@ -212,6 +216,52 @@ TEST_F(FrmPointsTest, ActivatingTheMainWindowClosesTheDialog) {
     QApplication::sendEvent(&program.mainWindow(), &activate);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watched.isNull());
+}
+
+// The real message boxes, answered with the Return key as they come: each
+// opens over the window that raised it, the second refusal too (closing the
+// first leaves no window active for a moment).
+class PointListBoxesTest : public ::testing::Test {
+protected:
+    PointListBoxesTest() {
+        setenv("appdata", data.path().c_str(), 1);
+        unsetenv("APPDATA");
+    }
+    TempDir config;
+    TempDir data;
+    Program program{config.path()};
+};
+
+TEST_F(PointListBoxesTest, RefusalsOpenOverTheDialog) {
+    program.start();
+    QApplication::processEvents();
+    program.context().settings.onTop = true;
+    program.mainWindow().tools_points->trigger();
+    QApplication::processEvents();
+    auto* d = program.mainWindow().findChild<FrmPoints*>("frmPoints");
+    ASSERT_NE(d, nullptr);
+    retype(d->txtDensity, "abc");
+    retype(d->txtHighALT, "89");
+
+    std::vector<std::pair<std::string, QWidget*>> boxes;  // text, parent
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&boxes] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible()) continue;
+            boxes.emplace_back(str(box->text()), box->parentWidget());
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    answer.start();
+    QTest::mouseClick(d->cmdMakeList, Qt::LeftButton);
+    answer.stop();
+
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].first, "'Density factor' is not numeric. Cannot create points list.");
+    EXPECT_EQ(boxes[1].first, "'High Alt limit' is too large. Must be 85 or less. Cannot create points list.");
+    for (const auto& [text, parent] : boxes) EXPECT_EQ(parent, d) << text;
 }
 
 }  // namespace
