@@ -4,6 +4,7 @@
 #include "platform/NumberText.h"
 #include "platform/SettingsStore.h"
 
+#include <algorithm>
 #include <string>
 
 namespace vantrel {
@@ -18,6 +19,29 @@ std::optional<int> storedWhole(const SettingsStore& store, const char* key) {
 }
 
 }  // namespace
+
+std::optional<WindowGeometry> skyViewPlaceBeside(const WindowGeometry& mainFrame, const WindowGeometry& screen,
+                                                 int preferredWidth, int preferredHeight) {
+    constexpr int kGap = 8;
+    const int screenRight = screen.left + screen.width;
+    const int screenBottom = screen.top + screen.height;
+    // Within the screen along the other axis, as near the main window as it goes.
+    auto along = [](int wanted, int size, int from, int to) { return std::max(from, std::min(wanted, to - size)); };
+
+    const int rightLeft = mainFrame.left + mainFrame.width + kGap;
+    if (screenRight - rightLeft >= kSkyViewMinimumSize && screen.height >= kSkyViewMinimumSize) {
+        const int width = std::min(preferredWidth, screenRight - rightLeft);
+        const int height = std::min(preferredHeight, screen.height);
+        return WindowGeometry{rightLeft, along(mainFrame.top, height, screen.top, screenBottom), width, height};
+    }
+    const int belowTop = mainFrame.top + mainFrame.height + kGap;
+    if (screenBottom - belowTop >= kSkyViewMinimumSize && screen.width >= kSkyViewMinimumSize) {
+        const int width = std::min(preferredWidth, screen.width);
+        const int height = std::min(preferredHeight, screenBottom - belowTop);
+        return WindowGeometry{along(mainFrame.left, width, screen.left, screenRight), belowTop, width, height};
+    }
+    return std::nullopt;
+}
 
 SkyViewPlacement loadSkyViewPlacement(const SettingsStore& store) {
     SkyViewPlacement placement;

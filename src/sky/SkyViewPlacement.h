@@ -22,6 +22,13 @@ inline constexpr const char* kViewSection = "View";
 inline constexpr int kSkyViewMinimumSize = 200;
 inline constexpr int kSkyViewMaximumSize = 20000;
 
+// Where the sky view opens when no usable place is stored, frames included:
+// beside the main window's frame where the screen has room for the view's
+// smallest size, to its right, else below it, at most `preferred` large.
+// Nothing when neither side has room; the system places it then.
+std::optional<WindowGeometry> skyViewPlaceBeside(const WindowGeometry& mainFrame, const WindowGeometry& screen,
+                                                 int preferredWidth, int preferredHeight);
+
 SkyViewPlacement loadSkyViewPlacement(const SettingsStore& store);
 void saveSkyViewOpen(SettingsStore& store, bool open);
 void saveSkyViewGeometry(SettingsStore& store, const WindowGeometry& geometry);

@@ -68,6 +68,30 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredPlace{"660.5", "0", "600", "720", std::nullopt},
                       StoredPlace{"1e30", "0", "600", "720", std::nullopt}));
 
+// The first opening's place, frames included, for a 600 x 700 view.
+TEST(SkyViewPlaceBesideTest, RightOfTheMainWindowElseBelowNeverOverIt) {
+    const struct {
+        const char* name;
+        WindowGeometry main, screen;
+        std::optional<WindowGeometry> place;
+    } cases[] = {
+        {"room to the right", {0, 0, 660, 330}, {0, 0, 1920, 1080}, WindowGeometry{668, 0, 600, 700}},
+        {"narrower room to the right", {0, 0, 660, 330}, {0, 0, 1000, 1080}, WindowGeometry{668, 0, 332, 700}},
+        {"too narrow to the right, room below", {0, 0, 660, 330}, {0, 0, 800, 1080}, WindowGeometry{0, 338, 600, 700}},
+        {"a small screen: lower, below", {0, 0, 660, 330}, {0, 0, 800, 600}, WindowGeometry{0, 338, 600, 262}},
+        {"main window low: level with the screen's bottom", {0, 700, 660, 330}, {0, 0, 1920, 1080},
+         WindowGeometry{668, 380, 600, 700}},
+        {"below a main window at the right edge", {1200, 0, 660, 330}, {0, 0, 1920, 1080},
+         WindowGeometry{1200, 338, 600, 700}},
+        {"a second screen", {2020, 50, 660, 330}, {1920, 0, 1920, 1080}, WindowGeometry{2688, 50, 600, 700}},
+        {"no room on either side", {0, 0, 660, 330}, {0, 0, 700, 500}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(skyViewPlaceBeside(c.main, c.screen, 600, 700), c.place);
+    }
+}
+
 TEST_F(SkyViewCommandsTest, AGeometryWrittenIsReadBack) {
     saveSkyViewGeometry(store, {10, 20, 640, 700});
     SettingsStore again(config.path());

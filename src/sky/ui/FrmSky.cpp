@@ -102,6 +102,7 @@ void FrmSky::placeAsStored() {
     storedGeometry_ = loadSkyViewPlacement(ctx_.store).geometry;
     if (!storedGeometry_) {
         resize(kDefaultWidth, kDefaultHeight);
+        placeBesideMainWindow();
         return;
     }
     const WindowGeometry& g = *storedGeometry_;
@@ -112,6 +113,23 @@ void FrmSky::placeAsStored() {
         setGeometry(place);
     else
         resize(g.width, g.height);
+}
+
+void FrmSky::placeBesideMainWindow() {
+    const QWidget* main = parentWidget();
+    if (!main || !main->isVisible()) return;
+    const QRect mainFrame = main->frameGeometry();
+    const QScreen* screen = QGuiApplication::screenAt(mainFrame.center());
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    // This window's frame is not known before it is shown: take the main window's.
+    const QSize frame = mainFrame.size() - main->geometry().size();
+    const auto place = skyViewPlaceBeside({mainFrame.x(), mainFrame.y(), mainFrame.width(), mainFrame.height()},
+                                          {room.x(), room.y(), room.width(), room.height()},
+                                          kDefaultWidth + frame.width(), kDefaultHeight + frame.height());
+    if (!place) return;
+    move(place->left, place->top);
+    resize(place->width - frame.width(), place->height - frame.height());
 }
 
 WindowGeometry FrmSky::currentGeometry() const {

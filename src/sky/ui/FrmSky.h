@@ -44,6 +44,8 @@ protected:
 
 private:
     void placeAsStored();
+    // The first opening: beside the main window, not over it.
+    void placeBesideMainWindow();
     void saveGeometrySoon();
     void saveGeometryNow();
     WindowGeometry currentGeometry() const;

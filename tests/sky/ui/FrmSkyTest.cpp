@@ -100,6 +100,13 @@ protected:
         return {stored("skyViewLeft"), stored("skyViewTop"), stored("skyViewWidth"), stored("skyViewHeight")};
     }
 
+    void expectBesideTheMainWindow(const FrmSky* v) {
+        const QRect main = program.mainWindow().frameGeometry();
+        const QRect place = v->frameGeometry();
+        EXPECT_FALSE(place.intersects(main)) << "at " << place.x() << "," << place.y();
+        EXPECT_TRUE(place.left() > main.right() || place.top() > main.bottom());
+    }
+
     void expectOpen() {
         FrmSky* v = view();
         ASSERT_NE(v, nullptr);
@@ -181,6 +188,20 @@ TEST_F(FrmSkyTest, ReopensWhereItWasLeft) {
     EXPECT_EQ(xy(v->pos()), xy(place));
 }
 
+// Opened for the first time, it stands beside the main window, not over it,
+// and that place is remembered.
+TEST_F(FrmSkyTest, FirstOpeningStandsBesideTheMainWindow) {
+    start();
+    FrmSky* v = openFromMenu();
+    ASSERT_NE(v, nullptr);
+    expectBesideTheMainWindow(v);
+    const QRect place = v->geometry();
+    closeFromMenu();
+    EXPECT_EQ(storedPlace(), (std::array<std::string, 4>{std::to_string(place.x()), std::to_string(place.y()),
+                                                         std::to_string(place.width()),
+                                                         std::to_string(place.height())}));
+}
+
 TEST_F(FrmSkyTest, StartUpShowsTheStoredPlaceAndKeepsIt) {
     storeView({{"skyViewOpen", "1"},
                {"skyViewLeft", "100"},
@@ -207,7 +228,7 @@ void PrintTo(const BadValue& b, std::ostream* os) { *os << b.name; }
 
 class FrmSkyBadPlaceTest : public FrmSkyTest, public ::testing::WithParamInterface<BadValue> {};
 
-TEST_P(FrmSkyBadPlaceTest, UnusableStoredValueGivesTheDefaultSize) {
+TEST_P(FrmSkyBadPlaceTest, UnusableStoredValueOpensItAsTheFirstTime) {
     const BadValue& b = GetParam();
     storeView({{"skyViewOpen", "1"},
                {"skyViewLeft", "100"},
@@ -218,7 +239,8 @@ TEST_P(FrmSkyBadPlaceTest, UnusableStoredValueGivesTheDefaultSize) {
     start();
     expectOpen();
     ASSERT_NE(view(), nullptr);
-    EXPECT_EQ(wh(view()->size()), std::pair(600, 700));
+    EXPECT_NE(wh(view()->size()), std::pair(450, 520));
+    expectBesideTheMainWindow(view());
 }
 
 INSTANTIATE_TEST_SUITE_P(FrmSky, FrmSkyBadPlaceTest,
