@@ -6,6 +6,7 @@
 #include "platform/NumberText.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vantrel {
 
@@ -93,6 +94,17 @@ std::vector<ChartMarker> markersOfProfile(Context& ctx) {
                            chartY(r[HorizonProfile::Altitude])});
     }
     return markers;
+}
+
+// Where a drag that ends at (x, y) of the window puts what it drags.
+int lowBarLeft(Context& ctx, int x) { return std::max(300, x - ctx.limitsEditor.barGrabOffsetX); }
+int highBarLeft(Context& ctx, int x) { return std::min(11100, x - ctx.limitsEditor.barGrabOffsetX); }
+double barAzimuth(int left) { return (kHalfBar + left - 300) / 30.0; }
+// A marker's altitude and azimuth; the end points keep theirs.
+std::pair<int, int> markerDrop(int number, int x, int y) {
+    const int alt = std::clamp(altitudeAt(y), 0, 90);
+    const int az = number == 0 ? 0 : number == 1 ? 359 : azimuthAt(x);
+    return {alt, az < 0 ? 0 : az > 359 ? kLastRow : az};
 }
 
 }  // namespace
@@ -226,6 +238,25 @@ void barPressed(Context& ctx, LimitBar bar, int offsetX) {
     f.drag = bar == LimitBar::Low ? LimitsEditorFields::Drag::LowBar : LimitsEditorFields::Drag::HighBar;
 }
 
+void dragMoved(Context& ctx, int x, int y) {
+    LimitsEditorFields& f = ctx.limitsEditor;
+    switch (f.drag) {
+        case LimitsEditorFields::Drag::None:
+            return;
+        case LimitsEditorFields::Drag::LowBar:
+            f.lblStatus.set("Low limit at az " + formatNumber(barAzimuth(lowBarLeft(ctx, x))));
+            return;
+        case LimitsEditorFields::Drag::HighBar:
+            f.lblStatus.set("High limit at az " + formatNumber(barAzimuth(highBarLeft(ctx, x))));
+            return;
+        case LimitsEditorFields::Drag::Marker: {
+            const auto [alt, az] = markerDrop(f.draggedMarker, x, y);
+            f.lblStatus.set("Drop at az " + std::to_string(az) + ", alt " + std::to_string(alt));
+            return;
+        }
+    }
+}
+
 void dropped(Context& ctx, int x, int y) {
     LimitsEditorFields& f = ctx.limitsEditor;
     const LimitsEditorFields::Drag drag = f.drag;
@@ -234,25 +265,23 @@ void dropped(Context& ctx, int x, int y) {
         case LimitsEditorFields::Drag::None:
             return;
         case LimitsEditorFields::Drag::LowBar: {
-            const int left = std::max(300, x - f.barGrabOffsetX);
+            const int left = lowBarLeft(ctx, x);
             f.lowBarLeft.set(left);
             f.lowShadeWidth.set(kHalfBar + left - 300);
-            ctx.limits.azLowLimit = (kHalfBar + left - 300) / 30.0;
+            ctx.limits.azLowLimit = barAzimuth(left);
             return;
         }
         case LimitsEditorFields::Drag::HighBar: {
-            const int left = std::min(11100, x - f.barGrabOffsetX);
+            const int left = highBarLeft(ctx, x);
             f.highBarLeft.set(left);
             f.highShadeWidth.set(kHalfBar + (11100 - left));
             f.highShadeLeft.set(left + kHalfBar);
-            ctx.limits.azHighLimit = (kHalfBar + left - 300) / 30.0;
+            ctx.limits.azHighLimit = barAzimuth(left);
             return;
         }
         case LimitsEditorFields::Drag::Marker: {
             const int number = f.draggedMarker;
-            const int alt = std::clamp(altitudeAt(y), 0, 90);
-            int az = number == 0 ? 0 : number == 1 ? 359 : azimuthAt(x);
-            az = az < 0 ? 0 : az > 359 ? kLastRow : az;
+            const auto [alt, az] = markerDrop(number, x, y);
             eraseLines(ctx);
             makeMoveReal(ctx, number, alt, az);
             drawLines(ctx);

@@ -27,6 +27,9 @@ void chartPressed(Context& ctx, MouseButton button, int x, int y);
 void markerPressed(Context& ctx, int number, int offsetX, int offsetY, bool shiftAlone);
 // A press on a limit bar, `offsetX` inside it: the bar is dragged.
 void barPressed(Context& ctx, LimitBar bar, int offsetX);
+// The pointer of the drag in progress is at (x, y) of the window: the status
+// label tells where the marker would drop, or which azimuth the bar stands for.
+void dragMoved(Context& ctx, int x, int y);
 // The drag in progress ends at (x, y) of the window.
 void dropped(Context& ctx, int x, int y);
 // A keypad key, with Shift alone held or not.

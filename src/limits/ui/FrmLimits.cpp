@@ -233,6 +233,12 @@ bool FrmLimits::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    if (event->type() == QEvent::MouseMove && widget && ctx_.limitsEditor.drag != LimitsEditorFields::Drag::None) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = twipsOf(widget->mapTo(this, mouse->position().toPoint()));
+        runGuarded(ctx_, [&] { dragMoved(ctx_, at.x(), at.y()); });
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonRelease && widget && ctx_.limitsEditor.drag != LimitsEditorFields::Drag::None) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint at = twipsOf(widget->mapTo(this, mouse->position().toPoint()));

@@ -271,6 +271,46 @@ TEST_F(FrmLimitsTest, BarsAtTheirExtremesGiveFractionalLimits) {
     EXPECT_EQ(ctx().limits.azLowLimit, 91.5);
 }
 
+// While a marker or a bar is dragged, the status label tells where it would
+// go; the drop then does what it said.
+TEST_F(FrmLimitsTest, DraggingTellsWhereItWouldDrop) {
+    open();
+    press(Qt::RightButton, 5700, 3300);  // marker 2 at azimuth 180, altitude 30
+    QLabel* marker = editor()->marker(2);
+    ASSERT_NE(marker, nullptr);
+    QTest::mousePress(marker, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(marker, marker->mapFrom(editor(), at(6000, 2550)));
+    EXPECT_EQ(statusText(), "Drop at az 190, alt 45");
+    QTest::mouseMove(marker, marker->mapFrom(editor(), at(6000, 5100)));  // under the chart
+    EXPECT_EQ(statusText(), "Drop at az 190, alt 0");
+    QTest::mouseRelease(marker, Qt::LeftButton, {}, marker->mapFrom(editor(), at(6000, 5100)));
+    EXPECT_EQ(clickText(), "Move to 0,190");
+    EXPECT_EQ(statusText(), "OK");
+
+    QLabel* end = editor()->marker(1);
+    QTest::mousePress(end, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(end, end->mapFrom(editor(), at(6000, 3300)));
+    EXPECT_EQ(statusText(), "Drop at az 359, alt 30");
+    QTest::mouseRelease(end, Qt::LeftButton, {}, end->mapFrom(editor(), at(6000, 3300)));
+
+    QFrame* low = editor()->frmazLowLimit;
+    QTest::mousePress(low, Qt::LeftButton, {}, QPoint(1, 1));  // 15 twips in
+    QTest::mouseMove(low, low->mapFrom(editor(), at(3015, 1000)));
+    EXPECT_EQ(statusText(), "Low limit at az 91.5");
+    QTest::mouseRelease(low, Qt::LeftButton, {}, low->mapFrom(editor(), at(3015, 1000)));
+    EXPECT_EQ(ctx().limits.azLowLimit, 91.5);
+
+    QFrame* high = editor()->frmazHighLimit;
+    QTest::mousePress(high, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseMove(high, high->mapFrom(editor(), at(9915, 1000)));
+    EXPECT_EQ(statusText(), "High limit at az 321.5");
+
+    // A move with no drag says nothing.
+    QTest::mouseRelease(high, Qt::LeftButton, {}, high->mapFrom(editor(), at(9915, 1000)));
+    QTest::mouseMove(high, QPoint(1, 1));
+    EXPECT_EQ(statusText(), "High limit at az 321.5");
+}
+
 TEST_F(FrmLimitsTest, DoneAppliesTheProfileAndClosesCancelDoesNot) {
     FrmLimits* e = open();
     press(Qt::RightButton, 5700, 3300);
