@@ -100,30 +100,57 @@ void FrmStart::buildControls(QWidget* client) {
     timerSettle->setObjectName("timerSettle");
 }
 
+namespace {
+
+// Every menu item once: its menu, widget, core state, caption, shortcut and handler.
+struct MenuEntry {
+    const char* menu;
+    QAction* FrmStart::*action;
+    MenuItemState MainWindowFields::*state;
+    const char* name;
+    const char* text;
+    const char* keys;
+    bool checkable;
+    void (*handler)(Context&, MainWindow&);
+};
+
+const MenuEntry kMenuEntries[] = {
+    {"&File", &FrmStart::file_input, &MainWindowFields::file_input, "file_input", "Select input file", "Ctrl+I",
+     false, [](Context&, MainWindow& logic) { logic.selectInputFile(); }},
+    {"&File", &FrmStart::file_save_unmapped, &MainWindowFields::file_save_unmapped, "file_save_unmapped",
+     "Save unmapped points to file", "", false, [](Context&, MainWindow& logic) { logic.saveUnmapped(); }},
+    {"&File", &FrmStart::file_export_horizon, &MainWindowFields::file_export_horizon, "file_export_horizon",
+     "Export horizon...", "", false, [](Context&, MainWindow& logic) { logic.exportHorizon(); }},
+    {"&File", &FrmStart::file_exit, &MainWindowFields::file_exit, "file_exit", "Exit", "Ctrl+X", false,
+     [](Context&, MainWindow& logic) { logic.fileExit(); }},
+    {"&Edit", &FrmStart::edit_copy, &MainWindowFields::edit_copy, "edit_copy", "Copy", "", false,
+     [](Context&, MainWindow& logic) { logic.copyPanes(); }},
+    {"&Options", &FrmStart::options_settings, &MainWindowFields::options_settings, "options_settings",
+     "Set Defaults", "Ctrl+D", false,
+     [](Context&, MainWindow& logic) { logic.openDialog(WindowId::Settings, "Defaults have been saved."); }},
+    {"&Options", &FrmStart::option_Sky6, &MainWindowFields::option_Sky6, "option_Sky6", "Use TheSky version 6", "",
+     true, [](Context&, MainWindow& logic) { logic.toggleSky6(); }},
+    {"&Tools", &FrmStart::tools_points, &MainWindowFields::tools_points, "tools_points", "Make points list",
+     "Ctrl+P", false,
+     [](Context&, MainWindow& logic) { logic.openDialog(WindowId::PointList, "Points list created and active."); }},
+    {"&Tools", &FrmStart::tools_limits, &MainWindowFields::tools_limits, "tools_limits", "Set Limits", "Ctrl+L",
+     false, [](Context&, MainWindow& logic) { logic.openDialog(WindowId::Limits, "Limits have been set."); }},
+    {"&View", &FrmStart::view_sky, &MainWindowFields::view_sky, "view_sky", "Sky view", "Ctrl+K", true,
+     [](Context& ctx, MainWindow&) { toggleSkyView(ctx); }},
+};
+
+}  // namespace
+
 void FrmStart::buildMenus() {
-    auto item = [this](QMenu* menu, const char* name, const char* text, QKeySequence keys = {}) {
-        QAction* action = menu->addAction(text);
-        action->setObjectName(name);
-        if (!keys.isEmpty()) action->setShortcut(keys);
-        return action;
-    };
-    QMenu* file = menuBar()->addMenu("&File");
-    file_input = item(file, "file_input", "Select input file", QKeySequence("Ctrl+I"));
-    file_save_unmapped = item(file, "file_save_unmapped", "Save unmapped points to file");
-    file_export_horizon = item(file, "file_export_horizon", "Export horizon...");
-    file_exit = item(file, "file_exit", "Exit", QKeySequence("Ctrl+X"));
-    QMenu* edit = menuBar()->addMenu("&Edit");
-    edit_copy = item(edit, "edit_copy", "Copy");
-    QMenu* options = menuBar()->addMenu("&Options");
-    options_settings = item(options, "options_settings", "Set Defaults", QKeySequence("Ctrl+D"));
-    option_Sky6 = item(options, "option_Sky6", "Use TheSky version 6");
-    option_Sky6->setCheckable(true);
-    QMenu* tools = menuBar()->addMenu("&Tools");
-    tools_points = item(tools, "tools_points", "Make points list", QKeySequence("Ctrl+P"));
-    tools_limits = item(tools, "tools_limits", "Set Limits", QKeySequence("Ctrl+L"));
-    QMenu* view = menuBar()->addMenu("&View");
-    view_sky = item(view, "view_sky", "Sky view", QKeySequence("Ctrl+K"));
-    view_sky->setCheckable(true);
+    QMenu* menu = nullptr;
+    for (const MenuEntry& e : kMenuEntries) {
+        if (!menu || menu->title() != e.menu) menu = menuBar()->addMenu(e.menu);
+        QAction* action = menu->addAction(e.text);
+        action->setObjectName(e.name);
+        if (*e.keys) action->setShortcut(QKeySequence(e.keys));
+        action->setCheckable(e.checkable);
+        this->*e.action = action;
+    }
 }
 
 void FrmStart::bindFields() {
@@ -147,16 +174,7 @@ void FrmStart::bindFields() {
     bindButton(Command3, f.Command3);
     bindText(lblMsg, f.lblMsg);
     bindTimer(timerSettle, f.timerSettle);
-    bindAction(file_input, f.file_input);
-    bindAction(file_save_unmapped, f.file_save_unmapped);
-    bindAction(file_export_horizon, f.file_export_horizon);
-    bindAction(file_exit, f.file_exit);
-    bindAction(edit_copy, f.edit_copy);
-    bindAction(options_settings, f.options_settings);
-    bindAction(option_Sky6, f.option_Sky6);
-    bindAction(tools_points, f.tools_points);
-    bindAction(tools_limits, f.tools_limits);
-    bindAction(view_sky, f.view_sky);
+    for (const MenuEntry& e : kMenuEntries) bindAction(this->*e.action, f.*e.state);
 }
 
 template <class Handler>
@@ -172,29 +190,14 @@ void FrmStart::connectEvents() {
     connect(Command4, &QPushButton::clicked, this, [this] { guarded([this] { logic_.stopClicked(); }); });
     connect(Command3, &QPushButton::clicked, this, [this] { guarded([this] { logic_.exitClicked(); }); });
     connect(timerSettle, &QTimer::timeout, this, [this] { logic_.settleTimerTick(); });
-    connect(file_exit, &QAction::triggered, this, [this] { guarded([this] { logic_.fileExit(); }); });
-    connect(file_input, &QAction::triggered, this, [this] { guarded([this] { logic_.selectInputFile(); }); });
-    connect(file_save_unmapped, &QAction::triggered, this, [this] { guarded([this] { logic_.saveUnmapped(); }); });
-    connect(file_export_horizon, &QAction::triggered, this, [this] { guarded([this] { logic_.exportHorizon(); }); });
-    connect(edit_copy, &QAction::triggered, this, [this] { guarded([this] { logic_.copyPanes(); }); });
-    // The action's own check mark is the core's to set.
-    connect(option_Sky6, &QAction::triggered, this, [this] {
-        option_Sky6->setChecked(ctx_.main.option_Sky6.checked.get());
-        guarded([this] { logic_.toggleSky6(); });
-    });
-    connect(view_sky, &QAction::triggered, this, [this] {
-        view_sky->setChecked(ctx_.main.view_sky.checked.get());
-        guarded([this] { toggleSkyView(ctx_); });
-    });
-    connect(options_settings, &QAction::triggered, this, [this] {
-        guarded([this] { logic_.openDialog(WindowId::Settings, "Defaults have been saved."); });
-    });
-    connect(tools_points, &QAction::triggered, this, [this] {
-        guarded([this] { logic_.openDialog(WindowId::PointList, "Points list created and active."); });
-    });
-    connect(tools_limits, &QAction::triggered, this, [this] {
-        guarded([this] { logic_.openDialog(WindowId::Limits, "Limits have been set."); });
-    });
+    for (const MenuEntry& e : kMenuEntries) {
+        QAction* action = this->*e.action;
+        connect(action, &QAction::triggered, this, [this, action, &e] {
+            // A check mark is the core's to set, not the click's.
+            if (e.checkable) action->setChecked((ctx_.main.*e.state).checked.get());
+            guarded([this, &e] { e.handler(ctx_, logic_); });
+        });
+    }
 
     // GO is the default button (Enter), Stop the cancel button (Esc).
     auto clickWhenEnabled = [](QPushButton* target) {
