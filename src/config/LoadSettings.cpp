@@ -51,41 +51,52 @@ void loadSettings(Context& ctx) {
     RunSettings& s = ctx.settings;
     MainWindowFields& w = ctx.main;
 
-    loadRepaired(ctx, f.txtNumStars, keys::txtNumStars);                        // 1
+    // Star count limits, each with its Active box.
+    loadRepaired(ctx, f.txtNumStars, keys::txtNumStars);
     s.txtNumStars = asWhole(f.txtNumStars, keys::txtNumStars);
-    f.chkNumStarsActive.set(storedCheck(ctx, "chkNumStarsActive", "0"));         // 2
-    f.chkOnTop.set(storedCheck(ctx, "onTop", "0"));                              // 3
-    s.chkNumStarsActive = f.chkNumStarsActive.get();                             // 4
-    loadRepaired(ctx, f.txtMaxStars, keys::txtMaxStars);                         // 5
+    f.chkNumStarsActive.set(storedCheck(ctx, "chkNumStarsActive", "0"));
+    // The dialog's box reads "onTop" as a check box (absent: off); the setting
+    // in force reads it again below as a truth (absent: on). Both stay so.
+    f.chkOnTop.set(storedCheck(ctx, "onTop", "0"));
+    s.chkNumStarsActive = f.chkNumStarsActive.get();
+    loadRepaired(ctx, f.txtMaxStars, keys::txtMaxStars);
     s.txtMaxStars = asWhole(f.txtMaxStars, keys::txtMaxStars);
-    f.chkMaxStarsActive.set(storedCheck(ctx, "chkMaxStarsActive", "0"));         // 6
+    f.chkMaxStarsActive.set(storedCheck(ctx, "chkMaxStarsActive", "0"));
     s.chkMaxStarsActive = f.chkMaxStarsActive.get();
-    f.optHalf.set(storedTruth(ctx, "optHalf", "True"));                          // 7
+
+    // Subframe size and auto-dark.
+    f.optHalf.set(storedTruth(ctx, "optHalf", "True"));
     f.optQtr.set(storedTruth(ctx, "optQtr", "False"));
-    f.chkAutoDark.set(storedCheck(ctx, "chkAutoDark", "1"));                     // 8
-    loadRepaired(ctx, f.txtNorthAngle, keys::myNorthAngle);                      // 9
+    f.chkAutoDark.set(storedCheck(ctx, "chkAutoDark", "1"));
+
+    // North angle, its tolerance and whether it is checked; waiting for the dome.
+    loadRepaired(ctx, f.txtNorthAngle, keys::myNorthAngle);
     s.myNorthAngle = asReal(f.txtNorthAngle, keys::myNorthAngle);
-    loadRepaired(ctx, f.txtNorthAngleLimit, keys::myNorthAngleLimit);            // 10
+    loadRepaired(ctx, f.txtNorthAngleLimit, keys::myNorthAngleLimit);
     s.myNorthAngleLimit = asReal(f.txtNorthAngleLimit, keys::myNorthAngleLimit);
-    f.chkNAActive.set(storedCheck(ctx, "myNAActive", "0"));                      // 11
+    f.chkNAActive.set(storedCheck(ctx, "myNAActive", "0"));
     f.chkWaitForDome.set(storedCheck(ctx, "chkWaitForDome", "0"));
     s.myNAActive = f.chkNAActive.get();
     s.chkWaitForDome = f.chkWaitForDome.get();
-    loadRepaired(ctx, f.Text7, keys::myRetries);                                 // 12
+
+    // Passes, errors allowed and settling time: read live from their fields by the run.
+    loadRepaired(ctx, f.Text7, keys::myRetries);
     loadRepaired(ctx, f.Text4, keys::myMaxErrors);
     loadRepaired(ctx, f.txtSettleTime, keys::mySettleTime);
-    loadRepaired(ctx, w.Text5, keys::myExposure);                                // 13
 
-    std::string bin = readResume(ctx, "myBin", "1x1");                           // 14
+    // The main window's exposure and bin mode.
+    loadRepaired(ctx, w.Text5, keys::myExposure);
+    std::string bin = readResume(ctx, "myBin", "1x1");
     w.comboBin.text.set(bin.size() >= 2 && bin[1] == 'x' ? bin : "1x1");
 
-    loadRepaired(ctx, f.txtImageScale, keys::myScale);                           // 15
-    f.chkVideo.set(storedCheck(ctx, "confirmMode", "0"));                        // 16
+    // Image scale, confirmation before each image, subframes.
+    loadRepaired(ctx, f.txtImageScale, keys::myScale);
+    f.chkVideo.set(storedCheck(ctx, "confirmMode", "0"));
     f.chkAllowSubFrames.set(storedCheck(ctx, "myAllowSubFrames", "0"));
 
-    loadFilterList(ctx);                                                         // 17
+    loadFilterList(ctx);
 
-    // 18: the three output folders, each created when missing.
+    // The three output folders, each created when missing.
     std::string defaultFolder = defaultDataFolder() + "/Vantrel";
     std::vector<std::string> unmade;
     for (auto [key, member] : {std::pair{"myLogPath", &s.myLogPath},
@@ -100,20 +111,24 @@ void loadSettings(Context& ctx) {
         *member = folder;
     }
 
-    loadRepaired(ctx, f.txtMeridianClearance, keys::myMeridianClearance);        // 19
-    f.txtCancelTime.set(readResume(ctx, "CancelTime", "0600"));                  // 20
-    moveScrollToExposure(ctx);                                                   // 21
+    loadRepaired(ctx, f.txtMeridianClearance, keys::myMeridianClearance);
+    f.txtCancelTime.set(readResume(ctx, "CancelTime", "0600"));
+    // The scroll bar follows the exposure just loaded.
+    moveScrollToExposure(ctx);
 
-    s.targetVersion = readResume(ctx, "targetVersion", "5");                     // 22
+    // TheSky version: both menu marks, and the title, which reads the key again.
+    s.targetVersion = readResume(ctx, "targetVersion", "5");
     w.option_Sky6.checked.set(s.targetVersion != "5");
     f.file_versionSky.checked.set(s.targetVersion != "5");
 
-    s.ParkWhenDone = storedCheck(ctx, "ParkWhenDone", "0");                      // 23
+    s.ParkWhenDone = storedCheck(ctx, "ParkWhenDone", "0");
     f.chkPark.set(s.ParkWhenDone == 1);
-    w.lblSky.set("Vantrel II - TheSky version " + readResume(ctx, "targetVersion", "5"));  // 24
-    s.onTop = storedTruth(ctx, "onTop", "1");                                    // 25
+    w.lblSky.set("Vantrel II - TheSky version " + readResume(ctx, "targetVersion", "5"));
+
+    // Always on top (see the dialog's box above) and logging every message.
+    s.onTop = storedTruth(ctx, "onTop", "1");
     if (s.onTop) setTopmost(ctx, WindowId::Main);
-    s.writeAllToLog = storedTruth(ctx, "writeAllToLog", "0");                    // 26
+    s.writeAllToLog = storedTruth(ctx, "writeAllToLog", "0");
 
     // Reported last, so that the message stays on the message line.
     if (!unmade.empty()) {
