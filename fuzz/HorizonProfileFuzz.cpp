@@ -23,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int az = 0; az <= 360; ++az) {
         const int limit = altitudeLimitAt(ctx.limits, az);
         if (limit > 90) std::abort();  // loading refuses altitudes above 90
-        belowHorizon(ctx.limits, az, 45);
-        outsideAzimuthRange(ctx.limits, az);
+        boundsVerdict(ctx.limits, az, 45);
     }
     if (limitsEditorOpened(ctx)) {
         chartPressed(ctx, MouseButton::Right, 5700, 3300);

@@ -176,13 +176,17 @@ int altitudeLimitAt(const HorizonProfile& profile, double azimuth) {
     return profile.limitPoints[static_cast<int>(row)][HorizonProfile::Altitude];
 }
 
-bool belowHorizon(const HorizonProfile& profile, double azimuth, double altitude) {
-    return altitudeLimitAt(profile, azimuth) > roundHalfEven(altitude);
-}
-
-bool outsideAzimuthRange(const HorizonProfile& profile, double azimuth) {
-    double rounded = roundHalfEven(azimuth);
-    return rounded < roundHalfEven(profile.azLowLimit) || rounded > roundHalfEven(profile.azHighLimit);
+BoundsVerdict boundsVerdict(const HorizonProfile& profile, double azimuth, double altitude) {
+    BoundsVerdict v;
+    v.altitudeLimit = altitudeLimitAt(profile, azimuth);
+    v.azimuth = roundHalfEven(azimuth);
+    v.altitude = roundHalfEven(altitude);
+    v.azLowLimit = roundHalfEven(profile.azLowLimit);
+    v.azHighLimit = roundHalfEven(profile.azHighLimit);
+    v.belowHorizon = v.altitudeLimit > v.altitude;
+    v.belowAzimuthRange = v.azimuth < v.azLowLimit;
+    v.beyondAzimuthRange = v.azimuth > v.azHighLimit;
+    return v;
 }
 
 std::string horizonExportText(const HorizonProfile& profile) {

@@ -53,11 +53,27 @@ bool setLimits(Context& ctx);
 // generators (a stored text that does not convert gives 5 and a message).
 void loadMeridianClearance(Context& ctx);
 
-// The lookup of the bounds test. Raises AutomationError 9 for an azimuth
-// that rounds outside 0 to 360.
+// The altitude limit at an azimuth, from the row the azimuth rounds to.
+// Raises AutomationError 9 for an azimuth that rounds outside 0 to 360.
 int altitudeLimitAt(const HorizonProfile& profile, double azimuth);
-bool belowHorizon(const HorizonProfile& profile, double azimuth, double altitude);
-bool outsideAzimuthRange(const HorizonProfile& profile, double azimuth);
+
+// The bounds test: a position against the altitude limit at its azimuth and
+// against the azimuth range. The position and the azimuth limits are rounded
+// to whole degrees, halves to even, as every use rounds them.
+struct BoundsVerdict {
+    double azimuth = 0;
+    double altitude = 0;
+    int altitudeLimit = 0;
+    double azLowLimit = 0;
+    double azHighLimit = 0;
+    bool belowHorizon = false;
+    bool belowAzimuthRange = false;
+    bool beyondAzimuthRange = false;
+    bool outsideAzimuthRange() const { return belowAzimuthRange || beyondAzimuthRange; }
+    bool outOfBounds() const { return belowHorizon || outsideAzimuthRange(); }
+};
+// Raises AutomationError 9 for an azimuth that rounds outside 0 to 360.
+BoundsVerdict boundsVerdict(const HorizonProfile& profile, double azimuth, double altitude);
 
 // The filled profile as 361 lines "azimuth,altitude" ended by CR LF.
 std::string horizonExportText(const HorizonProfile& profile);

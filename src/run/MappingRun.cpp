@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace vantrel {
 
@@ -275,14 +276,20 @@ RunOutcome TargetLoop::endOfRun() {
 
 void checkBounds(Context& ctx, const std::string& az, const std::string& alt) {
     RunState& st = ctx.state;
-    const HorizonProfile& limits = ctx.limits;
     st.errorContext = "Checking for out of bounds condition - alt lower limit.";
-    const double azimuth = roundHalfEven(numberOrTypeMismatch(az));
-    if (altitudeLimitAt(limits, azimuth) > roundHalfEven(numberOrTypeMismatch(alt))) st.outOfBounds = true;
+    const double azimuth = numberOrTypeMismatch(az);
+    // The azimuth's row is looked up before the altitude is read, so that a
+    // line with neither usable fails on the azimuth, as it always has.
+    const std::optional<double> altitude = toNumber(alt);
+    const BoundsVerdict verdict = boundsVerdict(ctx.limits, azimuth, altitude.value_or(0));
+    if (!altitude) throw AutomationError(13, "Type mismatch");
+    if (verdict.belowHorizon) st.outOfBounds = true;
+    // These steps cannot fail; each still names itself, so the context left
+    // for the point's later reports is the last one, as before.
     st.errorContext = "Checking for out of bounds condition - az lower limit.";
-    if (azimuth < roundHalfEven(limits.azLowLimit)) st.outOfBounds = true;
+    if (verdict.belowAzimuthRange) st.outOfBounds = true;
     st.errorContext = "Checking for out of bounds condition - az upper limit.";
-    if (azimuth > roundHalfEven(limits.azHighLimit)) st.outOfBounds = true;
+    if (verdict.beyondAzimuthRange) st.outOfBounds = true;
     st.errorContext = "Checking for out of bounds condition - SKIP test.";
     if (st.outOfBounds) appendStatus(ctx, " - SKIP");
     appendStatus(ctx, kCrLf);

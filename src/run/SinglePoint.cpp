@@ -85,17 +85,18 @@ void goToPoint(Context& ctx) {
         PointLineFields fields = parsePointLine(ctx.myPoints[*row].line);
         const double az = whole(fields.azimuth);
         const double alt = whole(fields.altitude);
-        const HorizonProfile& limits = ctx.limits;
-        const int limit = altitudeLimitAt(limits, az);
+        // The notes only inform: the operator chose this point.
+        const BoundsVerdict verdict = boundsVerdict(ctx.limits, az, alt);
         const std::string azText = formatNumber(az);
-        if (limit > alt)
-            appendStatus(ctx, "   Note: Altitude at az " + azText + " above limit of " + std::to_string(limit) + kCrLf);
-        if (az < roundHalfEven(limits.azLowLimit))
+        if (verdict.belowHorizon)
+            appendStatus(ctx, "   Note: Altitude at az " + azText + " above limit of " +
+                                  std::to_string(verdict.altitudeLimit) + kCrLf);
+        if (verdict.belowAzimuthRange)
             appendStatus(ctx, "   Note: Target az " + azText + " is below limit of " +
-                                  formatNumber(roundHalfEven(limits.azLowLimit)) + kCrLf);
-        if (az > roundHalfEven(limits.azHighLimit))
+                                  formatNumber(verdict.azLowLimit) + kCrLf);
+        if (verdict.beyondAzimuthRange)
             appendStatus(ctx, "   Note: Target az " + azText + " is beyond limit of " +
-                                  formatNumber(roundHalfEven(limits.azHighLimit)) + kCrLf);
+                                  formatNumber(verdict.azHighLimit) + kCrLf);
         appendStatus(ctx, "Slewing to: Alt=" + formatNumber(alt) + ", Az=" + azText + kCrLf);
         slewTo(ctx, *toNumber(fields.azimuth), *toNumber(fields.altitude));
         appendStatus(ctx, std::string("Slew complete.") + kCrLf);

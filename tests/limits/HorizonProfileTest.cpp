@@ -198,22 +198,46 @@ TEST_F(HorizonTest, EmptyStoredTextsCountAsDefaults) {
     EXPECT_EQ(row(5)[HorizonProfile::Altitude], -1);
 }
 
-TEST_F(HorizonTest, LookupRoundsAzimuthAndAltitude) {
+// The one bounds test of the run and of Go to point, across the roundings
+// that decide it: a control point of 45 degrees at azimuth 180, azimuth
+// limits 10.5 and 300.5 (used as 10 and 300).
+TEST_F(HorizonTest, BoundsVerdictRoundsThePositionAndTheLimits) {
     storePoint(180, 2, 45);
     loadAndSet();
-    ctx.limits.azLowLimit = 10.5;   // rounds to 10
-    ctx.limits.azHighLimit = 300.5; // rounds to 300
-    EXPECT_EQ(altitudeLimitAt(ctx.limits, 179.6), 45);
-    EXPECT_EQ(altitudeLimitAt(ctx.limits, 359.7), 0);  // row 360, no limit
-    EXPECT_TRUE(belowHorizon(ctx.limits, 180, 44.5));   // 44.5 rounds to 44, under the limit 45
-    EXPECT_FALSE(belowHorizon(ctx.limits, 180, 44.6));
-    EXPECT_FALSE(belowHorizon(ctx.limits, 180, 45.4));
-    EXPECT_FALSE(outsideAzimuthRange(ctx.limits, 9.5));  // 9.5 rounds to 10
-    EXPECT_TRUE(outsideAzimuthRange(ctx.limits, 9.4));
-    EXPECT_FALSE(outsideAzimuthRange(ctx.limits, 300.4));
-    EXPECT_TRUE(outsideAzimuthRange(ctx.limits, 300.6));
-    EXPECT_THROW(altitudeLimitAt(ctx.limits, 360.6), AutomationError);
-    EXPECT_THROW(altitudeLimitAt(ctx.limits, -0.6), AutomationError);
+    ctx.limits.azLowLimit = 10.5;
+    ctx.limits.azHighLimit = 300.5;
+    const struct {
+        double azimuth, altitude;
+        int altitudeLimit;
+        bool belowHorizon, belowRange, beyondRange;
+    } cases[] = {
+        {180, 45, 45, false, false, false},
+        {180, 44.5, 45, true, false, false},  // 44.5 rounds to 44
+        {180, 44.6, 45, false, false, false},
+        {180, 45.4, 45, false, false, false},
+        {179.6, 44, 45, true, false, false},  // azimuth 180's row
+        {90, 22, 22, false, false, false},     // filled: 22.5 rounds to 22
+        {90, 21, 22, true, false, false},
+        {9.5, 30, 2, false, false, false},     // 9.5 rounds to 10, the low limit itself
+        {9.4, 30, 2, false, true, false},
+        {300.4, 30, 15, false, false, false},
+        {300.6, 30, 15, false, false, true},
+        {359.7, 0, 0, false, false, true},     // row 360: no limit
+        {0.4, -5, 0, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "az " << c.azimuth << " alt " << c.altitude);
+        const BoundsVerdict v = boundsVerdict(ctx.limits, c.azimuth, c.altitude);
+        EXPECT_EQ(v.altitudeLimit, c.altitudeLimit);
+        EXPECT_EQ(v.belowHorizon, c.belowHorizon);
+        EXPECT_EQ(v.belowAzimuthRange, c.belowRange);
+        EXPECT_EQ(v.beyondAzimuthRange, c.beyondRange);
+        EXPECT_EQ(v.outOfBounds(), c.belowHorizon || c.belowRange || c.beyondRange);
+    }
+    EXPECT_EQ(boundsVerdict(ctx.limits, 9.4, 30).azLowLimit, 10);
+    EXPECT_EQ(boundsVerdict(ctx.limits, 9.4, 30).azHighLimit, 300);
+    EXPECT_THROW(boundsVerdict(ctx.limits, 360.6, 30), AutomationError);
+    EXPECT_THROW(boundsVerdict(ctx.limits, -0.6, 30), AutomationError);
 }
 
 TEST_F(HorizonTest, StartUpLoadsAndSetsTheProfileBeforeTheRunSettings) {

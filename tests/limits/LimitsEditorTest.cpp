@@ -122,8 +122,8 @@ protected:
         EXPECT_EQ(ctx.limits.azHighLimit, 359);
         EXPECT_EQ(store.get("Corvane Vantrel II", "limits", "index-270", "<absent>"), storedAt270);
         // Between the two points the drawn horizon is at 50 degrees at azimuth 250.
-        EXPECT_TRUE(belowHorizon(ctx.limits, 250, 27));
-        EXPECT_TRUE(outsideAzimuthRange(ctx.limits, 5));
+        EXPECT_TRUE(boundsVerdict(ctx.limits, 250, 27).belowHorizon);
+        EXPECT_TRUE(boundsVerdict(ctx.limits, 5, 90).outsideAzimuthRange());
     }
     decltype(HorizonProfile::limitPoints) inForce;
     std::string storedAt270;
@@ -170,7 +170,7 @@ TEST_F(LeavingTheEditorTest, DoneKeepsTheEditsUnlessTheMeridianClearanceStoppedI
     ctx.settingsDialog.txtMeridianClearance.set("5");
     limitsDoneClicked(ctx);
     limitsEditorClosed(ctx);
-    EXPECT_FALSE(belowHorizon(ctx.limits, 250, 27));
+    EXPECT_FALSE(boundsVerdict(ctx.limits, 250, 27).belowHorizon);
     EXPECT_EQ(store.get("Corvane Vantrel II", "limits", "index-270", "<absent>"), "-1");
 }
 

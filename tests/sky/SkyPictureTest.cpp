@@ -148,7 +148,7 @@ TEST(ExcludedAzimuths, EdgesAgreeWithTheBoundsTest) {
         return std::any_of(sectors.begin(), sectors.end(), [&](auto s) { return az >= s.first && az <= s.second; });
     };
     for (double az : {0.0, 19.4, 19.6, 20.0, 180.0, 340.4, 340.6, 359.9}) {
-        EXPECT_EQ(inSector(az), outsideAzimuthRange(p, az)) << "azimuth " << az;
+        EXPECT_EQ(inSector(az), boundsVerdict(p, az, 90).outsideAzimuthRange()) << "azimuth " << az;
     }
 }
 

@@ -371,8 +371,8 @@ TEST_F(FrmLimitsTest, LeavingWithoutDoneKeepsTheAppliedHorizon) {
         way.leave(e);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(editor(), nullptr);
-        EXPECT_TRUE(belowHorizon(ctx().limits, 250, 27));
-        EXPECT_FALSE(outsideAzimuthRange(ctx().limits, 45));
+        EXPECT_TRUE(boundsVerdict(ctx().limits, 250, 27).belowHorizon);
+        EXPECT_FALSE(boundsVerdict(ctx().limits, 45, 90).outsideAzimuthRange());
         EXPECT_EQ(ctx().limits.limitPoints, applied);
         EXPECT_EQ(ctx().store.get("Corvane Vantrel II", "limits", "index-270", "<absent>"), "3");
     }
