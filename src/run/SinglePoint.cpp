@@ -17,10 +17,7 @@ namespace {
 
 constexpr const char* kCrLf = "\r\n";
 
-// Shown straight on the message line, not echoed to the log.
-void cannotContinueMessage(Context& ctx) {
-    if (!ctx.state.outputSuppressed) ctx.main.lblMsg.set("Error, cannot continue.");
-}
+constexpr const char* kCannotContinue = "Error, cannot continue.";
 
 // Opens the observatory for one command; false when the connection failed.
 bool open(Context& ctx) {
@@ -28,11 +25,7 @@ bool open(Context& ctx) {
     prepareRun(ctx);
     createObjects(ctx);
     connectObjects(ctx);
-    if (ctx.state.cannotContinue) {
-        cannotContinueMessage(ctx);
-        return false;
-    }
-    return true;
+    return !ctx.state.cannotContinue;
 }
 
 double whole(const std::string& text) { return roundHalfEven(numberOrTypeMismatch(text)); }
@@ -47,7 +40,11 @@ void mapCurrentPosition(Context& ctx) {
         setLimits(ctx);
     }
     showMessage(ctx, "Mappping at current telescope location...");
-    if (!open(ctx)) return;
+    if (!open(ctx)) {
+        // Map Cur's refusal is set straight on the message line, not echoed to the log.
+        if (!ctx.state.outputSuppressed) ctx.main.lblMsg.set(kCannotContinue);
+        return;
+    }
     try {
         // Recorded as point 0 at the telescope's position, in point line form.
         ctx.state.errorContext = "Reading the telescope position.";
@@ -71,11 +68,14 @@ void goToPoint(Context& ctx) {
     ctx.state.cannotContinue = false;
     showMessage(ctx, "Moving to a point...");
     if (!ctx.limits.limitsSet) setLimits(ctx);
-    if (!open(ctx)) return;
+    if (!open(ctx)) {
+        showMessage(ctx, kCannotContinue);
+        return;
+    }
+    // Its failures are reported with the error context the connection left.
     try {
         const std::string chosen = ctx.main.Combo1.text.get();
         const std::size_t colon = chosen.find(':');
-        ctx.state.errorContext = "Reading the chosen point.";
         if (colon == std::string::npos) throw AutomationError(5, "Invalid procedure call or argument");
         const std::string rowText = chosen.substr(0, colon);
         appendStatus(ctx, "Slewing to point #" + rowText + kCrLf);

@@ -64,7 +64,34 @@ TEST_F(SinglePointTest, ABadChoiceIsShownInTheStandardBox) {
     goToPoint(ctx);
     ASSERT_EQ(modal.messages.size(), 1u);
     EXPECT_THAT(modal.messages[0], StartsWith("An error occured. Details: \r\n  ERROR #5: "));
+    // The context in force, none of its own: the status line's write to the log.
+    EXPECT_THAT(modal.messages[0], HasSubstr("\r\nContext: Attempting to write to log file: "));
     EXPECT_EQ(calls("Telescope", "SlewToAzAlt"), 0);
+}
+
+// With every message logged, Go to point's refusal reaches the log like its
+// other messages; Map Cur's is set straight on the message line.
+TEST_F(SinglePointTest, OnlyGoToPointLogsThatItCannotContinue) {
+    ctx.settings.writeAllToLog = true;
+    useFaults("Camera.Connect");
+    points({{150, 40}});
+    choose(0);
+    auto logged = [this] {
+        const std::string log = file("vantrel2.log");
+        int count = 0;
+        for (std::size_t at = log.find("Error, cannot continue."); at != std::string::npos;
+             at = log.find("Error, cannot continue.", at + 1))
+            ++count;
+        return count;
+    };
+    goToPoint(ctx);
+    EXPECT_EQ(ctx.main.lblMsg.get(), "Error, cannot continue.");
+    EXPECT_EQ(logged(), 1);
+
+    mapCurrentPosition(ctx);
+    EXPECT_EQ(calls("Camera", "takeImage"), 0);
+    EXPECT_EQ(ctx.main.lblMsg.get(), "Error, cannot continue.");
+    EXPECT_EQ(logged(), 1);
 }
 
 TEST_F(SinglePointTest, MapCurWithAFailedCameraTakesNoImage) {
