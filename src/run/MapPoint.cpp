@@ -44,12 +44,28 @@ bool northAngleAccepted(double n, double expected, double tolerance) {
     return !(n < low || n > high || n == -1000);
 }
 
-void mapPoint(Context& ctx, int pointNumber) {
+namespace {
+
+// What the solved image told: read by the checks and written to the CSV file.
+struct ImageMeasures {
+    std::string northAngle;  // as shown, or "unavailable"; empty when not measured
+    std::vector<double> center;
+    long starCount = 0;
+    bool enoughStars = false;
+    bool tooManyStars = false;
+
+    // A centre never measured fails where it is used, as a missing element.
+    double centerAt(std::size_t i) const {
+        if (center.size() <= i) throw AutomationError(9, "Subscript out of range");
+        return center[i];
+    }
+};
+
+// Exposes the image and reads its number. Nothing when the point ends here:
+// the image could not be taken (reported), or Stop came meanwhile.
+std::optional<std::string> takeImage(Context& ctx, const std::string& position) {
     RunState& state = ctx.state;
     std::string& step = state.errorContext;
-    const std::string position = std::to_string(pointNumber);
-
-    // Exposure and image number.
     try {
         step = "Mapping a point.";
         state.northAngleError = false;
@@ -62,19 +78,26 @@ void mapPoint(Context& ctx, int pointNumber) {
         reportError(ctx, "Error taking picture Position #" + position +
                              "-Check that camera server settings allow remote connections." + details(ctx, error));
         appendStatus(ctx, " Take Image failure");
-        return;
+        return std::nullopt;
     }
     ctx.seams.events.processEvents();
     if (state.cancelRequested) {
         appendStatus(ctx, "\r\nMapping cancelled.\r\n");
-        return;
+        return std::nullopt;
     }
     step = "Getting image number.";
     std::string imgNumber = imageNumber(ctx);
     step = "Done getting image number:" + imgNumber;
     appendStatus(ctx, "  Img #" + imgNumber + ":");
+    return imgNumber;
+}
 
-    // Solve.
+// Solves the image and measures its north angle, centre and stars. A failed
+// step is reported and sets cannotContinue; the later steps are then passed by.
+ImageMeasures solveAndMeasure(Context& ctx, const std::string& position) {
+    RunState& state = ctx.state;
+    std::string& step = state.errorContext;
+    const RunSettings& settings = ctx.settings;
     auto solveFailed = [&](const AutomationError& error) {
         state.cannotContinue = true;
         if (error.number() == kNoSolution) {
@@ -89,21 +112,13 @@ void mapPoint(Context& ctx, int pointNumber) {
     };
     std::unique_ptr<ImageObject> objImage;
     auto image = [&]() -> ImageObject& { return present(objImage); };
-    std::string measuredNorthAngle;
-    std::vector<double> imageCenter;
-    auto center = [&](std::size_t i) {
-        if (imageCenter.size() <= i) throw AutomationError(9, "Subscript out of range");
-        return imageCenter[i];
-    };
-    long starCount = 0;
-    bool enoughStars = false;
-    bool tooManyStars = false;
-    const RunSettings& settings = ctx.settings;
+    ImageMeasures measures;
 
     step = "Regular camera mode.";
     if (!state.cannotContinue) {
         double scale = 0;
         statement([&] {
+            // The first context is overwritten at once; the old code did the same.
             step = "Inserting WCS";
             step = " while creating CCDSoft image object.";
             objImage = ctx.observatory.createImage(progids::Image);
@@ -128,10 +143,10 @@ void mapPoint(Context& ctx, int pointNumber) {
             if (settings.myNAActive == 1) {
                 std::optional<double> angle;
                 step = " while calculating North angle.";
-                measuredNorthAngle = "unavailable";
+                measures.northAngle = "unavailable";
                 try {
                     angle = image().NorthAngle();
-                    measuredNorthAngle = formatNumber(*angle);
+                    measures.northAngle = formatNumber(*angle);
                 } catch (const AutomationError&) {
                     // The display below reports an angle that could not be read.
                 }
@@ -149,35 +164,43 @@ void mapPoint(Context& ctx, int pointNumber) {
         if (!state.cannotContinue) {
             statement([&] {
                 step = " while calculating RA/Dec of image center.";
-                imageCenter = image().XYToRADec(256, 256);
+                measures.center = image().XYToRADec(256, 256);
             }, solveFailed);
             statement([&] {
-                appendStatus(ctx, "    Img ctr: RA=" + rounded(center(0), 4) + " Dec=" + rounded(center(1), 4) + kCrLf);
+                appendStatus(ctx, "    Img ctr: RA=" + rounded(measures.centerAt(0), 4) +
+                                      " Dec=" + rounded(measures.centerAt(1), 4) + kCrLf);
             }, solveFailed);
         }
-        starCount = 0;
         if (!state.cannotContinue) {
-            statement([&] { starCount = static_cast<long>(image().WCSArray(0).size()); }, solveFailed);
-            statement([&] { appendStatus(ctx, "    " + std::to_string(starCount) + " stars" + kCrLf); }, solveFailed);
+            statement([&] { measures.starCount = static_cast<long>(image().WCSArray(0).size()); }, solveFailed);
+            statement([&] { appendStatus(ctx, "    " + std::to_string(measures.starCount) + " stars" + kCrLf); },
+                      solveFailed);
             if (settings.chkNumStarsActive == 1) {
                 step = " while accessing WCS array.";
-                enoughStars = starCount >= settings.txtNumStars;
+                measures.enoughStars = measures.starCount >= settings.txtNumStars;
                 ctx.seams.events.processEvents();
             } else {
-                enoughStars = true;
+                measures.enoughStars = true;
             }
-            if (enoughStars && settings.chkMaxStarsActive == 1) {
+            if (measures.enoughStars && settings.chkMaxStarsActive == 1) {
                 step = " while accessing WCS array 2.";
-                tooManyStars = starCount > settings.txtMaxStars;
+                measures.tooManyStars = measures.starCount > settings.txtMaxStars;
                 ctx.seams.events.processEvents();
             } else {
-                tooManyStars = false;
+                measures.tooManyStars = false;
             }
         }
     }
-    objImage.reset();
+    return measures;
+}
 
-    // Mapping.
+// Maps the point when the image passed its checks, and records the outcome
+// in the status pane and in the CSV or unmapped-points file.
+void recordOutcome(Context& ctx, int pointNumber, std::string imgNumber, const ImageMeasures& measures) {
+    RunState& state = ctx.state;
+    std::string& step = state.errorContext;
+    const RunSettings& settings = ctx.settings;
+    const std::string position = std::to_string(pointNumber);
     auto mappingFailed = [&](const AutomationError& error) {
         state.cannotContinue = true;
         reportError(ctx, "Mapping failure Position #" + position + details(ctx, error));
@@ -194,8 +217,15 @@ void mapPoint(Context& ctx, int pointNumber) {
         writeUnmappedLine(ctx, pointLine());
     };
     auto recordCsv = [&](bool mapped) {
-        CsvRecord record{pointNumberOfLine(pointLine()), state.pointAlt, state.pointAz, imgNumber, starCount,
-                         settings.myNAActive == 1 ? measuredNorthAngle : "", center(0), center(1), mapped};
+        CsvRecord record{pointNumberOfLine(pointLine()),
+                         state.pointAlt,
+                         state.pointAz,
+                         imgNumber,
+                         measures.starCount,
+                         settings.myNAActive == 1 ? measures.northAngle : "",
+                         measures.centerAt(0),
+                         measures.centerAt(1),
+                         mapped};
         writeCsvLine(ctx, record);
     };
 
@@ -210,15 +240,15 @@ void mapPoint(Context& ctx, int pointNumber) {
             statement([&] { appendStatus(ctx, "  NORTH ANGLE ERROR - not mapped\r\n"); }, mappingFailed);
             okToMap = false;
         }
-        if (!enoughStars) {
+        if (!measures.enoughStars) {
             statement([&] { appendStatus(ctx, "  TOO FEW STARS - not mapped\r\n"); }, mappingFailed);
             okToMap = false;
         }
-        if (tooManyStars) {
+        if (measures.tooManyStars) {
             statement([&] { appendStatus(ctx, "  TOO MANY STARS - not mapped\r\n"); }, mappingFailed);
             okToMap = false;
         }
-        state.starsRejected = !enoughStars || tooManyStars;
+        state.starsRejected = !measures.enoughStars || measures.tooManyStars;
         if (!okToMap) {
             statement(recordUnmapped, mappingFailed);
         } else {
@@ -254,6 +284,16 @@ void mapPoint(Context& ctx, int pointNumber) {
         }
     }
     appendStatus(ctx, kCrLf);
+}
+
+}  // namespace
+
+void mapPoint(Context& ctx, int pointNumber) {
+    const std::string position = std::to_string(pointNumber);
+    const std::optional<std::string> imgNumber = takeImage(ctx, position);
+    if (!imgNumber) return;
+    const ImageMeasures measures = solveAndMeasure(ctx, position);
+    recordOutcome(ctx, pointNumber, *imgNumber, measures);
 }
 
 }  // namespace vantrel

@@ -36,8 +36,17 @@ public:
 
 private:
     enum class Next { Row, EndOfRun };
+    // One row of a pass: the pause, a visit when the row is still open, then
+    // the status label and the cancel time.
     Next row(int rowIndex);
+    void waitWhilePaused();
+    // Coordinates, bounds, slew, settling, the image and its mapping.
+    Next visit(int rowIndex);
+    void readCoordinates(const PointRow& point);
+    Next slewToPoint();
     Next settle();
+    void markDone(int rowIndex);
+    Next endOfRow();
     Next cancelled() {
         appendStatus(ctx_, "\r\nMapping cancelled.\r\n");
         return Next::EndOfRun;
@@ -94,106 +103,124 @@ RunOutcome TargetLoop::run() {
 }
 
 TargetLoop::Next TargetLoop::row(int rowIndex) {
-    // 1. Pause; Stop and closing end the wait too.
-    if (st_.pauseRequested) {
-        showMessage(ctx_, "Paused; click Resume button to continue.");
-        const std::string dashes(36, '-');
-        appendStatus(ctx_, dashes + kCrLf + "    PAUSED" + kCrLf + dashes + kCrLf);
-        while (st_.pauseRequested && !st_.cancelRequested && !st_.closing) ctx_.seams.events.waitForEvents();
-    }
-    // 2-5.
+    waitWhilePaused();
     st_.errorContext = "Processing position #" + std::to_string(rowIndex);
     ++pointNumber_;
+    if (!ctx_.myPoints[rowIndex].done && visit(rowIndex) == Next::EndOfRun) return Next::EndOfRun;
+    return endOfRow();
+}
+
+void TargetLoop::waitWhilePaused() {
+    if (!st_.pauseRequested) return;
+    showMessage(ctx_, "Paused; click Resume button to continue.");
+    const std::string dashes(36, '-');
+    appendStatus(ctx_, dashes + kCrLf + "    PAUSED" + kCrLf + dashes + kCrLf);
+    // Stop and closing end the wait too.
+    while (st_.pauseRequested && !st_.cancelRequested && !st_.closing) ctx_.seams.events.waitForEvents();
+}
+
+TargetLoop::Next TargetLoop::visit(int rowIndex) {
     PointRow& point = ctx_.myPoints[rowIndex];
-    if (!point.done) {
-        visitStarts(rowIndex);
-        ctx_.main.caption.set("Pt " + std::to_string(pointNumber_) + " - Vantrel II");
-        appendStatus(ctx_, "Position #" + std::to_string(pointNumberOfLine(point.line)) + ": ");
-        // 6.
-        st_.cannotContinue = false;
-        st_.outOfBounds = false;
-        ctx_.seams.events.processEvents();
-        if (st_.cancelRequested) return cancelled();
-        // 7. Coordinates.
-        generalHandler_ = false;
-        const std::string position = std::to_string(pointNumber_);
-        statement([&] {
-            st_.errorContext = "Get Coordinates from Line";
-            PointLineFields fields = parsePointLine(point.line);
-            st_.pointAz = fields.azimuth;
-            st_.pointAlt = fields.altitude;
-            appendStatus(ctx_, "Az=" + rounded2(st_.pointAz) + "  Alt=" + rounded2(st_.pointAlt));
-        }, [&](const AutomationError&) {
-            st_.cannotContinue = true;
-            reportError(ctx_, "Bad coordinates Position #" + position);
-            appendStatus(ctx_, " Bad coordinates");
-        });
-        // 8, 9.
-        if (ctx_.limits.horizonCheck) checkBounds(ctx_, st_.pointAz, st_.pointAlt);
-        ctx_.seams.events.processEvents();
-        if (st_.cancelRequested) return cancelled();
+    visitStarts(rowIndex);
+    ctx_.main.caption.set("Pt " + std::to_string(pointNumber_) + " - Vantrel II");
+    appendStatus(ctx_, "Position #" + std::to_string(pointNumberOfLine(point.line)) + ": ");
+    st_.cannotContinue = false;
+    st_.outOfBounds = false;
+    ctx_.seams.events.processEvents();
+    if (st_.cancelRequested) return cancelled();
 
-        // 10-12, under the slew handler.
-        auto slewFailed = [&](const AutomationError& error) {
-            st_.cannotContinue = true;
-            reportError(ctx_, "Slew failure Position #" + position + " Details: " + kCrLf + "  ERROR #" +
-                                  std::to_string(error.number()) + ": " + error.description() + kCrLf +
-                                  "Context: " + st_.errorContext);
-            appendStatus(ctx_, " Slew failure");
-        };
-        auto tele = [&]() -> TelescopeObject& { return present(ctx_.objects.objTele); };
-        auto readPosition = [&](const char* get, const char* ra, const char* dec) {
-            statement([&] {
-                st_.errorContext = get;
-                tele().GetRaDec();
-            }, slewFailed);
-            statement([&] {
-                st_.errorContext = ra;
-                tele().dRA();
-            }, slewFailed);
-            statement([&] {
-                st_.errorContext = dec;
-                tele().dDec();
-            }, slewFailed);
-        };
-        readPosition("objTele.GetRaDec", "dRA = objTele.dRA", "dDec = objTele.dDec");
-        if (!st_.cannotContinue && !st_.outOfBounds) {
-            statement([&] {
-                showMessage(ctx_, "Slewing...");
-                st_.errorContext = "Slewing...";
-                slewTo(ctx_, numberOrTypeMismatch(st_.pointAz), numberOrTypeMismatch(st_.pointAlt));
-            }, slewFailed);
-            if (st_.cancelRequested) return cancelled();
-        }
-        if (st_.cancelRequested) return cancelled();
-        readPosition("objTele.GetRaDec", "Extracting dRA", "Extracting dDec");
+    // From here a failure of a step is the point's own, reported by that step.
+    generalHandler_ = false;
+    readCoordinates(point);
+    if (ctx_.limits.horizonCheck) checkBounds(ctx_, st_.pointAz, st_.pointAlt);
+    ctx_.seams.events.processEvents();
+    if (st_.cancelRequested) return cancelled();
 
-        // 13-15.
-        if (settle() == Next::EndOfRun) return Next::EndOfRun;
-        ctx_.seams.events.processEvents();
-        if (st_.cancelRequested) return cancelled();
-        st_.currentBin = binFactor(ctx_);
-        if (st_.confirmMode) ctx_.seams.modal.message("Click OK to take image at this location.");
+    if (slewToPoint() == Next::EndOfRun) return Next::EndOfRun;
+    if (settle() == Next::EndOfRun) return Next::EndOfRun;
+    ctx_.seams.events.processEvents();
+    if (st_.cancelRequested) return cancelled();
+    st_.currentBin = binFactor(ctx_);
+    if (st_.confirmMode) ctx_.seams.modal.message("Click OK to take image at this location.");
 
-        // 16.
-        if (!st_.cannotContinue && !st_.outOfBounds) {
-            st_.errorContext = "Calling mapPoint()";
-            mapPoint(ctx_, pointNumber_);
-        }
-        if (st_.cancelRequested) return cancelled();
-        if (!st_.cannotContinue) {
-            const std::string cell = "myPoints(" + std::to_string(rowIndex) + ", 2)";
-            if (st_.outOfBounds) {
-                st_.errorContext = "Marking out of bounds point as mapped: " + cell;
-                point.done = true;
-            } else if (!st_.northAngleError) {
-                st_.errorContext = "Marking point as mapped: " + cell;
-                point.done = true;
-            }
-        }
-        visitEnded(rowIndex);
+    if (!st_.cannotContinue && !st_.outOfBounds) {
+        st_.errorContext = "Calling mapPoint()";
+        mapPoint(ctx_, pointNumber_);
     }
-    // 17-19.
+    if (st_.cancelRequested) return cancelled();
+    markDone(rowIndex);
+    visitEnded(rowIndex);
+    return Next::Row;
+}
+
+void TargetLoop::readCoordinates(const PointRow& point) {
+    const std::string position = std::to_string(pointNumber_);
+    statement([&] {
+        st_.errorContext = "Get Coordinates from Line";
+        PointLineFields fields = parsePointLine(point.line);
+        st_.pointAz = fields.azimuth;
+        st_.pointAlt = fields.altitude;
+        appendStatus(ctx_, "Az=" + rounded2(st_.pointAz) + "  Alt=" + rounded2(st_.pointAlt));
+    }, [&](const AutomationError&) {
+        st_.cannotContinue = true;
+        reportError(ctx_, "Bad coordinates Position #" + position);
+        appendStatus(ctx_, " Bad coordinates");
+    });
+}
+
+TargetLoop::Next TargetLoop::slewToPoint() {
+    const std::string position = std::to_string(pointNumber_);
+    auto slewFailed = [&](const AutomationError& error) {
+        st_.cannotContinue = true;
+        reportError(ctx_, "Slew failure Position #" + position + " Details: " + kCrLf + "  ERROR #" +
+                              std::to_string(error.number()) + ": " + error.description() + kCrLf +
+                              "Context: " + st_.errorContext);
+        appendStatus(ctx_, " Slew failure");
+    };
+    auto tele = [&]() -> TelescopeObject& { return present(ctx_.objects.objTele); };
+    // The mount's position is read before and after the slew and not used:
+    // the devices see the same calls as ever, and a failed read is a slew failure.
+    auto readPosition = [&](const char* get, const char* ra, const char* dec) {
+        statement([&] {
+            st_.errorContext = get;
+            tele().GetRaDec();
+        }, slewFailed);
+        statement([&] {
+            st_.errorContext = ra;
+            tele().dRA();
+        }, slewFailed);
+        statement([&] {
+            st_.errorContext = dec;
+            tele().dDec();
+        }, slewFailed);
+    };
+    readPosition("objTele.GetRaDec", "dRA = objTele.dRA", "dDec = objTele.dDec");
+    if (!st_.cannotContinue && !st_.outOfBounds) {
+        statement([&] {
+            showMessage(ctx_, "Slewing...");
+            st_.errorContext = "Slewing...";
+            slewTo(ctx_, numberOrTypeMismatch(st_.pointAz), numberOrTypeMismatch(st_.pointAlt));
+        }, slewFailed);
+        if (st_.cancelRequested) return cancelled();
+    }
+    if (st_.cancelRequested) return cancelled();
+    readPosition("objTele.GetRaDec", "Extracting dRA", "Extracting dDec");
+    return Next::Row;
+}
+
+void TargetLoop::markDone(int rowIndex) {
+    if (st_.cannotContinue) return;
+    const std::string cell = "myPoints(" + std::to_string(rowIndex) + ", 2)";
+    if (st_.outOfBounds) {
+        st_.errorContext = "Marking out of bounds point as mapped: " + cell;
+        ctx_.myPoints[rowIndex].done = true;
+    } else if (!st_.northAngleError) {
+        st_.errorContext = "Marking point as mapped: " + cell;
+        ctx_.myPoints[rowIndex].done = true;
+    }
+}
+
+TargetLoop::Next TargetLoop::endOfRow() {
     if (st_.mappedCount > 0)
         ctx_.main.Label2.set("Status: Pass #" + std::to_string(passNumber_) + ", " + formatNumber(st_.mappedCount) +
                              " points mapped");
