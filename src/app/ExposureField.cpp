@@ -8,11 +8,6 @@
 
 namespace vantrel {
 
-namespace {
-// Set while the bar is moved to follow the text.
-bool followingText = false;
-}
-
 std::optional<int> exposureScrollValue(std::string_view text) {
     auto value = toNumber(text);
     if (!value) return std::nullopt;
@@ -24,9 +19,9 @@ std::optional<int> exposureScrollValue(std::string_view text) {
 void moveScrollToExposure(Context& ctx) {
     auto value = exposureScrollValue(ctx.main.Text5.get());
     if (!value) return;
-    followingText = true;
+    ctx.main.scrollFollowsText = true;
     ctx.main.VScroll1.set(*value);
-    followingText = false;
+    ctx.main.scrollFollowsText = false;
 }
 
 void onExposureTextChange(Context& ctx) {
@@ -40,7 +35,7 @@ void onExposureTextChange(Context& ctx) {
 }
 
 void onExposureScrollChange(Context& ctx) {
-    if (followingText) return;
+    if (ctx.main.scrollFollowsText) return;
     ctx.main.Text5.set(std::to_string(ctx.main.VScroll1.get()));
 }
 

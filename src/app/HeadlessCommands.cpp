@@ -76,8 +76,7 @@ int runCommand(const std::string& storeFolder, const std::string& pointFile, std
     int status = 0;
     try {
         logic.startUp();
-        program.modal.openChoice = pointFile;
-        std::optional<int> lines = readPointFile(ctx);
+        std::optional<int> lines = readNamedPointFile(ctx, pointFile);
         if (!lines || *lines == 0) {
             err << "vantrel2: no point list was read from " << pointFile << "\n";
             status = 2;

@@ -15,8 +15,6 @@ namespace vantrel {
 class ConsoleModal final : public Modal {
 public:
     explicit ConsoleModal(std::ostream& out) : out_(out) {}
-    // The file an open dialog "chooses"; none cancels it.
-    std::optional<std::string> openChoice;
     MsgResult message(const std::string& text, MsgButtons buttons) override {
         out_ << text << "\n";
         ++shown_;
@@ -25,7 +23,8 @@ public:
                : buttons == MsgButtons::YesNo ? MsgResult::No
                                               : MsgResult::Cancel;
     }
-    std::optional<std::string> openFile(const FileDialogRequest&) override { return openChoice; }
+    // Nobody to choose a file: every dialog is cancelled.
+    std::optional<std::string> openFile(const FileDialogRequest&) override { return std::nullopt; }
     std::optional<std::string> saveFile(const FileDialogRequest&) override { return std::nullopt; }
     int shown() const { return shown_; }
 

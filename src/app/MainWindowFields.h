@@ -12,6 +12,9 @@ struct MainWindowFields {
 
     TextField Text5{"10"};   // exposure, seconds
     IntField VScroll1{1};    // exposure scroll bar, 1 to 300
+    // Set while the bar is moved to follow the text, so that the move does
+    // not write the text back.
+    bool scrollFollowsText = false;
     ComboField comboBin;     // bin mode
 
     ButtonState Command10{"Go to point", false};

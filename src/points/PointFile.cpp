@@ -18,21 +18,37 @@ void enableListButtons(Context& ctx, bool enabled) {
     ctx.main.Command10.enabled.set(enabled);
 }
 
+namespace {
+
+// A file that was not read: no list, and the step that failed on the message line.
+std::optional<int> pointFileNotRead(Context& ctx, bool rowsCleared, int n) {
+    enableListButtons(ctx, false);
+    if (rowsCleared) publishPointList(ctx, n);
+    showMessage(ctx, "File not opened. Error: " + ctx.state.errorContext);
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<int> readPointFile(Context& ctx) {
+    std::string& step = ctx.state.errorContext;
+    step = "Setting up Open dialog.";
+    FileDialogRequest request{"Select input mapping file", ctx.settings.myUnmappedPath, "*.dat",
+                              std::string(kPointFileFilter)};
+    step = "User aborted file open.";
+    std::optional<std::string> chosen = ctx.seams.modal.openFile(request);
+    if (!chosen) return pointFileNotRead(ctx, false, 0);
+    return readNamedPointFile(ctx, *chosen);
+}
+
+std::optional<int> readNamedPointFile(Context& ctx, const std::string& path) {
     std::string& step = ctx.state.errorContext;
     PointTable& points = ctx.myPoints;
     int n = 0;
     bool rowsCleared = false;
     try {
-        step = "Setting up Open dialog.";
-        FileDialogRequest request{"Select input mapping file", ctx.settings.myUnmappedPath, "*.dat",
-                                  std::string(kPointFileFilter)};
-        step = "User aborted file open.";
-        std::optional<std::string> chosen = ctx.seams.modal.openFile(request);
-        if (!chosen) throw AutomationError(32755, "Cancel was selected.");
-
         step = "Extracting path.";
-        ctx.lastFilePath = *chosen;
+        ctx.lastFilePath = path;
         showMessage(ctx, "File: " + ctx.lastFilePath);
         for (int row = 0; row < PointTable::kVisited; ++row) points[row] = PointRow{"", true};
         rowsCleared = true;
@@ -51,10 +67,7 @@ std::optional<int> readPointFile(Context& ctx) {
         for (int row = n; row < PointTable::kVisited; ++row) points[row].done = true;
         showMessage(ctx, "Using file: " + std::to_string(n) + " points.");
     } catch (const AutomationError&) {
-        enableListButtons(ctx, false);
-        if (rowsCleared) publishPointList(ctx, n);
-        showMessage(ctx, "File not opened. Error: " + step);
-        return std::nullopt;
+        return pointFileNotRead(ctx, rowsCleared, n);
     }
     // An empty file leaves no list to run and no entry to show.
     enableListButtons(ctx, n > 0);

@@ -14,9 +14,14 @@ struct Context;
 inline constexpr std::string_view kPointFileFilter =
     "Data files (*.dat)|*.dat|Text files (*.txt)|*.txt|All files (*.*)|*.*";
 
-// File > Select input file. Gives the number of lines read, or nullopt when
-// the file was not read (cancel, or a failure reported on the message line).
+// File > Select input file: asks for the file with the open dialog, then
+// reads it as readNamedPointFile. Nullopt for a cancel (reported like a
+// failure) and when the file was not read.
 std::optional<int> readPointFile(Context& ctx);
+// Reads the file at `path` into the active list. Gives the number of lines
+// read, or nullopt when the file was not read (a failure reported on the
+// message line).
+std::optional<int> readNamedPointFile(Context& ctx, const std::string& path);
 
 // File > Save unmapped points to file.
 void saveUnmappedPoints(Context& ctx);
