@@ -1,4 +1,4 @@
-#include "config/LoadSettings.h"
+#include "app/LoadSettings.h"
 
 #include "app/ExposureField.h"
 #include "config/Context.h"

@@ -3,7 +3,7 @@
 #include "app/ExposureField.h"
 #include "config/Context.h"
 #include "config/DataFolder.h"
-#include "config/LoadSettings.h"
+#include "app/LoadSettings.h"
 #include "config/Output.h"
 #include "config/StoreKeys.h"
 #include "platform/NumberText.h"
@@ -11,6 +11,7 @@
 #include "limits/HorizonProfile.h"
 #include "points/PointFile.h"
 #include "settings/SettingsDialog.h"
+#include "settings/TargetVersion.h"
 #include "sky/SkyViewCommands.h"
 
 #include <vector>
@@ -146,15 +147,6 @@ void MainWindow::selectInputFile() {
 void MainWindow::saveUnmapped() { saveUnmappedPoints(ctx_); }
 
 void MainWindow::exportHorizon() { exportHorizonInteractive(ctx_); }
-
-void setTargetVersion(Context& ctx, const std::string& version) {
-    ctx.settings.targetVersion = version;
-    bool six = version != "5";
-    ctx.main.option_Sky6.checked.set(six);
-    ctx.settingsDialog.file_versionSky.checked.set(six);
-    writeResume(ctx, "targetVersion", version);
-    ctx.main.lblSky.set("Vantrel II - TheSky version " + version);
-}
 
 void MainWindow::toggleSky6() {
     setTargetVersion(ctx_, ctx_.main.option_Sky6.checked.get() ? "5" : "6");

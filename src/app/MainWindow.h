@@ -47,7 +47,4 @@ private:
     Listeners::Id confirmListener_ = 0;
 };
 
-// Sets the TheSky version ("5" or "6") everywhere it shows and stores it.
-void setTargetVersion(Context& ctx, const std::string& version);
-
 }  // namespace vantrel

@@ -5,7 +5,7 @@
 #include "platform/NumberText.h"
 #include "points/PointFile.h"
 #include "points/SkyGrid.h"
-#include "run/BusyGuard.h"
+#include "config/BusyGuard.h"
 
 #include <cstdint>
 #include <limits>

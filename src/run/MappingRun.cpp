@@ -11,7 +11,7 @@
 #include "platform/LocalTime.h"
 #include "platform/NumberText.h"
 #include "points/PointLine.h"
-#include "run/BusyGuard.h"
+#include "config/BusyGuard.h"
 #include "run/MapPoint.h"
 #include "run/ResultFiles.h"
 #include "run/Statement.h"

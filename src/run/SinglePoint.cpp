@@ -7,7 +7,7 @@
 #include "platform/AutomationError.h"
 #include "platform/NumberText.h"
 #include "points/PointLine.h"
-#include "run/BusyGuard.h"
+#include "config/BusyGuard.h"
 #include "run/MapPoint.h"
 #include "run/MappingRun.h"
 

@@ -1,11 +1,11 @@
 #include "settings/SettingsDialog.h"
 
-#include "app/MainWindow.h"
 #include "config/Context.h"
 #include "config/DataFolder.h"
 #include "config/StoreKeys.h"
 #include "platform/AutomationError.h"
 #include "platform/NumberText.h"
+#include "settings/TargetVersion.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "config/LoadSettings.h"
+#include "app/LoadSettings.h"
 
 #include "app/MainWindow.h"
 #include "support/CoreFixture.h"

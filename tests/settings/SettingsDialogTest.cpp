@@ -1,7 +1,7 @@
 #include "settings/SettingsDialog.h"
 
 #include "app/MainWindow.h"
-#include "config/LoadSettings.h"
+#include "app/LoadSettings.h"
 #include "config/Output.h"
 #include "observatory/Connections.h"
 #include "observatory/Exposure.h"

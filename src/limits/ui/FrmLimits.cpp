@@ -1,7 +1,7 @@
 #include "limits/ui/FrmLimits.h"
 
 #include "config/Context.h"
-#include "app/ui/DialogSupport.h"
+#include "platform/ui/DialogSupport.h"
 #include "limits/LimitsEditor.h"
 #include "platform/ui/WidgetPlacement.h"
 

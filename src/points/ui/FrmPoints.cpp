@@ -1,7 +1,7 @@
 #include "points/ui/FrmPoints.h"
 
 #include "config/Context.h"
-#include "app/ui/DialogSupport.h"
+#include "platform/ui/DialogSupport.h"
 #include "platform/ui/WidgetPlacement.h"
 #include "points/PointListDialog.h"
 

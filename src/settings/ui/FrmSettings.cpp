@@ -1,7 +1,7 @@
 #include "settings/ui/FrmSettings.h"
 
 #include "config/Context.h"
-#include "app/ui/DialogSupport.h"
+#include "platform/ui/DialogSupport.h"
 #include "platform/ui/WidgetPlacement.h"
 #include "settings/SettingsDialog.h"
 

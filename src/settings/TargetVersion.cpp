@@ -1,0 +1,17 @@
+#include "settings/TargetVersion.h"
+
+#include "config/Context.h"
+#include "config/StoreKeys.h"
+
+namespace vantrel {
+
+void setTargetVersion(Context& ctx, const std::string& version) {
+    ctx.settings.targetVersion = version;
+    bool six = version != "5";
+    ctx.main.option_Sky6.checked.set(six);
+    ctx.settingsDialog.file_versionSky.checked.set(six);
+    writeResume(ctx, "targetVersion", version);
+    ctx.main.lblSky.set("Vantrel II - TheSky version " + version);
+}
+
+}  // namespace vantrel
