@@ -1,7 +1,7 @@
 #pragma once
 // An observatory whose devices take no time and draw no pictures, so that a
 // benchmark of a whole run measures only the program's own work.
-#include "observatory/ObjectFactory.h"
+#include "devices/ObjectFactory.h"
 
 #include <memory>
 #include <string>

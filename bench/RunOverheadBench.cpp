@@ -4,13 +4,13 @@
 // pictures, so only the program's work is timed (aim: under 1 ms a point,
 // flat). "simulator": the simulated observatory at its highest time scale,
 // for comparison; its own picture drawing and device waits are included.
+#include "InstantObservatory.h"
 #include "app/Backends.h"
 #include "app/HeadlessSeams.h"
-#include "InstantObservatory.h"
 #include "app/MainWindow.h"
-#include "config/Context.h"
 #include "points/PointLine.h"
 #include "run/MappingRun.h"
+#include "state/Context.h"
 #include "support/TempDirs.h"
 
 #include <benchmark/benchmark.h>

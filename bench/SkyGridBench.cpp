@@ -3,9 +3,9 @@
 // pressed in the open dialog: every point goes into its list view widget,
 // then the main window's point chooser is refilled and the values stored.
 #include "BenchProgram.h"
-#include "config/Context.h"
 #include "points/PointListDialog.h"
 #include "points/SkyGrid.h"
+#include "state/Context.h"
 
 #include <QApplication>
 #include <QAction>

@@ -6,12 +6,12 @@
 // minutes: compare the two cases in alternating processes (docs/performance.md).
 #include "BenchProgram.h"
 #include "InstantObservatory.h"
-#include "config/Context.h"
 #include "points/PointFile.h"
 #include "points/PointLine.h"
 #include "run/MappingRun.h"
 #include "sky/ui/FrmSky.h"
 #include "sky/ui/SkyCanvas.h"
+#include "state/Context.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -5,6 +5,7 @@
 // from the press to the text that shows the stop. Prints a table.
 #include "BenchProgram.h"
 #include "config/Output.h"
+#include "observatory/Connections.h"
 #include "observatory/Exposure.h"
 #include "observatory/Slewing.h"
 #include "points/PointLine.h"

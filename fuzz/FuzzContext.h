@@ -1,8 +1,8 @@
 #pragma once
 // A whole core context for one fuzz target: its store and files in a
 // throw-away folder, every seam scripted, nothing shown.
-#include "config/Context.h"
 #include "platform/SettingsStore.h"
+#include "state/Context.h"
 #include "support/Fakes.h"
 #include "support/TempDirs.h"
 

@@ -1,7 +1,7 @@
 // A store holding any horizon profile: loading it, applying it, looking it
 // up at every azimuth and opening the limits editor on it.
 #include "FuzzContext.h"
-#include "limits/HorizonProfile.h"
+#include "limits/HorizonLimits.h"
 #include "limits/LimitsEditor.h"
 #include "platform/AutomationError.h"
 

@@ -1,11 +1,11 @@
 #include "app/Backends.h"
 
-#include "config/Context.h"
 #include "config/DataFolder.h"
 #include "config/Output.h"
 #include "indi/IndiBackend.h"
 #include "indi/LibIndiLink.h"
 #include "sim/SimBackend.h"
+#include "state/Context.h"
 
 namespace vantrel {
 

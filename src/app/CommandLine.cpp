@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "config/RunSettings.h"
+#include "state/RunSettings.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,7 +1,7 @@
 #include "app/ExposureField.h"
 
-#include "config/Context.h"
 #include "platform/NumberText.h"
+#include "state/Context.h"
 
 #include <algorithm>
 #include <cmath>

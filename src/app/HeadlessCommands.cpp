@@ -3,15 +3,15 @@
 #include "app/Backends.h"
 #include "app/HeadlessSeams.h"
 #include "app/MainWindow.h"
-#include "config/Context.h"
 #include "limits/HorizonExport.h"
-#include "limits/HorizonProfile.h"
+#include "limits/HorizonLimits.h"
 #include "platform/AutomationError.h"
 #include "platform/TimerDriver.h"
 #include "points/PointFile.h"
 #include "points/PointListDialog.h"
 #include "points/SkyGrid.h"
 #include "run/MappingRun.h"
+#include "state/Context.h"
 
 #include <algorithm>
 #include <csignal>

@@ -2,8 +2,8 @@
 // Seams for running the core with no window (command-line modes): messages go
 // to a stream, dialogs are cancelled, waits sleep.
 #include "app/Backends.h"
-#include "config/Context.h"
 #include "platform/Seams.h"
+#include "state/Context.h"
 
 #include <chrono>
 #include <functional>

@@ -1,12 +1,12 @@
 #include "app/LoadSettings.h"
 
 #include "app/ExposureField.h"
-#include "config/Context.h"
 #include "config/DataFolder.h"
 #include "config/Output.h"
 #include "config/StoreKeys.h"
 #include "platform/NumberText.h"
 #include "settings/FilterList.h"
+#include "state/Context.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,18 +1,18 @@
 #include "app/MainWindow.h"
 
 #include "app/ExposureField.h"
-#include "config/Context.h"
-#include "config/DataFolder.h"
 #include "app/LoadSettings.h"
+#include "config/DataFolder.h"
 #include "config/Output.h"
 #include "config/StoreKeys.h"
-#include "platform/NumberText.h"
 #include "limits/HorizonExport.h"
-#include "limits/HorizonProfile.h"
+#include "limits/HorizonLimits.h"
+#include "platform/NumberText.h"
 #include "points/PointFile.h"
 #include "settings/SettingsDialog.h"
 #include "settings/TargetVersion.h"
 #include "sky/SkyViewCommands.h"
+#include "state/Context.h"
 
 #include <vector>
 

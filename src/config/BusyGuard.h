@@ -3,7 +3,7 @@
 // another one or change the list or the limits under it are disabled; Pause,
 // Stop, Exit and Set Defaults stay live. Restored as they were afterwards, so
 // GO comes back also after a run that an error box abandoned.
-#include "config/Context.h"
+#include "state/Context.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #include "config/DataFolder.h"
 
-#include "config/Context.h"
 #include "platform/FileSystem.h"
+#include "state/Context.h"
 
 #include <cstdlib>
 

@@ -1,8 +1,8 @@
 #include "config/FieldValues.h"
 
-#include "config/Context.h"
 #include "config/Output.h"
 #include "platform/NumberText.h"
+#include "state/Context.h"
 
 namespace vantrel {
 

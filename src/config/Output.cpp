@@ -1,9 +1,9 @@
 #include "config/Output.h"
 
-#include "config/Context.h"
 #include "config/FieldValues.h"
 #include "platform/AutomationError.h"
 #include "platform/FileSystem.h"
+#include "state/Context.h"
 
 namespace vantrel {
 

@@ -1,6 +1,6 @@
 #include "config/StoreKeys.h"
 
-#include "config/Context.h"
+#include "state/Context.h"
 
 namespace vantrel {
 

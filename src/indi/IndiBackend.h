@@ -2,9 +2,9 @@
 // Real observatories through an INDI server: store section "Observatory",
 // "backend" = "indi". One IndiSession, made with the backend, stands behind
 // every object; it connects to the server at the first Connect.
+#include "devices/ObjectFactory.h"
 #include "indi/IndiLink.h"
 #include "indi/IndiSession.h"
-#include "observatory/ObjectFactory.h"
 
 #include <functional>
 #include <memory>

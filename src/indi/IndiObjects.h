@@ -1,9 +1,9 @@
 #pragma once
 // The five automation objects over INDI. Each is a thin view of the shared
 // IndiSession; see docs/indi.md for the devices and properties each uses.
+#include "devices/Automation.h"
 #include "indi/IndiSession.h"
 #include "indi/MountSky.h"
-#include "observatory/Automation.h"
 
 #include <memory>
 #include <string>

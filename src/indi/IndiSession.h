@@ -4,10 +4,10 @@
 // mount's move in progress, the camera's settings and exposure, and the last
 // image. Everything that waits looks at the server through `pump()` and
 // sleeps between looks through the event pump, so no wait spins a core.
+#include "devices/CameraSettings.h"
 #include "indi/DeviceTree.h"
 #include "indi/IndiLink.h"
 #include "indi/IndiSettings.h"
-#include "observatory/CameraSettings.h"
 #include "solve/EquinoxOfDate.h"
 #include "solve/SolverSettings.h"
 #include "solve/WcsSolution.h"

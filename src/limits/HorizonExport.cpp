@@ -1,10 +1,10 @@
 #include "limits/HorizonExport.h"
 
-#include "config/Context.h"
 #include "config/Output.h"
-#include "limits/HorizonProfile.h"
+#include "limits/HorizonLimits.h"
 #include "platform/AutomationError.h"
 #include "platform/FileSystem.h"
+#include "state/Context.h"
 
 namespace vantrel {
 

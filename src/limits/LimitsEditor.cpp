@@ -1,9 +1,9 @@
 #include "limits/LimitsEditor.h"
 
-#include "config/Context.h"
-#include "limits/HorizonProfile.h"
+#include "limits/HorizonLimits.h"
 #include "platform/AutomationError.h"
 #include "platform/NumberText.h"
+#include "state/Context.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,9 +1,9 @@
 #include "observatory/Connections.h"
 
-#include "config/Context.h"
 #include "config/Output.h"
-#include "observatory/ObjectFactory.h"
+#include "devices/ObjectFactory.h"
 #include "platform/AutomationError.h"
+#include "state/Context.h"
 
 #include <functional>
 

@@ -1,11 +1,11 @@
 #include "observatory/Exposure.h"
 
-#include "config/Context.h"
 #include "config/Output.h"
 #include "config/StoreKeys.h"
-#include "observatory/ObjectFactory.h"
+#include "devices/ObjectFactory.h"
 #include "platform/AutomationError.h"
 #include "platform/NumberText.h"
+#include "state/Context.h"
 
 #include <cctype>
 

@@ -1,9 +1,9 @@
 #include "observatory/Slewing.h"
 
-#include "config/Context.h"
 #include "config/Output.h"
-#include "observatory/ObjectFactory.h"
+#include "devices/ObjectFactory.h"
 #include "platform/NumberText.h"
+#include "state/Context.h"
 
 namespace vantrel {
 

@@ -1,11 +1,11 @@
 #include "points/PointFile.h"
 
-#include "config/Context.h"
 #include "config/Output.h"
 #include "platform/AutomationError.h"
 #include "platform/FileSystem.h"
 #include "platform/LineReader.h"
 #include "points/PointLine.h"
+#include "state/Context.h"
 
 #include <algorithm>
 #include <vector>

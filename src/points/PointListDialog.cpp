@@ -1,11 +1,11 @@
 #include "points/PointListDialog.h"
 
-#include "config/Context.h"
+#include "config/BusyGuard.h"
 #include "config/StoreKeys.h"
 #include "platform/NumberText.h"
 #include "points/PointFile.h"
 #include "points/SkyGrid.h"
-#include "config/BusyGuard.h"
+#include "state/Context.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,11 +1,11 @@
 #include "points/SkyGrid.h"
 
-#include "config/Context.h"
 #include "config/Output.h"
 #include "platform/AutomationError.h"
 #include "platform/NumberText.h"
 #include "points/PointFile.h"
 #include "points/PointLine.h"
+#include "state/Context.h"
 
 #include <cmath>
 

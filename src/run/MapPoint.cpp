@@ -1,14 +1,14 @@
 #include "run/MapPoint.h"
 
-#include "config/Context.h"
 #include "config/Output.h"
+#include "devices/ObjectFactory.h"
 #include "observatory/Exposure.h"
-#include "observatory/ObjectFactory.h"
 #include "platform/AutomationError.h"
 #include "platform/NumberText.h"
 #include "points/PointLine.h"
 #include "run/ResultFiles.h"
 #include "run/Statement.h"
+#include "state/Context.h"
 
 #include <optional>
 #include <vector>

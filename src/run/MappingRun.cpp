@@ -1,20 +1,21 @@
 #include "run/MappingRun.h"
 
-#include "config/Context.h"
+#include "config/BusyGuard.h"
 #include "config/FieldValues.h"
 #include "config/Output.h"
 #include "config/StoreKeys.h"
-#include "limits/HorizonProfile.h"
+#include "limits/HorizonLimits.h"
+#include "observatory/Connections.h"
 #include "observatory/Exposure.h"
 #include "observatory/Slewing.h"
 #include "platform/AutomationError.h"
 #include "platform/LocalTime.h"
 #include "platform/NumberText.h"
 #include "points/PointLine.h"
-#include "config/BusyGuard.h"
 #include "run/MapPoint.h"
 #include "run/ResultFiles.h"
 #include "run/Statement.h"
+#include "state/Context.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,10 +1,10 @@
 #include "run/ResultFiles.h"
 
-#include "config/Context.h"
 #include "config/Output.h"
 #include "platform/AutomationError.h"
 #include "platform/FileSystem.h"
 #include "platform/NumberText.h"
+#include "state/Context.h"
 
 namespace vantrel {
 

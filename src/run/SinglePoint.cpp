@@ -1,15 +1,16 @@
 #include "run/SinglePoint.h"
 
-#include "config/Context.h"
+#include "config/BusyGuard.h"
 #include "config/Output.h"
-#include "limits/HorizonProfile.h"
+#include "limits/HorizonLimits.h"
+#include "observatory/Connections.h"
 #include "observatory/Slewing.h"
 #include "platform/AutomationError.h"
 #include "platform/NumberText.h"
 #include "points/PointLine.h"
-#include "config/BusyGuard.h"
 #include "run/MapPoint.h"
 #include "run/MappingRun.h"
+#include "state/Context.h"
 
 namespace vantrel {
 

@@ -1,9 +1,9 @@
 #include "settings/FilterList.h"
 
-#include "config/Context.h"
 #include "config/StoreKeys.h"
 #include "platform/AutomationError.h"
 #include "platform/NumberText.h"
+#include "state/Context.h"
 
 namespace vantrel {
 

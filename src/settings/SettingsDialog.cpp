@@ -1,11 +1,11 @@
 #include "settings/SettingsDialog.h"
 
-#include "config/Context.h"
 #include "config/DataFolder.h"
 #include "config/StoreKeys.h"
 #include "platform/AutomationError.h"
 #include "platform/NumberText.h"
 #include "settings/TargetVersion.h"
+#include "state/Context.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "settings/TargetVersion.h"
 
-#include "config/Context.h"
 #include "config/StoreKeys.h"
+#include "state/Context.h"
 
 namespace vantrel {
 

@@ -2,7 +2,7 @@
 // The simulated observatory as an observatory backend: the default, so that
 // the whole program runs on any machine. One SimObservatory, made with the
 // backend, stands behind every object the backend creates.
-#include "observatory/ObjectFactory.h"
+#include "devices/ObjectFactory.h"
 #include "sim/SimObservatory.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 // SimObservatory: every member first counts itself with the fault script
 // (so scripted errors fire on the right call), then checks the connection,
 // then acts on the observatory.
-#include "observatory/Automation.h"
+#include "devices/Automation.h"
 #include "sim/SimObservatory.h"
 
 #include <memory>

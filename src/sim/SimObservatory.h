@@ -5,7 +5,7 @@
 // image and the pointing model file. Everything moves lazily: each query
 // first brings the world up to the current simulated time, so nothing runs in
 // the background and the same calls at the same clock times give the same run.
-#include "observatory/CameraSettings.h"
+#include "devices/CameraSettings.h"
 #include "sim/FaultScript.h"
 #include "sim/Imaging.h"
 #include "sim/SimClock.h"

@@ -1,6 +1,6 @@
 #include "sky/RunSummary.h"
 
-#include "config/Context.h"
+#include "state/Context.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 // The sky view's progress line and bar, worked out from the point table and
 // the run's progress at the time given.
-#include "config/RunProgress.h"
+#include "state/RunProgress.h"
 
 #include <chrono>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "sky/SkyPicture.h"
 
-#include "config/Context.h"
-#include "limits/HorizonProfile.h"
+#include "limits/HorizonLimits.h"
 #include "platform/NumberText.h"
 #include "points/PointLine.h"
+#include "state/Context.h"
 
 #include <algorithm>
 #include <cmath>

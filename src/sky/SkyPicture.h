@@ -3,7 +3,7 @@
 // progress and the horizon profile themselves: the view keeps no copy of its
 // own. The sky is a dome seen from below: the zenith in the centre, the
 // horizon on the rim, north up and east on the left.
-#include "points/PointTable.h"
+#include "state/PointTable.h"
 
 #include <array>
 #include <cstdint>

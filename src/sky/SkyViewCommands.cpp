@@ -1,7 +1,7 @@
 #include "sky/SkyViewCommands.h"
 
-#include "config/Context.h"
 #include "sky/SkyViewPlacement.h"
+#include "state/Context.h"
 
 #include <filesystem>
 

@@ -1,8 +1,8 @@
 #include "config/Output.h"
 
-#include "config/Context.h"
 #include "config/FieldValues.h"
 #include "platform/AutomationError.h"
+#include "state/Context.h"
 #include "support/CoreFixture.h"
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "limits/HorizonProfile.h"
+#include "limits/HorizonLimits.h"
 
 #include "app/HeadlessCommands.h"
 #include "app/MainWindow.h"

@@ -1,6 +1,6 @@
 #include "limits/LimitsEditor.h"
 
-#include "limits/HorizonProfile.h"
+#include "limits/HorizonLimits.h"
 #include "support/CoreFixture.h"
 
 #include <gmock/gmock.h>

@@ -1,7 +1,7 @@
 #pragma once
 // A simulated observatory on a fake clock, with its settings in a fresh store
 // and its data folder in a fresh folder. Tests move time with advance().
-#include "observatory/ObjectFactory.h"
+#include "devices/ObjectFactory.h"
 #include "platform/AutomationError.h"
 #include "platform/SettingsStore.h"
 #include "sim/SimBackend.h"

@@ -1,7 +1,7 @@
 // The sky view's geometry and what it shows of the list and the limits.
 #include "sky/SkyPicture.h"
 
-#include "limits/HorizonProfile.h"
+#include "limits/HorizonLimits.h"
 #include "points/PointFile.h"
 #include "points/PointLine.h"
 #include "support/CoreFixture.h"

@@ -2,8 +2,8 @@
 // A whole core with no window: a store in a fresh folder, "appdata" pointing
 // at a fresh data folder, and scripted seams.
 #include "app/Backends.h"
-#include "config/Context.h"
 #include "platform/SettingsStore.h"
+#include "state/Context.h"
 #include "support/Fakes.h"
 #include "support/TempDirs.h"
 

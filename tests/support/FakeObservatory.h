@@ -2,7 +2,7 @@
 // A recording observatory backend: every member call is written to a shared
 // log ("Camera.BinX(2)"), and members named in `failing` raise an error. Some
 // kinds of object can be left out, like a program that is not installed.
-#include "observatory/ObjectFactory.h"
+#include "devices/ObjectFactory.h"
 #include "platform/AutomationError.h"
 
 #include <memory>

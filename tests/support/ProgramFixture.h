@@ -3,7 +3,7 @@
 // and data folders (nothing reaches the real ~/.config or ~/.local/share) and
 // message boxes and file dialogs answered by a FakeModal.
 #include "app/ui/Program.h"
-#include "config/Context.h"
+#include "state/Context.h"
 #include "support/Fakes.h"
 #include "support/TempDirs.h"
 

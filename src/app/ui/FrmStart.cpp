@@ -1,13 +1,13 @@
 #include "app/ui/FrmStart.h"
 
 #include "app/MainWindow.h"
-#include "config/Context.h"
 #include "config/Output.h"
 #include "platform/ui/FieldBinding.h"
 #include "platform/ui/WidgetPlacement.h"
 #include "run/MappingRun.h"
 #include "run/SinglePoint.h"
 #include "sky/SkyViewCommands.h"
+#include "state/Context.h"
 
 #include <QAction>
 #include <QCloseEvent>

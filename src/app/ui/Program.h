@@ -5,9 +5,9 @@
 #include "app/MainWindow.h"
 #include "app/ui/FrmStart.h"
 #include "app/ui/WindowRegistry.h"
-#include "config/Context.h"
 #include "platform/SettingsStore.h"
 #include "platform/ui/QtSeams.h"
+#include "state/Context.h"
 
 #include <memory>
 

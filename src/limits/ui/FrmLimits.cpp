@@ -1,9 +1,9 @@
 #include "limits/ui/FrmLimits.h"
 
-#include "config/Context.h"
-#include "platform/ui/DialogSupport.h"
 #include "limits/LimitsEditor.h"
+#include "platform/ui/DialogSupport.h"
 #include "platform/ui/WidgetPlacement.h"
+#include "state/Context.h"
 
 #include <QFrame>
 #include <QKeyEvent>

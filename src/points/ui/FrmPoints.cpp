@@ -1,9 +1,9 @@
 #include "points/ui/FrmPoints.h"
 
-#include "config/Context.h"
 #include "platform/ui/DialogSupport.h"
 #include "platform/ui/WidgetPlacement.h"
 #include "points/PointListDialog.h"
+#include "state/Context.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>

@@ -1,9 +1,9 @@
 #include "settings/ui/FrmSettings.h"
 
-#include "config/Context.h"
 #include "platform/ui/DialogSupport.h"
 #include "platform/ui/WidgetPlacement.h"
 #include "settings/SettingsDialog.h"
+#include "state/Context.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 #include "sky/ui/FrmSky.h"
 
-#include "config/Context.h"
 #include "config/Output.h"
 #include "sky/RunSummary.h"
 #include "sky/SkyPicture.h"
 #include "sky/SkyViewCommands.h"
 #include "sky/ui/SkyCanvas.h"
+#include "state/Context.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

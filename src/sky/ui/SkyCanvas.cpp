@@ -1,7 +1,7 @@
 #include "sky/ui/SkyCanvas.h"
 
-#include "config/Context.h"
 #include "sky/SkyPicture.h"
+#include "state/Context.h"
 
 #include <QPainter>
 #include <QPainterPath>

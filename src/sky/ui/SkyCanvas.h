@@ -3,8 +3,8 @@
 // limit and the azimuth limits, every point of the list in the colour of its
 // state, the point in progress, the mount and the dome, and a legend. It reads
 // the core's table, progress and profile at each paint.
-#include "observatory/ObjectFactory.h"
-#include "points/PointTable.h"
+#include "devices/ObjectFactory.h"
+#include "state/PointTable.h"
 
 #include <QImage>
 #include <QPixmap>

@@ -4,8 +4,8 @@
 // generation is under way (from the event loop they keep turning). Nothing
 // may crash or hang, and every message box is answered.
 #include "app/ui/Program.h"
-#include "config/Context.h"
 #include "points/PointLine.h"
+#include "state/Context.h"
 #include "support/Fakes.h"
 #include "support/TempDirs.h"
 

@@ -1,9 +1,9 @@
 // The horizon limits editor's real window on the offscreen platform, driven
 // with the mouse and the keypad. Places are given in twips (15 to a pixel).
 #include "app/ui/Program.h"
-#include "config/Context.h"
-#include "limits/HorizonProfile.h"
+#include "limits/HorizonLimits.h"
 #include "limits/ui/FrmLimits.h"
+#include "state/Context.h"
 #include "support/Fakes.h"
 #include "support/ProgramFixture.h"
 #include "support/TempDirs.h"

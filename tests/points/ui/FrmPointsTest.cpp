@@ -1,8 +1,8 @@
 // The point list dialog's real widgets on the offscreen platform: opened from
 // the main window's Tools menu, its layout, keys and buttons.
 #include "app/ui/Program.h"
-#include "config/Context.h"
 #include "points/ui/FrmPoints.h"
+#include "state/Context.h"
 #include "support/Captions.h"
 #include "support/Fakes.h"
 #include "support/ProgramFixture.h"

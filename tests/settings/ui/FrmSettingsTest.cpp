@@ -1,7 +1,7 @@
 // The settings dialog's real widgets on the offscreen platform.
 #include "app/ui/Program.h"
-#include "config/Context.h"
 #include "settings/ui/FrmSettings.h"
+#include "state/Context.h"
 #include "support/Fakes.h"
 #include "support/ProgramFixture.h"
 #include "support/TempDirs.h"

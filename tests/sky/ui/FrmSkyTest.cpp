@@ -2,7 +2,6 @@
 // the View menu, its place kept in the store, "Save image...", the progress
 // line, and what the program's exit leaves for the next start.
 #include "app/ui/Program.h"
-#include "config/Context.h"
 #include "config/StoreKeys.h"
 #include "platform/SettingsStore.h"
 #include "points/PointLine.h"
@@ -10,6 +9,7 @@
 #include "sky/SkyViewPlacement.h"
 #include "sky/ui/FrmSky.h"
 #include "sky/ui/SkyCanvas.h"
+#include "state/Context.h"
 #include "support/Fakes.h"
 #include "support/ProgramFixture.h"
 #include "support/TempDirs.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The horizon limits editor's state: what its window shows (in twips) and
 // the editing state kept between openings.
-#include "limits/HorizonProfile.h"
 #include "platform/Observable.h"
+#include "state/HorizonProfile.h"
 
 #include <optional>
 #include <string>

@@ -3,7 +3,7 @@
 // store (section "Observatory", key "backend", default "simulator"). A ProgID
 // of the wrong kind, an unknown backend, or a backend without that object
 // fails with 429 "Cannot create object " + the ProgID.
-#include "observatory/Automation.h"
+#include "devices/Automation.h"
 
 #include <functional>
 #include <map>

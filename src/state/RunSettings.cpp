@@ -1,4 +1,4 @@
-#include "config/RunSettings.h"
+#include "state/RunSettings.h"
 
 namespace vantrel {
 

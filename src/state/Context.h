@@ -2,19 +2,18 @@
 // Everything the program shares from start-up to exit: the store, the run
 // settings and state, the windows' fields and the seams to the outside.
 // One instance, owned by main() (or by a test).
-#include "app/MainWindowFields.h"
-#include "config/RunSettings.h"
-#include "config/RunState.h"
-#include "limits/HorizonProfile.h"
-#include "limits/LimitsEditorFields.h"
-#include "observatory/Connections.h"
-#include "observatory/ObjectFactory.h"
+#include "devices/ObjectFactory.h"
+#include "devices/ObservatoryObjects.h"
 #include "platform/Seams.h"
 #include "platform/SettingsStore.h"
-#include "points/PointListFields.h"
-#include "points/PointTable.h"
-#include "settings/SettingsFields.h"
-
+#include "state/HorizonProfile.h"
+#include "state/LimitsEditorFields.h"
+#include "state/MainWindowFields.h"
+#include "state/PointListFields.h"
+#include "state/PointTable.h"
+#include "state/RunSettings.h"
+#include "state/RunState.h"
+#include "state/SettingsFields.h"
 
 namespace vantrel {
 

@@ -1,23 +1,16 @@
-#include "limits/HorizonProfile.h"
+#include "limits/HorizonLimits.h"
 
-#include "config/Context.h"
 #include "config/Output.h"
 #include "config/StoreKeys.h"
 #include "platform/AutomationError.h"
 #include "platform/NumberText.h"
+#include "state/Context.h"
 
 #include <cstdint>
 #include <limits>
 #include <vector>
 
 namespace vantrel {
-
-std::array<std::array<int, 3>, HorizonProfile::kRows> HorizonProfile::initialRows() {
-    std::array<std::array<int, 3>, kRows> rows{};
-    for (auto& row : rows) row = {kUnset, kUnset, kUnset};
-    rows[360] = {kUnset, 0, kUnset};
-    return rows;
-}
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Values a run shares with the buttons and the timer. Everything runs on the
 // one user-interface thread: handlers only set these, the run reads them at
 // its checks.
-#include "config/RunProgress.h"
+#include "state/RunProgress.h"
 
 #include <string>
 

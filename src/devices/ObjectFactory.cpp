@@ -1,4 +1,4 @@
-#include "observatory/ObjectFactory.h"
+#include "devices/ObjectFactory.h"
 
 #include "platform/AutomationError.h"
 #include "platform/SettingsStore.h"
