@@ -30,7 +30,7 @@ void checkBinning(const char* member, std::int16_t value) {
 
 const std::string& IndiCamera::device(const char* member) {
     session_->pump();
-    session_->requireConnected(session_->cameraConnected, "camera", member);
+    session_->requireConnected(session_->camera.connected, "camera", member);
     return session_->settings().camera;
 }
 
@@ -41,26 +41,26 @@ void IndiCamera::Connect() {
     if (!s.settings().filterWheel.empty())
         s.connectDevice(s.settings().filterWheel, "indiFilterWheel", {"FILTER_SLOT", "FILTER_NAME"});
     s.receiveBlobs(s.settings().camera, kImageBlob);
-    s.cameraConnected = true;
+    s.camera.connected = true;
 }
 
-void IndiCamera::lAsynchronous(std::int16_t value) { session_->camera.asynchronous = value; }
+void IndiCamera::lAsynchronous(std::int16_t value) { session_->camera.settings.asynchronous = value; }
 
 void IndiCamera::Frame(std::int16_t value) {
     if (value < 1 || value > 4) invalid("Frame", "the frame type must be 1 (light), 2 (bias), 3 (dark) or 4 (flat).");
-    session_->camera.frame = value;
+    session_->camera.settings.frame = value;
 }
 
-void IndiCamera::Series(std::int16_t value) { session_->camera.series = value; }
-void IndiCamera::AutoSaveOn(std::int16_t value) { session_->camera.autoSave = value; }
+void IndiCamera::Series(std::int16_t value) { session_->camera.settings.series = value; }
+void IndiCamera::AutoSaveOn(std::int16_t value) { session_->camera.settings.autoSave = value; }
 
 void IndiCamera::AutoSavePrefix(const std::string& value) {
     if (value.find('/') != std::string::npos) invalid("AutoSavePrefix", "the prefix cannot hold \"/\".");
-    session_->camera.autoSavePrefix = value;
+    session_->camera.settings.autoSavePrefix = value;
 }
 
 // INDI has no standard dark subtraction; the choice is kept and not acted on.
-void IndiCamera::ImageReduction(std::int16_t value) { session_->camera.imageReduction = value; }
+void IndiCamera::ImageReduction(std::int16_t value) { session_->camera.settings.imageReduction = value; }
 
 std::vector<std::string> IndiCamera::filterNames(const char* member) {
     device(member);
@@ -77,44 +77,54 @@ void IndiCamera::FilterIndexZeroBased(std::int16_t value) {
     if (value < 0 || static_cast<std::size_t>(value) >= std::max<std::size_t>(count, 1))
         invalid("FilterIndexZeroBased", count == 0 ? std::string("there is no filter wheel.")
                                                    : "the filter index must be 0 to " + std::to_string(count - 1) + ".");
-    session_->camera.filterIndex = value;
+    session_->camera.settings.filterIndex = value;
     if (count > 0)
         session_->sendNumbers(session_->settings().filterWheel, "FILTER_SLOT", {{"FILTER_SLOT_VALUE", value + 1.0}});
 }
 
-void IndiCamera::Subframe(bool value) { session_->camera.subframe = value; }
+void IndiCamera::Subframe(bool value) { session_->camera.settings.subframe = value; }
 
 void IndiCamera::BinX(std::int16_t value) {
     checkBinning("BinX", value);
-    session_->camera.binX = value;
+    session_->camera.settings.binX = value;
 }
 
-std::int16_t IndiCamera::BinX() { return session_->camera.binX; }
+std::int16_t IndiCamera::BinX() { return session_->camera.settings.binX; }
 
 void IndiCamera::BinY(std::int16_t value) {
     checkBinning("BinY", value);
-    session_->camera.binY = value;
+    session_->camera.settings.binY = value;
 }
 
 void IndiCamera::exposureTime(double seconds) {
     if (!std::isfinite(seconds) || seconds < 0 || seconds > 86400)
         invalid("exposureTime", "the exposure time must be 0 to 86400 seconds, not " + formatNumber(seconds) + ".");
-    session_->camera.exposureSeconds = seconds;
+    session_->camera.settings.exposureSeconds = seconds;
 }
 
 void IndiCamera::SubframeLeft(std::int32_t value) {
-    session_->camera.left = std::max<std::int64_t>(0, static_cast<std::int64_t>(value) * session_->camera.binX);
+    CameraSettings& c = session_->camera.settings;
+    c.left = std::max<std::int64_t>(0, static_cast<std::int64_t>(value) * c.binX);
 }
-std::int32_t IndiCamera::SubframeLeft() { return static_cast<std::int32_t>(session_->camera.left / session_->camera.binX); }
+std::int32_t IndiCamera::SubframeLeft() {
+    const CameraSettings& c = session_->camera.settings;
+    return static_cast<std::int32_t>(c.left / c.binX);
+}
 void IndiCamera::SubframeTop(std::int32_t value) {
-    session_->camera.top = std::max<std::int64_t>(0, static_cast<std::int64_t>(value) * session_->camera.binX);
+    CameraSettings& c = session_->camera.settings;
+    c.top = std::max<std::int64_t>(0, static_cast<std::int64_t>(value) * c.binX);
 }
-std::int32_t IndiCamera::SubframeTop() { return static_cast<std::int32_t>(session_->camera.top / session_->camera.binX); }
+std::int32_t IndiCamera::SubframeTop() {
+    const CameraSettings& c = session_->camera.settings;
+    return static_cast<std::int32_t>(c.top / c.binX);
+}
 void IndiCamera::SubframeRight(std::int32_t value) {
-    session_->camera.right = std::max<std::int64_t>(0, static_cast<std::int64_t>(value) * session_->camera.binX);
+    CameraSettings& c = session_->camera.settings;
+    c.right = std::max<std::int64_t>(0, static_cast<std::int64_t>(value) * c.binX);
 }
 void IndiCamera::SubframeBottom(std::int32_t value) {
-    session_->camera.bottom = std::max<std::int64_t>(0, static_cast<std::int64_t>(value) * session_->camera.binX);
+    CameraSettings& c = session_->camera.settings;
+    c.bottom = std::max<std::int64_t>(0, static_cast<std::int64_t>(value) * c.binX);
 }
 
 double IndiCamera::chip(const char* member, const char* element) {
@@ -122,11 +132,11 @@ double IndiCamera::chip(const char* member, const char* element) {
 }
 
 std::int32_t IndiCamera::WidthInPixels() {
-    return static_cast<std::int32_t>(chip("WidthInPixels", "CCD_MAX_X") / session_->camera.binX);
+    return static_cast<std::int32_t>(chip("WidthInPixels", "CCD_MAX_X") / session_->camera.settings.binX);
 }
 
 std::int32_t IndiCamera::HeightInPixels() {
-    return static_cast<std::int32_t>(chip("HeightInPixels", "CCD_MAX_Y") / session_->camera.binY);
+    return static_cast<std::int32_t>(chip("HeightInPixels", "CCD_MAX_Y") / session_->camera.settings.binY);
 }
 
 std::int16_t IndiCamera::lNumberFilters() {
@@ -144,7 +154,7 @@ std::string IndiCamera::szFilterName(std::int16_t index) {
 void IndiCamera::takeImage() {
     const std::string& camera = device("takeImage");
     IndiSession& s = *session_;
-    const CameraSettings& c = s.camera;
+    const CameraSettings& c = s.camera.settings;
     const double maxX = chip("takeImage", "CCD_MAX_X"), maxY = chip("takeImage", "CCD_MAX_Y");
     double left = 0, top = 0, right = maxX, bottom = maxY;
     if (c.subframe) {
@@ -162,35 +172,35 @@ void IndiCamera::takeImage() {
     // Where the mount points as the exposure starts: the solver's hint.
     std::optional<SkyPosition> mount = mountJNow(s);
     if (mount) mount = apparentToJ2000(*mount, s.utc());
-    s.exposure = Exposure{s.tree().sequence(), s.seconds(), c.exposureSeconds, mount};
+    s.camera.exposure = Exposure{s.tree().sequence(), s.seconds(), c.exposureSeconds, mount};
     s.sendNumbers(camera, kExposure, {{"CCD_EXPOSURE_VALUE", c.exposureSeconds}});
 }
 
 std::int16_t IndiCamera::IsExposureComplete() {
     const std::string& camera = device("IsExposureComplete");
     IndiSession& s = *session_;
-    if (!s.exposure) return 1;
-    const Exposure e = *s.exposure;
+    if (!s.camera.exposure) return 1;
+    const Exposure e = *s.camera.exposure;
     const PropertyRecord* r = s.tree().find(camera, kExposure);
     // Only an image sent after this exposure went Busy is its image: one that
     // an earlier, aborted exposure still sends is not.
     const bool started = r && r->lastBusy > e.sentAt;
     if (started && s.tree().lastBlobSequence(camera) > r->lastBusy) {
-        s.exposure.reset();
+        s.camera.exposure.reset();
         const BlobArrival& blob = *s.tree().lastBlob(camera);
         auto record = std::make_shared<CameraImageRecord>();
         record->path = saveCameraImage(blob.bytes->data(), blob.bytes->size(), s.imageFolder(),
-                                       s.camera.autoSavePrefix, e.mountJ2000, kDefaultBlobLimitBytes);
-        s.lastImage = std::move(record);
+                                       s.camera.settings.autoSavePrefix, e.mountJ2000, kDefaultBlobLimitBytes);
+        s.camera.lastImage = std::move(record);
         return 1;
     }
     if (r && r->lastAlert > e.sentAt) {
-        s.exposure.reset();
+        s.camera.exposure.reset();
         throw AutomationError(indierr::DeviceAlert,
                               "IsExposureComplete: the INDI camera \"" + camera + "\" reported the exposure failed.");
     }
     if (s.seconds() - e.startSeconds > e.seconds + kImageWaitSeconds) {
-        s.exposure.reset();
+        s.camera.exposure.reset();
         throw AutomationError(indierr::DeviceTimeout, "IsExposureComplete: no image came from the INDI camera \"" +
                                                           camera + "\" within " +
                                                           formatNumber(kImageWaitSeconds) +
@@ -202,7 +212,7 @@ std::int16_t IndiCamera::IsExposureComplete() {
 std::string IndiCamera::ExposureStatus() {
     const std::string& camera = device("ExposureStatus");
     IndiSession& s = *session_;
-    if (!s.exposure) return "Ready";
+    if (!s.camera.exposure) return "Ready";
     const PropertyRecord* r = s.tree().find(camera, kExposure);
     auto left = s.tree().number(camera, kExposure, "CCD_EXPOSURE_VALUE");
     if (r && r->value.state == PropertyState::Busy && left && *left > 0)
@@ -212,8 +222,8 @@ std::string IndiCamera::ExposureStatus() {
 
 void IndiCamera::Abort() {
     const std::string& camera = device("Abort");
-    if (!session_->exposure) return;
-    session_->exposure.reset();
+    if (!session_->camera.exposure) return;
+    session_->camera.exposure.reset();
     session_->sendSwitch(camera, "CCD_ABORT_EXPOSURE", "ABORT");
 }
 

@@ -10,13 +10,13 @@ constexpr const char* kPosition = "ABS_DOME_POSITION";
 
 const std::string& IndiDome::device(const char* member) {
     session_->pump();
-    session_->requireConnected(session_->domeConnected, "dome", member);
+    session_->requireConnected(session_->dome.connected, "dome", member);
     return session_->settings().dome;
 }
 
 void IndiDome::Connect() {
     session_->connectDevice(session_->settings().dome, "indiDome", {kPosition});
-    session_->domeConnected = true;
+    session_->dome.connected = true;
 }
 
 std::int16_t IndiDome::IsSlewComplete() {
@@ -43,6 +43,6 @@ double IndiDome::dEl() {
     return el_;
 }
 
-void IndiDome::Disconnect() { session_->domeConnected = false; }
+void IndiDome::Disconnect() { session_->dome.connected = false; }
 
 }  // namespace vantrel::indi

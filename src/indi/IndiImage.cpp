@@ -24,12 +24,12 @@ const WcsSolution& IndiImage::solved(const char* member) {
 }
 
 void IndiImage::AttachToActiveImager() {
-    image_ = session_->lastImage;
+    image_ = session_->camera.lastImage;
     if (!image_) throw AutomationError(indierr::NoImage, "No image has been taken");
 }
 
 void IndiImage::AttachToActive() {
-    image_ = session_->lastImage;
+    image_ = session_->camera.lastImage;
     if (!image_) throw AutomationError(indierr::NoImage, "No image is open");
 }
 

@@ -23,9 +23,9 @@ void IndiSession::pump() {
     for (Update& update : link_->updates().takeAll()) tree_.apply(std::move(update));
     if (serverConnected_ && tree_.serverLost()) {
         serverConnected_ = false;
-        theSkyConnected = telescopeConnected = cameraConnected = domeConnected = false;
-        move.reset();
-        exposure.reset();
+        theSky.connected = mount.connected = camera.connected = dome.connected = false;
+        mount.move.reset();
+        camera.exposure.reset();
     }
 }
 

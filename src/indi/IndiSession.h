@@ -1,9 +1,10 @@
 #pragma once
 // What the INDI objects share, on the program's thread: the link to the
-// server, the picture of its devices, which objects are connected, the
-// mount's move in progress, the camera's settings and exposure, and the last
-// image. Everything that waits looks at the server through `pump()` and
-// sleeps between looks through the event pump, so no wait spins a core.
+// server, the picture of its devices, and for each device what its objects
+// set and watch (connections, the mount's move in progress, the camera's
+// settings, exposure and last image). Everything that waits looks at the
+// server through `pump()` and sleeps between looks through the event pump,
+// so no wait spins a core.
 #include "devices/CameraSettings.h"
 #include "indi/DeviceTree.h"
 #include "indi/IndiLink.h"
@@ -54,6 +55,27 @@ struct CameraImageRecord {
     std::vector<MatchedStar> matched;
 };
 
+// What the objects set and read, one struct a device. Connections belong to
+// the session, not to one object.
+struct SkyProgramState {  // TheSky
+    bool connected = false;
+};
+struct MountState {
+    bool connected = false;
+    std::int16_t asynchronous = 0;  // 0: SlewToAzAlt and Park wait for the move
+    std::optional<MountMove> move;  // until it settles into lastSlewError
+    std::int32_t lastSlewError = 0;
+};
+struct CameraState {
+    bool connected = false;
+    CameraSettings settings;  // sent when an exposure starts
+    std::optional<Exposure> exposure;
+    std::shared_ptr<CameraImageRecord> lastImage;  // also the image object's and AutoMap's
+};
+struct DomeState {
+    bool connected = false;
+};
+
 class IndiSession {
 public:
     IndiSession(IndiSettings settings, SolverSettings solver, std::unique_ptr<IndiLink> link, IndiEnvironment env);
@@ -85,18 +107,11 @@ public:
     // The number, or AutomationError DeviceMissing naming it.
     double number(const std::string& device, const std::string& property, const std::string& element) const;
 
-    // Connections belong to the session, not to one object.
-    bool theSkyConnected = false, telescopeConnected = false, cameraConnected = false, domeConnected = false;
+    SkyProgramState theSky;
+    MountState mount;
+    CameraState camera;
+    DomeState dome;
 
-    // --- mount
-    std::int16_t asynchronous = 0;
-    std::optional<MountMove> move;
-    std::int32_t lastSlewError = 0;
-
-    // --- camera
-    CameraSettings camera;
-    std::optional<Exposure> exposure;
-    std::shared_ptr<CameraImageRecord> lastImage;
     std::string imageFolder() const { return env_.dataFolder + "/INDI/Images/"; }
     std::string modelPath() const { return env_.dataFolder + "/INDI/model.csv"; }
 

@@ -24,8 +24,8 @@ Site siteOf(const IndiSession& s) {
 
 // Settles the move in progress once it has ended: sets the last slew error.
 void settleMove(IndiSession& s) {
-    if (!s.move) return;
-    const MountMove& m = *s.move;
+    if (!s.mount.move) return;
+    const MountMove& m = *s.mount.move;
     const PropertyRecord* r = s.tree().find(s.settings().telescope, m.property);
     std::optional<std::int32_t> outcome;
     if (!r) {
@@ -40,8 +40,8 @@ void settleMove(IndiSession& s) {
         outcome = kSlewNotStarted;
     }
     if (!outcome) return;
-    s.lastSlewError = *outcome;
-    s.move.reset();
+    s.mount.lastSlewError = *outcome;
+    s.mount.move.reset();
 }
 
 }  // namespace
@@ -69,27 +69,27 @@ std::optional<AzAlt> mountAzAlt(const IndiSession& s) {
 
 const std::string& IndiTelescope::device(const char* member) {
     session_->pump();
-    session_->requireConnected(session_->telescopeConnected, "telescope", member);
+    session_->requireConnected(session_->mount.connected, "telescope", member);
     return session_->settings().telescope;
 }
 
 void IndiTelescope::Connect() {
     session_->connectDevice(session_->settings().telescope, "indiTelescope",
                             {kCoords, "ON_COORD_SET", "TELESCOPE_ABORT_MOTION", "GEOGRAPHIC_COORD"});
-    session_->telescopeConnected = true;
+    session_->mount.connected = true;
 }
 
 // Never disconnects the device on the server: other programs may be using it.
-void IndiTelescope::Disconnect() { session_->telescopeConnected = false; }
+void IndiTelescope::Disconnect() { session_->mount.connected = false; }
 
 void IndiTelescope::Asynchronous(std::int16_t value) {
     device("Asynchronous");
-    session_->asynchronous = value;
+    session_->mount.asynchronous = value;
 }
 
 // Waits for the move when moves are synchronous; Stop aborts it.
 void IndiTelescope::startMove() {
-    if (session_->asynchronous != 0) return;
+    if (session_->mount.asynchronous != 0) return;
     const auto& stop = session_->environment().stopRequested;
     bool stopped = false;
     session_->waitUntil(
@@ -110,32 +110,32 @@ void IndiTelescope::SlewToAzAlt(double az, double alt, const std::string&) {
     session_->sendSwitch(mount, "ON_COORD_SET", "TRACK");
     session_->sendNumbers(mount, kCoords, {{"RA", target.raDeg / 15}, {"DEC", target.decDeg}});
     IndiSession* s = session_.get();
-    session_->move = MountMove{kCoords, sentAt, session_->seconds(), [s, target] {
-                                   std::optional<SkyPosition> now = mountJNow(*s);
-                                   return now && separationDeg(*now, target) < kArrivedDeg;
-                               }};
+    session_->mount.move = MountMove{kCoords, sentAt, session_->seconds(), [s, target] {
+                                         std::optional<SkyPosition> now = mountJNow(*s);
+                                         return now && separationDeg(*now, target) < kArrivedDeg;
+                                     }};
     startMove();
 }
 
 std::int16_t IndiTelescope::IsSlewComplete() {
     device("IsSlewComplete");
     settleMove(*session_);
-    return session_->move ? 0 : 1;
+    return session_->mount.move ? 0 : 1;
 }
 
 void IndiTelescope::Abort() {
     const std::string& mount = device("Abort");
     session_->sendSwitch(mount, "TELESCOPE_ABORT_MOTION", "ABORT");
-    if (session_->move) {
-        session_->move.reset();
-        session_->lastSlewError = kSlewAborted;
+    if (session_->mount.move) {
+        session_->mount.move.reset();
+        session_->mount.lastSlewError = kSlewAborted;
     }
 }
 
 std::int32_t IndiTelescope::GetLastSlewError() {
     device("GetLastSlewError");
     settleMove(*session_);
-    return session_->move ? 0 : session_->lastSlewError;
+    return session_->mount.move ? 0 : session_->mount.lastSlewError;
 }
 
 void IndiTelescope::GetAzAlt() {
@@ -179,9 +179,9 @@ void IndiTelescope::Park() {
     const std::uint64_t sentAt = session_->tree().sequence();
     session_->sendSwitch(mount, kPark, "PARK");
     IndiSession* s = session_.get();
-    session_->move = MountMove{kPark, sentAt, session_->seconds(), [s, mount] {
-                                   return s->tree().switchOn(mount, kPark, "PARK").value_or(false);
-                               }};
+    session_->mount.move = MountMove{kPark, sentAt, session_->seconds(), [s, mount] {
+                                         return s->tree().switchOn(mount, kPark, "PARK").value_or(false);
+                                     }};
     startMove();
 }
 

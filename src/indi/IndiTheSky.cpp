@@ -16,20 +16,20 @@ void IndiTheSky::Connect() {
     if (!names.camera.empty()) s.connectDevice(names.camera, "indiCamera", {"CCD_EXPOSURE"});
     if (!names.filterWheel.empty()) s.connectDevice(names.filterWheel, "indiFilterWheel", {"FILTER_SLOT"});
     if (!names.dome.empty()) s.connectDevice(names.dome, "indiDome", {"ABS_DOME_POSITION"});
-    s.theSkyConnected = true;
+    s.theSky.connected = true;
 }
 
-void IndiTheSky::Disconnect() { session_->theSkyConnected = false; }
+void IndiTheSky::Disconnect() { session_->theSky.connected = false; }
 
 // Syncs the mount to the centre of the image just solved, carried from J2000
 // to the mount's JNow, and records the point.
 void IndiTheSky::AutoMap() {
     IndiSession& s = *session_;
     s.pump();
-    s.requireConnected(s.theSkyConnected, "observatory (TheSky)", "AutoMap");
-    if (!s.telescopeConnected)
+    s.requireConnected(s.theSky.connected, "observatory (TheSky)", "AutoMap");
+    if (!s.mount.connected)
         throw AutomationError(indierr::NotConnected, "AutoMap: the telescope is not connected.");
-    std::shared_ptr<CameraImageRecord> image = s.lastImage;
+    std::shared_ptr<CameraImageRecord> image = s.camera.lastImage;
     if (!image || !image->wcs)
         throw AutomationError(indierr::NotSolved,
                               "AutoMap needs a solved image: take an image and solve it (InsertWCS) first.");

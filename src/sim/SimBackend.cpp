@@ -51,7 +51,7 @@ std::unique_ptr<DomeObject> SimBackend::createDome(const std::string& progId) {
 
 DevicePositions SimBackend::positions() {
     DevicePositions now;
-    const MountReading mount = world_->mount();
+    const MountReading mount = world_->mountReading();
     now.mount = DevicePositions::AzAlt{mount.azDeg, mount.altDeg};
     now.domeAz = world_->domeAzimuth();
     return now;

@@ -24,18 +24,18 @@ namespace {
 
 void SimTheSky::Connect() {
     world_->faults().call("TheSky", "Connect");
-    world_->theSkyConnected = true;
+    world_->theSky.connected = true;
 }
 
 void SimTheSky::Disconnect() {
     world_->faults().call("TheSky", "Disconnect");
-    world_->theSkyConnected = false;
+    world_->theSky.connected = false;
 }
 
 void SimTheSky::AutoMap() {
     world_->faults().call("TheSky", "AutoMap");
-    if (!world_->theSkyConnected) notConnected("TheSky", "AutoMap");
-    if (!world_->telescopeConnected)
+    if (!world_->theSky.connected) notConnected("TheSky", "AutoMap");
+    if (!world_->mount.connected)
         throw AutomationError(simerr::CannotMap, "AutoMap: the telescope is not connected.");
     world_->autoMap();
 }
@@ -44,22 +44,22 @@ void SimTheSky::AutoMap() {
 
 void SimTelescope::member(const char* name) {
     world_->faults().call("Telescope", name);
-    if (!world_->telescopeConnected) notConnected("telescope", name);
+    if (!world_->mount.connected) notConnected("telescope", name);
 }
 
 void SimTelescope::Connect() {
     world_->faults().call("Telescope", "Connect");
-    world_->telescopeConnected = true;
+    world_->mount.connected = true;
 }
 
 void SimTelescope::Disconnect() {
     world_->faults().call("Telescope", "Disconnect");
-    world_->telescopeConnected = false;
+    world_->mount.connected = false;
 }
 
 void SimTelescope::Asynchronous(std::int16_t value) {
     member("Asynchronous");
-    world_->asynchronous = value;
+    world_->mount.asynchronous = value;
 }
 
 void SimTelescope::SlewToAzAlt(double az, double alt, const std::string&) {
@@ -84,7 +84,7 @@ std::int32_t SimTelescope::GetLastSlewError() {
 
 void SimTelescope::GetAzAlt() {
     member("GetAzAlt");
-    MountReading m = world_->mount();
+    MountReading m = world_->mountReading();
     az_ = m.azDeg;
     alt_ = m.altDeg;
 }
@@ -101,7 +101,7 @@ double SimTelescope::dAlt() {
 
 void SimTelescope::GetRaDec() {
     member("GetRaDec");
-    MountReading m = world_->mount();
+    MountReading m = world_->mountReading();
     ra_ = m.raHours;
     dec_ = m.decDeg;
 }
@@ -127,44 +127,44 @@ void SimCamera::setting(const char* name) { world_->faults().call("Camera", name
 
 void SimCamera::hardware(const char* name) {
     world_->faults().call("Camera", name);
-    if (!world_->cameraConnected) notConnected("camera", name);
+    if (!world_->camera.connected) notConnected("camera", name);
 }
 
 void SimCamera::Connect() {
     world_->faults().call("Camera", "Connect");
-    world_->cameraConnected = true;
+    world_->camera.connected = true;
 }
 
 void SimCamera::lAsynchronous(std::int16_t value) {
     setting("lAsynchronous");
-    world_->camera.asynchronous = value;
+    world_->camera.settings.asynchronous = value;
 }
 
 void SimCamera::Frame(std::int16_t value) {
     setting("Frame");
     if (value < 1 || value > 4) invalid("Frame", "the frame type must be 1 (light), 2 (bias), 3 (dark) or 4 (flat).");
-    world_->camera.frame = value;
+    world_->camera.settings.frame = value;
 }
 
 void SimCamera::Series(std::int16_t value) {
     setting("Series");
-    world_->camera.series = value;
+    world_->camera.settings.series = value;
 }
 
 void SimCamera::AutoSaveOn(std::int16_t value) {
     setting("AutoSaveOn");
-    world_->camera.autoSave = value;
+    world_->camera.settings.autoSave = value;
 }
 
 void SimCamera::AutoSavePrefix(const std::string& value) {
     setting("AutoSavePrefix");
     if (value.find('/') != std::string::npos) invalid("AutoSavePrefix", "the prefix cannot hold \"/\".");
-    world_->camera.autoSavePrefix = value;
+    world_->camera.settings.autoSavePrefix = value;
 }
 
 void SimCamera::ImageReduction(std::int16_t value) {
     setting("ImageReduction");
-    world_->camera.imageReduction = value;
+    world_->camera.settings.imageReduction = value;
 }
 
 void SimCamera::FilterIndexZeroBased(std::int16_t value) {
@@ -173,66 +173,68 @@ void SimCamera::FilterIndexZeroBased(std::int16_t value) {
     if (value < 0 || static_cast<std::size_t>(value) >= std::max<std::size_t>(count, 1))
         invalid("FilterIndexZeroBased", count == 0 ? std::string("there is no filter wheel.")
                                                    : "the filter index must be 0 to " + std::to_string(count - 1) + ".");
-    world_->camera.filterIndex = value;
+    world_->camera.settings.filterIndex = value;
 }
 
 void SimCamera::Subframe(bool value) {
     setting("Subframe");
-    world_->camera.subframe = value;
+    world_->camera.settings.subframe = value;
 }
 
 void SimCamera::BinX(std::int16_t value) {
     setting("BinX");
     if (value < 1 || value > 3) invalid("BinX", "binning must be 1 to 3.");
-    world_->camera.binX = value;
+    world_->camera.settings.binX = value;
 }
 
 std::int16_t SimCamera::BinX() {
     setting("BinX");
-    return world_->camera.binX;
+    return world_->camera.settings.binX;
 }
 
 void SimCamera::BinY(std::int16_t value) {
     setting("BinY");
     if (value < 1 || value > 3) invalid("BinY", "binning must be 1 to 3.");
-    world_->camera.binY = value;
+    world_->camera.settings.binY = value;
 }
 
 void SimCamera::exposureTime(double seconds) {
     setting("exposureTime");
     if (!std::isfinite(seconds) || seconds < 0 || seconds > 86400)
         invalid("exposureTime", "the exposure time must be 0 to 86400 seconds, not " + formatNumber(seconds) + ".");
-    world_->camera.exposureSeconds = seconds;
+    world_->camera.settings.exposureSeconds = seconds;
 }
 
 void SimCamera::SubframeLeft(std::int32_t value) {
     setting("SubframeLeft");
-    world_->camera.left = static_cast<std::int64_t>(value) * world_->camera.binX;
+    world_->camera.settings.left = static_cast<std::int64_t>(value) * world_->camera.settings.binX;
 }
 
 std::int32_t SimCamera::SubframeLeft() {
     setting("SubframeLeft");
-    return static_cast<std::int32_t>(world_->usedLeft() / world_->camera.binX);
+    return static_cast<std::int32_t>(world_->usedLeft() / world_->camera.settings.binX);
 }
 
 void SimCamera::SubframeTop(std::int32_t value) {
     setting("SubframeTop");
-    world_->camera.top = static_cast<std::int64_t>(value) * world_->camera.binX;
+    world_->camera.settings.top = static_cast<std::int64_t>(value) * world_->camera.settings.binX;
 }
 
 std::int32_t SimCamera::SubframeTop() {
     setting("SubframeTop");
-    return static_cast<std::int32_t>(world_->usedTop() / world_->camera.binX);
+    return static_cast<std::int32_t>(world_->usedTop() / world_->camera.settings.binX);
 }
 
 void SimCamera::SubframeRight(std::int32_t value) {
     setting("SubframeRight");
-    world_->camera.right = std::max<std::int64_t>(0, static_cast<std::int64_t>(value) * world_->camera.binX);
+    CameraSettings& c = world_->camera.settings;
+    c.right = std::max<std::int64_t>(0, static_cast<std::int64_t>(value) * c.binX);
 }
 
 void SimCamera::SubframeBottom(std::int32_t value) {
     setting("SubframeBottom");
-    world_->camera.bottom = std::max<std::int64_t>(0, static_cast<std::int64_t>(value) * world_->camera.binX);
+    CameraSettings& c = world_->camera.settings;
+    c.bottom = std::max<std::int64_t>(0, static_cast<std::int64_t>(value) * c.binX);
 }
 
 std::int32_t SimCamera::WidthInPixels() {
@@ -355,12 +357,12 @@ std::vector<double> SimImageObject::WCSArray(std::int16_t index) {
 
 void SimDome::member(const char* name) {
     world_->faults().call("Dome", name);
-    if (!world_->domeConnected) notConnected("dome", name);
+    if (!world_->dome.connected) notConnected("dome", name);
 }
 
 void SimDome::Connect() {
     world_->faults().call("Dome", "Connect");
-    world_->domeConnected = true;
+    world_->dome.connected = true;
 }
 
 std::int16_t SimDome::IsSlewComplete() {
@@ -371,7 +373,7 @@ std::int16_t SimDome::IsSlewComplete() {
 void SimDome::GetAzEl() {
     member("GetAzEl");
     az_ = world_->domeAzimuth();
-    el_ = world_->mount().altDeg;
+    el_ = world_->mountReading().altDeg;
 }
 
 double SimDome::dAz() {
@@ -386,7 +388,7 @@ double SimDome::dEl() {
 
 void SimDome::Disconnect() {
     world_->faults().call("Dome", "Disconnect");
-    world_->domeConnected = false;
+    world_->dome.connected = false;
 }
 
 }  // namespace vantrel::sim

@@ -134,9 +134,9 @@ void SimObservatory::startMove(double azDeg, double altDeg, bool park) {
     d.to = s.toAz;
     d.duration = std::fabs(shortestTurnDeg(d.from, d.to)) / config_.domeRate;
     d.stall = faults_.nextMotion("Dome").stall;
-    dome_ = d;
+    domeMove_ = d;
 
-    if (asynchronous == 0) {
+    if (mount.asynchronous == 0) {
         // A stalled slew returns after its normal time, still incomplete, so
         // that the caller's poll (and its Stop) still gets a say.
         clock_.waitUntil(t + s.duration);
@@ -184,7 +184,7 @@ std::int32_t SimObservatory::lastSlewError() {
     return refused_ ? *refused_ : lastError_;
 }
 
-MountReading SimObservatory::mount() {
+MountReading SimObservatory::mountReading() {
     update();
     double t = now();
     MountReading m;
@@ -220,21 +220,22 @@ TruePointing SimObservatory::truePointing() {
 // --- dome
 
 double SimObservatory::domeAzAt(double t) const {
-    if (!dome_) return domeRest_;
-    double elapsed = std::max(0.0, t - dome_->start);
-    if (dome_->stall) elapsed = std::min(elapsed, dome_->duration / 2);
-    return normalizeDeg(stepToward(dome_->from, shortestTurnDeg(dome_->from, dome_->to), config_.domeRate * elapsed));
+    if (!domeMove_) return domeRest_;
+    double elapsed = std::max(0.0, t - domeMove_->start);
+    if (domeMove_->stall) elapsed = std::min(elapsed, domeMove_->duration / 2);
+    return normalizeDeg(
+        stepToward(domeMove_->from, shortestTurnDeg(domeMove_->from, domeMove_->to), config_.domeRate * elapsed));
 }
 
 void SimObservatory::settleDome(double t) {
-    if (!dome_ || dome_->stall || t < dome_->start + dome_->duration) return;
-    domeRest_ = dome_->to;
-    dome_.reset();
+    if (!domeMove_ || domeMove_->stall || t < domeMove_->start + domeMove_->duration) return;
+    domeRest_ = domeMove_->to;
+    domeMove_.reset();
 }
 
 bool SimObservatory::domeComplete() {
     update();
-    return !dome_;
+    return !domeMove_;
 }
 
 double SimObservatory::domeAzimuth() {
@@ -244,22 +245,26 @@ double SimObservatory::domeAzimuth() {
 
 // --- camera
 
-int SimObservatory::binnedWidth() const { return config_.chipWidth / std::max<int>(1, camera.binX); }
-int SimObservatory::binnedHeight() const { return config_.chipHeight / std::max<int>(1, camera.binX); }
+int SimObservatory::binnedWidth() const { return config_.chipWidth / std::max<int>(1, camera.settings.binX); }
+int SimObservatory::binnedHeight() const { return config_.chipHeight / std::max<int>(1, camera.settings.binX); }
 
-std::int64_t SimObservatory::usedLeft() const { return std::clamp<std::int64_t>(camera.left, 0, config_.chipWidth - 1); }
-std::int64_t SimObservatory::usedTop() const { return std::clamp<std::int64_t>(camera.top, 0, config_.chipHeight - 1); }
+std::int64_t SimObservatory::usedLeft() const {
+    return std::clamp<std::int64_t>(camera.settings.left, 0, config_.chipWidth - 1);
+}
+std::int64_t SimObservatory::usedTop() const {
+    return std::clamp<std::int64_t>(camera.settings.top, 0, config_.chipHeight - 1);
+}
 
 void SimObservatory::startExposure() {
     finishExposure();
     if (exposure_) throw AutomationError(simerr::Busy, "takeImage: an exposure is already in progress.");
-    const int bin = camera.binX;
+    const CameraSettings& c = camera.settings;
+    const int bin = c.binX;
     ExposureRequest request;
-    if (camera.subframe) {
+    if (c.subframe) {
         std::int64_t left = usedLeft(), top = usedTop();
-        std::int64_t right = camera.right < 0 ? config_.chipWidth : std::min<std::int64_t>(camera.right, config_.chipWidth);
-        std::int64_t bottom =
-            camera.bottom < 0 ? config_.chipHeight : std::min<std::int64_t>(camera.bottom, config_.chipHeight);
+        std::int64_t right = c.right < 0 ? config_.chipWidth : std::min<std::int64_t>(c.right, config_.chipWidth);
+        std::int64_t bottom = c.bottom < 0 ? config_.chipHeight : std::min<std::int64_t>(c.bottom, config_.chipHeight);
         if (right - left < bin || bottom - top < bin)
             throw AutomationError(simerr::InvalidValue,
                                   "takeImage: the subframe is empty (SubframeRight/Bottom must lie beyond Left/Top).");
@@ -271,28 +276,28 @@ void SimObservatory::startExposure() {
     double t = now();
     const TimePoint when = timeAt(t);
     request.truth = truePointing();
-    const MountReading reading = mount();
+    const MountReading reading = mountReading();
     request.mountPointing = ofDateToJ2000({reading.raHours * 15.0, reading.decDeg}, when);
-    request.exposureSeconds = camera.exposureSeconds;
+    request.exposureSeconds = c.exposureSeconds;
     request.binning = bin;
     request.chipWidth = config_.chipWidth;
     request.chipHeight = config_.chipHeight;
     request.pixelScale = config_.pixelScale;
-    if (!config_.filters.empty()) request.filter = config_.filters.at(static_cast<std::size_t>(camera.filterIndex));
+    if (!config_.filters.empty()) request.filter = config_.filters.at(static_cast<std::size_t>(c.filterIndex));
     request.dateUtc = utcText(when);
     // Bias, dark and flat frames show no stars.
-    request.typicalStars = camera.frame == 1 ? config_.stars : 0;
-    if (camera.frame == 1) request.catalogue = catalogueField(request.truth, when);
+    request.typicalStars = c.frame == 1 ? config_.stars : 0;
+    if (c.frame == 1) request.catalogue = catalogueField(request.truth, when);
     request.seed = mixSeed(mixSeed(config_.seed, kExposureStream), static_cast<std::uint64_t>(++exposures_));
 
     Exposure e;
     e.start = t;
-    e.exposeSeconds = camera.exposureSeconds;
+    e.exposeSeconds = c.exposureSeconds;
     e.readoutSeconds = config_.readoutSeconds;
     e.stall = faults_.nextMotion("Camera").stall;
     e.request = request;
     exposure_ = e;
-    if (camera.asynchronous == 0) {
+    if (c.asynchronous == 0) {
         clock_.waitUntil(t + e.exposeSeconds + e.readoutSeconds);
         finishExposure();
     }
@@ -316,7 +321,7 @@ std::optional<CatalogueField> SimObservatory::catalogueField(const TruePointing&
 }
 
 std::string SimObservatory::nextImagePath() {
-    return vantrel::nextImagePath(config_.imageFolder, camera.autoSavePrefix);
+    return vantrel::nextImagePath(config_.imageFolder, camera.settings.autoSavePrefix);
 }
 
 void SimObservatory::finishExposure() {
@@ -326,7 +331,7 @@ void SimObservatory::finishExposure() {
     exposure_.reset();
     lastImage_.reset();
     std::string path;
-    if (camera.autoSave != 0) {
+    if (camera.settings.autoSave != 0) {
         path = nextImagePath();
     } else {
         // Not auto-saved: kept where the image object can still reach it.
@@ -380,7 +385,7 @@ void SimObservatory::autoMap() {
     if (!image || !image->solved)
         throw AutomationError(simerr::CannotMap,
                               "AutoMap needs a solved image: take an image and solve it (InsertWCS) first.");
-    MountReading m = mount();
+    MountReading m = mountReading();
     appendModelPoint(modelPath(), ModelPoint{utcText(clock_.now()), m.raHours, m.decDeg, image->solvedRaHours,
                                              image->solvedDecDeg, image->path});
 }

@@ -49,6 +49,24 @@ struct MountReading {
     double raHours = 0, decDeg = 0;
 };
 
+// What the objects set and the world reads, one struct a device. Connections
+// belong to the observatory, not to one object: a telescope object made later
+// finds the telescope still connected.
+struct SkyProgramState {  // TheSky
+    bool connected = false;
+};
+struct MountState {
+    bool connected = false;
+    std::int16_t asynchronous = 0;  // 0: slewTo and park wait for the move
+};
+struct CameraState {
+    bool connected = false;
+    CameraSettings settings;
+};
+struct DomeState {
+    bool connected = false;
+};
+
 // How the image object solves, and what a real solver needs while it runs.
 struct PlateSolving {
     SolverSettings settings;
@@ -67,23 +85,20 @@ public:
     const std::string& dataFolder() const { return dataFolder_; }
     std::string modelPath() const { return dataFolder_ + "/Simulator/model.csv"; }
 
-    // Connections belong to the observatory, not to one object: a telescope
-    // object made later finds the telescope still connected.
-    bool theSkyConnected = false;
-    bool telescopeConnected = false;
-    bool cameraConnected = false;
-    bool domeConnected = false;
+    SkyProgramState theSky;
+    MountState mount;
+    CameraState camera;
+    DomeState dome;
 
     // --- mount
-    std::int16_t asynchronous = 0;
     // Starts a slew (refused with last slew error 5 below minAltitude); waits
-    // for it when `asynchronous` is 0.
+    // for it when `mount.asynchronous` is 0.
     void slewTo(double azDeg, double altDeg);
     void park();
     bool slewComplete();
     void abortSlew();
     std::int32_t lastSlewError();
-    MountReading mount();
+    MountReading mountReading();
     // Where the optics really point now.
     TruePointing truePointing();
 
@@ -92,7 +107,6 @@ public:
     double domeAzimuth();
 
     // --- camera
-    CameraSettings camera;
     // Chip size at the current binning.
     int binnedWidth() const;
     int binnedHeight() const;
@@ -164,9 +178,11 @@ private:
     long moves_ = 0;                       // seeds each move's random pointing noise
     bool flipped_ = false;                 // German mount west of the meridian
 
+    // Dome at rest, or turning.
     double domeRest_ = 0;
-    std::optional<DomeMove> dome_;
+    std::optional<DomeMove> domeMove_;
 
+    // Camera: the exposure under way, the last image and the star catalogue.
     std::optional<Exposure> exposure_;
     long exposures_ = 0;
     std::shared_ptr<SimImage> lastImage_;

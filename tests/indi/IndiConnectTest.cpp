@@ -127,7 +127,7 @@ protected:
         wcs.crval1 = 46.25;
         wcs.crval2 = 39.5;
         record->wcs = wcs;
-        session().lastImage = record;
+        session().camera.lastImage = record;
     }
     PropertyState syncAnswer = PropertyState::Ok;
     indi::IndiTheSky sky = theSky();
@@ -172,7 +172,7 @@ TEST_F(IndiAutoMapTest, ARefusedOrUnansweredSyncIsAnErrorAndRecordsNothing) {
 }
 
 TEST_F(IndiAutoMapTest, WithoutASolvedImageAutoMapSendsNothing) {
-    session().lastImage->wcs.reset();
+    session().camera.lastImage->wcs.reset();
     EXPECT_THROW(sky.AutoMap(), AutomationError);
     EXPECT_TRUE(link->sent.empty());
 }

@@ -168,7 +168,7 @@ TEST_F(IndiRunTest, StopDuringASlewAbortsTheMountAndStopDuringAnExposureAbortsTh
     bool pressed = false;
     // A second into the first slew.
     atEachWait = [&] {
-        const auto& move = session().move;
+        const auto& move = session().mount.move;
         if (!pressed && move && session().seconds() - move->startSeconds > 1) {
             pressed = true;
             logic.stopClicked();
@@ -189,7 +189,7 @@ TEST_F(IndiRunTest, StopDuringASlewAbortsTheMountAndStopDuringAnExposureAbortsTh
     ctx.main.Text5.set("5");
     pressed = false;
     atEachWait = [&] {
-        const auto& exposure = session().exposure;
+        const auto& exposure = session().camera.exposure;
         if (!pressed && exposure && session().seconds() - exposure->startSeconds > 1) {
             pressed = true;
             logic.stopClicked();

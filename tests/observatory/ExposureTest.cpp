@@ -49,7 +49,7 @@ TEST_P(SubframeTest, CentredWindowInUnbinnedPixelsAndBinningKept) {
     ctx.settingsDialog.optQtr.set(c.qtr);
     open();
     exposeImage(ctx, 2, 1);
-    const auto& camera = world().camera;
+    const auto& camera = world().camera.settings;
     EXPECT_TRUE(camera.subframe);
     EXPECT_EQ(camera.left, c.left);
     EXPECT_EQ(camera.top, c.top);
@@ -67,13 +67,13 @@ TEST_F(ExposureTest, CustKeepsTheCamerasSubframeAndBinning) {
     stored("myAllowSubFrames", "1");
     ctx.settingsDialog.optCust.set(true);
     open();
-    world().camera.left = 10;
-    world().camera.right = 400;
+    world().camera.settings.left = 10;
+    world().camera.settings.right = 400;
     exposeImage(ctx, 2, 1);
-    EXPECT_TRUE(world().camera.subframe);
-    EXPECT_EQ(world().camera.binX, 2);
-    EXPECT_EQ(world().camera.left, 10);
-    EXPECT_EQ(world().camera.right, 400);
+    EXPECT_TRUE(world().camera.settings.subframe);
+    EXPECT_EQ(world().camera.settings.binX, 2);
+    EXPECT_EQ(world().camera.settings.left, 10);
+    EXPECT_EQ(world().camera.settings.right, 400);
 }
 
 TEST_F(ExposureTest, SubframesFollowTheStoreNotTheUnsavedDialog) {
@@ -81,9 +81,9 @@ TEST_F(ExposureTest, SubframesFollowTheStoreNotTheUnsavedDialog) {
     ctx.settingsDialog.chkAllowSubFrames.set(true);
     ctx.settingsDialog.optHalf.set(true);
     open();
-    world().camera.subframe = true;
+    world().camera.settings.subframe = true;
     exposeImage(ctx, 1, 1);
-    EXPECT_FALSE(world().camera.subframe);
+    EXPECT_FALSE(world().camera.settings.subframe);
 }
 
 TEST_F(ExposureTest, StopDuringTheWaitCancelsWithoutResize) {

@@ -38,7 +38,7 @@ protected:
 
 TEST_F(SlewingTest, WithoutTheDomeTwoAsynchronousSlewsAndTheFinalPosition) {
     slew(120, 45, false);
-    EXPECT_EQ(world().asynchronous, 1);
+    EXPECT_EQ(world().mount.asynchronous, 1);
     EXPECT_EQ(calls("Telescope", "SlewToAzAlt"), 2);
     EXPECT_EQ(calls("Dome", "Connect"), 0);
     auto [az, alt] = finalPosition();
@@ -59,7 +59,7 @@ TEST_F(SlewingTest, WithTheDomeSynchronousSlewsAndTheDomeWaitBetweenThem) {
             slewsWhileDomeTurned = calls("Telescope", "SlewToAzAlt");
     };
     slew(120, 45, true);
-    EXPECT_EQ(world().asynchronous, 0);
+    EXPECT_EQ(world().mount.asynchronous, 0);
     EXPECT_EQ(slewsWhileDomeTurned, 1);
     EXPECT_EQ(calls("Telescope", "SlewToAzAlt"), 2);
     EXPECT_EQ(calls("Dome", "Connect"), 1);

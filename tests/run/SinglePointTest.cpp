@@ -29,7 +29,7 @@ TEST_F(SinglePointTest, GoToPointSlewsToTheChosenRow) {
     EXPECT_THAT(ctx.main.txtStatus.text(),
                 EndsWith("Connections completed.\r\nSlewing to point #12\r\nSlewing to: Alt=42, Az=160\r\nSlew complete.\r\n"));
     EXPECT_EQ(ctx.main.lblMsg.get(), "Slew complete.");
-    auto reading = world().mount();
+    auto reading = world().mountReading();
     EXPECT_NEAR(reading.azDeg, 160, 0.1);
     EXPECT_NEAR(reading.altDeg, 42, 0.1);
     EXPECT_TRUE(modal.messages.empty());
