@@ -6,14 +6,20 @@
 
 namespace vantrel {
 
+std::string modelPointLine(const ModelPoint& p) {
+    return p.utc + "," + formatNumber(p.mountRaHours) + "," + formatNumber(p.mountDecDeg) + "," +
+           formatNumber(p.solvedRaHours) + "," + formatNumber(p.solvedDecDeg) + "," + p.imagePath + "," +
+           formatNumber(p.latitudeDeg) + "," + formatNumber(p.longitudeDeg) + "," + formatNumber(p.lstHours) + "," +
+           p.pierSide + "," + formatNumber(p.mountAzDeg) + "," + formatNumber(p.mountAltDeg);
+}
+
 void appendModelPoint(const std::string& path, const ModelPoint& point) {
     const std::string folder = path.substr(0, path.find_last_of('/'));
     if (std::string why = fs::createFolders(folder); !why.empty())
         throw AutomationError(errnum::PathNotFound, "Cannot create the folder " + folder + ": " + why);
     std::string text;
-    if (!fs::fileExists(path)) text = "utc,mountRaHours,mountDecDeg,solvedRaHours,solvedDecDeg,image\r\n";
-    text += point.utc + "," + formatNumber(point.mountRaHours) + "," + formatNumber(point.mountDecDeg) + "," +
-            formatNumber(point.solvedRaHours) + "," + formatNumber(point.solvedDecDeg) + "," + point.imagePath + "\r\n";
+    if (!fs::fileExists(path)) text = std::string(kModelFileHeader) + "\r\n";
+    text += modelPointLine(point) + "\r\n";
     fs::appendText(path, text);
 }
 

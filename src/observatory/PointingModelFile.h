@@ -1,17 +1,33 @@
 #pragma once
 // The file where a backend's AutoMap records each point it added to the
 // pointing model: "utc,mountRaHours,mountDecDeg,solvedRaHours,solvedDecDeg,image"
-// lines, the header written when the file is made.
+// first, then what a fit of the model needs: the site, the local sidereal
+// time, the pier side and the mount's Az/Alt. The header is written when the
+// file is made; a file begun with the six older columns keeps its header.
 #include <string>
 
 namespace vantrel {
 
 struct ModelPoint {
     std::string utc;  // "2026-12-15T03:45:00"
+    // Both pairs apparent of date (the mount's own frame).
     double mountRaHours = 0, mountDecDeg = 0;
     double solvedRaHours = 0, solvedDecDeg = 0;
     std::string imagePath;
+    double latitudeDeg = 0, longitudeDeg = 0;  // east longitude
+    double lstHours = 0;                       // local sidereal time when recorded
+    // "east" (telescope east of the pier, looking west), "west", or "" when
+    // the mount does not say.
+    std::string pierSide;
+    double mountAzDeg = 0, mountAltDeg = 0;
 };
+
+inline constexpr const char* kModelFileHeader =
+    "utc,mountRaHours,mountDecDeg,solvedRaHours,solvedDecDeg,image,"
+    "latitudeDeg,longitudeDeg,lstHours,pierSide,mountAzDeg,mountAltDeg";
+
+// The point's line, without its line end.
+std::string modelPointLine(const ModelPoint& point);
 
 // Appends the point, creating the file's folder when needed. AutomationError
 // 76 when the folder cannot be made, or a file error.

@@ -1,0 +1,47 @@
+#pragma once
+// The pointing terms a model is fitted with, and how far each moves the
+// optics on the sky. Values in arc seconds, signed so that a term's value is
+// the TPOINT-style coefficient (docs/model.md): a shift is where the telescope
+// really points (the plate solve) minus where the mount says it points.
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace vantrel::model {
+
+enum class Term { IH, ID, CH, NP, MA, ME, TF, TX, DAF, FO, HCES, HCEC, DCES, DCEC };
+inline constexpr int kTermCount = 14;
+inline constexpr int kBaseTermCount = 6;  // IH to ME, fitted first
+
+const char* termName(Term term);
+// "IH" -> Term::IH; any letter case. nullopt for an unknown name.
+std::optional<Term> termFromName(std::string_view name);
+inline int termIndex(Term term) { return static_cast<int>(term); }
+inline Term termAt(int index) { return static_cast<Term>(index); }
+
+// Where the mount says it points. `flipped`: a German mount on its other side
+// (telescope east of the pier, looking west), where the declination axis is
+// turned over and ID, CH and NP change sign.
+struct MountPlace {
+    double haRad = 0;  // hour angle, growing westward
+    double decRad = 0;
+    double latitudeRad = 0;
+    bool flipped = false;
+};
+
+// A small offset on the sky in arc seconds: `west` along increasing hour
+// angle as a true angle (that is, delta-HA times cos Dec), `north` along Dec.
+struct SkyShift {
+    double west = 0;
+    double north = 0;
+};
+
+// The shift that 1" of `term` gives at `place`.
+SkyShift termShift(Term term, const MountPlace& place);
+
+using TermValues = std::array<double, kTermCount>;
+
+// The shift of the whole model at `place`.
+SkyShift modelShift(const TermValues& values, const MountPlace& place);
+
+}  // namespace vantrel::model
