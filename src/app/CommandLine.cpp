@@ -10,7 +10,8 @@ namespace vantrel {
 namespace {
 const char* const kUsage =
     "Usage: vantrel2 [--help | --version | --export-horizon FILE | --run POINTFILE |\n"
-    "                 --generate OUTFILE [GRID OPTIONS]]\n"
+    "                 --generate OUTFILE [GRID OPTIONS] |\n"
+    "                 --analyse [MODELFILE] [MODEL OPTIONS] | --export-tpoint FILE [MODELFILE]]\n"
     "\n"
     "Builds a telescope pointing model. With no arguments, opens the main window.\n"
     "\n"
@@ -40,7 +41,22 @@ const char* const kUsage =
     "  --alt-first 0|1    1: columns of equal azimuth; 0: rows of equal altitude\n"
     "  --east-first 0|1   1: start east of the meridian\n"
     "  --init 0|1         1: a small cluster around the first point\n"
-    "  --init-radius R    the cluster's radius in degrees, 1 to 3\n";
+    "  --init-radius R    the cluster's radius in degrees, 1 to 3\n"
+    "  --analyse [MODELFILE]\n"
+    "             Fit the pointing model to the points of MODELFILE (by default the\n"
+    "             model file of the observatory in use; a TPOINT-style file is read\n"
+    "             too) and print each term as \"NAME value sigma\" in arc seconds,\n"
+    "             the sky RMS before and after, warnings and outliers. Exit status\n"
+    "             0 with a fit, 2 without.\n"
+    "  --export-tpoint FILE [MODELFILE]\n"
+    "             Write the points of MODELFILE as a TPOINT-style input file.\n"
+    "             Exit status 0 written, 2 not.\n"
+    "\n"
+    "Model options (with --analyse):\n"
+    "  --exclude LIST     leave out these points, numbered from 1: 3,17\n"
+    "  --terms LIST       fit exactly these terms: IH,ID,CH (otherwise the six\n"
+    "                     base terms and the optional ones that clearly help)\n"
+    "  --json             print the report as JSON\n";
 
 bool isOneOf(const std::string& name, const auto& names) {
     return std::find(std::begin(names), std::end(names), name) != std::end(names);
@@ -62,6 +78,30 @@ std::string parseGenerateOptions(const std::vector<std::string>& arguments, Gene
     }
     return {};
 }
+// The arguments after --analyse: an optional MODELFILE first, then options.
+std::string parseAnalyseOptions(const std::vector<std::string>& arguments, ModelRequest& request) {
+    std::size_t i = 1;
+    if (i < arguments.size() && arguments[i].rfind("--", 0) != 0) {
+        if (arguments[i].empty()) return "--analyse needs a MODELFILE name, not an empty one";
+        request.modelFile = arguments[i++];
+    }
+    bool excludeGiven = false, termsGiven = false;
+    for (; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--json") {
+            if (request.json) return "--json is given twice";
+            request.json = true;
+            continue;
+        }
+        if (argument != "--exclude" && argument != "--terms") return "unknown option '" + argument + "'";
+        bool& given = argument == "--exclude" ? excludeGiven : termsGiven;
+        if (given) return argument + " is given twice";
+        if (i + 1 >= arguments.size()) return argument + " needs a value";
+        given = true;
+        (argument == "--exclude" ? request.exclude : request.terms) = arguments[++i];
+    }
+    return {};
+}
 }  // namespace
 
 CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
@@ -77,6 +117,20 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
         result.exportHorizonPath = arguments[1];
     } else if (arguments.size() == 2 && arguments[0] == "--run" && !arguments[1].empty()) {
         result.runPointFile = arguments[1];
+    } else if (arguments[0] == "--analyse") {
+        ModelRequest request;
+        problem = parseAnalyseOptions(arguments, request);
+        if (problem.empty()) result.analyse = std::move(request);
+    } else if (arguments[0] == "--export-tpoint") {
+        ModelRequest request;
+        if (arguments.size() < 2 || arguments.size() > 3 || arguments[1].empty() || arguments[1].rfind("--", 0) == 0 ||
+            (arguments.size() == 3 && (arguments[2].empty() || arguments[2].rfind("--", 0) == 0))) {
+            problem = "--export-tpoint needs a FILE and at most one MODELFILE";
+        } else {
+            request.exportFile = arguments[1];
+            if (arguments.size() == 3) request.modelFile = arguments[2];
+            result.exportTpoint = std::move(request);
+        }
     } else if (arguments[0] == "--generate") {
         GenerateRequest request;
         if (arguments.size() < 2 || arguments[1].empty() || arguments[1].rfind("--", 0) == 0) {

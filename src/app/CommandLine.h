@@ -14,6 +14,16 @@ struct GenerateRequest {
     std::vector<std::pair<std::string, std::string>> options;
 };
 
+// --analyse [MODELFILE] [--exclude LIST] [--terms LIST] [--json], and
+// --export-tpoint FILE [MODELFILE]. The lists are checked by the command.
+struct ModelRequest {
+    std::string exportFile;  // set for --export-tpoint
+    std::string modelFile;   // empty: the active backend's model file
+    std::string exclude;     // "3,17"
+    std::string terms;       // "IH,ID,CH"
+    bool json = false;
+};
+
 struct CommandLineResult {
     bool openWindow = false;
     // Set for --export-horizon FILE.
@@ -21,6 +31,8 @@ struct CommandLineResult {
     // Set for --run POINTFILE.
     std::string runPointFile;
     std::optional<GenerateRequest> generate;
+    std::optional<ModelRequest> analyse;
+    std::optional<ModelRequest> exportTpoint;
     int exitCode = 0;
     std::string out;  // for standard output
     std::string err;  // for standard error

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessCommands.h"
+#include "app/ModelCommands.h"
 #include "app/ui/Program.h"
 
 #include <QApplication>
@@ -18,6 +19,12 @@ int main(int argc, char** argv) {
     }
     if (command.generate) {
         return vantrel::generateCommand(vantrel::SettingsStore::defaultFolder(), *command.generate, std::cerr);
+    }
+    if (command.analyse) {
+        return vantrel::analyseCommand(vantrel::SettingsStore::defaultFolder(), *command.analyse, std::cout, std::cerr);
+    }
+    if (command.exportTpoint) {
+        return vantrel::exportTpointCommand(vantrel::SettingsStore::defaultFolder(), *command.exportTpoint, std::cerr);
     }
     if (!command.openWindow) {
         std::cout << command.out;

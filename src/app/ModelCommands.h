@@ -1,0 +1,23 @@
+#pragma once
+// The pointing model from the command line: the fit's report and the
+// TPOINT-style export.
+#include "app/CommandLine.h"
+
+#include <ostream>
+#include <string>
+
+namespace vantrel {
+
+// The model file used when none is named: the one that the observatory in
+// use (store key "backend") records into.
+std::string activeModelFile(const std::string& storeFolder);
+
+// --analyse: the report (text or JSON) to `out`; why there is no fit to `err`.
+// Returns 0 with a fit, 2 without.
+int analyseCommand(const std::string& storeFolder, const ModelRequest& request, std::ostream& out, std::ostream& err);
+
+// --export-tpoint FILE [MODELFILE]. Returns 0 when written, 2 with the reason
+// on `err`.
+int exportTpointCommand(const std::string& storeFolder, const ModelRequest& request, std::ostream& err);
+
+}  // namespace vantrel

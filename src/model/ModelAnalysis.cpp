@@ -1,0 +1,196 @@
+#include "model/ModelAnalysis.h"
+
+#include "platform/NumberText.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace vantrel::model {
+
+namespace {
+
+std::string twoDecimals(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    if (std::string(text) == "-0.00") return "0.00";
+    return text;
+}
+
+std::string jsonText(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                    out += escaped;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+std::vector<std::string_view> splitCommas(std::string_view text) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        parts.push_back(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        if (comma == std::string_view::npos) return parts;
+        start = comma + 1;
+    }
+}
+
+double offsetOf(const SkyShift& s) { return std::hypot(s.west, s.north); }
+
+std::string numberList(const std::vector<int>& numbers) {
+    std::string text;
+    for (std::size_t i = 0; i < numbers.size(); ++i) text += (i ? ", " : "") + std::to_string(numbers[i]);
+    return text;
+}
+
+std::vector<int> excludedNumbers(const ModelAnalysis& a) {
+    std::vector<int> numbers;
+    for (std::size_t i = 0; i < a.fit.residuals.size(); ++i)
+        if (a.fit.residuals[i].excluded) numbers.push_back(static_cast<int>(i) + 1);
+    return numbers;
+}
+
+std::string correlationWords(const Correlation& c) {
+    return std::string(termName(c.first)) + " and " + termName(c.second) + " are correlated (" +
+           twoDecimals(c.value) + "): these points hardly tell them apart, so their values are uncertain.";
+}
+
+}  // namespace
+
+ModelAnalysis analyseModelText(std::string_view text, const SiteFallback& site, const AnalyseRequest& request) {
+    ModelAnalysis a;
+    a.contents = readModelText(text);
+    if (a.contents.records.empty()) {
+        a.problem = "The file holds no points that can be read.";
+        return a;
+    }
+    if (std::string missing = completeRecords(a.contents.records, site); !missing.empty()) {
+        a.problem = missing;
+        return a;
+    }
+    for (const ModelRecord& r : a.contents.records) a.samples.push_back(sampleOf(r.point));
+    refit(a, request);
+    return a;
+}
+
+void refit(ModelAnalysis& a, const AnalyseRequest& request) {
+    if (a.samples.empty()) return;
+    FitOptions options;
+    options.terms = request.terms;
+    options.excluded.assign(a.samples.size(), false);
+    for (int number : request.excludedPoints) {
+        if (number < 1 || number > static_cast<int>(a.samples.size())) {
+            a.fit = {};
+            a.problem = "There is no point " + std::to_string(number) + ": the file holds " +
+                        std::to_string(a.samples.size()) + ".";
+            return;
+        }
+        options.excluded[static_cast<std::size_t>(number - 1)] = true;
+    }
+    a.fit = fitModel(a.samples, options);
+    a.problem = a.fit.ok ? "" : a.fit.problem;
+}
+
+std::string reportText(const ModelAnalysis& a) {
+    std::string text;
+    for (const TermEstimate& t : a.fit.terms)
+        text += std::string(termName(t.term)) + " " + twoDecimals(t.value) + " " + twoDecimals(t.sigma) + "\n";
+    text += "Sky RMS " + twoDecimals(a.fit.rmsBefore) + " before, " + twoDecimals(a.fit.rmsAfter) + " after\n";
+    text += "Population SD " + twoDecimals(a.fit.populationSd) + "\n";
+    const std::vector<int> excluded = excludedNumbers(a);
+    text += "Points " + std::to_string(a.fit.used) + " fitted";
+    if (!excluded.empty()) text += ", excluded " + numberList(excluded);
+    text += "\n";
+    for (const Correlation& c : a.fit.correlated) text += "Warning: " + correlationWords(c) + "\n";
+    for (std::size_t i = 0; i < a.fit.residuals.size(); ++i) {
+        const SampleResidual& r = a.fit.residuals[i];
+        if (!r.outlier) continue;
+        const ModelRecord& record = a.contents.records[i];
+        text += "Outlier: point " + std::to_string(i + 1) + " (line " + std::to_string(record.line) +
+                (record.point.imagePath.empty() ? "" : ", image " + record.point.imagePath) + ") is " +
+                twoDecimals(offsetOf(r.after)) + "\" off after the fit, more than " +
+                twoDecimals(kOutlierFactor * a.fit.rmsAfter) + "\" (3 x the sky RMS).\n";
+    }
+    if (!a.contents.skippedLines.empty())
+        text += "Skipped " + std::to_string(a.contents.skippedLines.size()) +
+                (a.contents.skippedLines.size() == 1 ? " line" : " lines") +
+                " that could not be read: " + numberList(a.contents.skippedLines) + "\n";
+    return text;
+}
+
+std::string reportJson(const ModelAnalysis& a) {
+    auto list = [](const std::vector<int>& numbers) {
+        std::string text = "[";
+        for (std::size_t i = 0; i < numbers.size(); ++i) text += (i ? "," : "") + std::to_string(numbers[i]);
+        return text + "]";
+    };
+    std::string json = "{\"terms\":[";
+    for (std::size_t i = 0; i < a.fit.terms.size(); ++i) {
+        const TermEstimate& t = a.fit.terms[i];
+        json += std::string(i ? "," : "") + "{\"name\":" + jsonText(termName(t.term)) +
+                ",\"value\":" + twoDecimals(t.value) + ",\"sigma\":" + twoDecimals(t.sigma) + "}";
+    }
+    json += "],\"skyRms\":{\"before\":" + twoDecimals(a.fit.rmsBefore) + ",\"after\":" + twoDecimals(a.fit.rmsAfter) +
+            "},\"populationSd\":" + twoDecimals(a.fit.populationSd) + ",\"pointsFitted\":" +
+            std::to_string(a.fit.used) + ",\"excluded\":" + list(excludedNumbers(a)) + ",\"correlated\":[";
+    for (std::size_t i = 0; i < a.fit.correlated.size(); ++i) {
+        const Correlation& c = a.fit.correlated[i];
+        json += std::string(i ? "," : "") + "{\"first\":" + jsonText(termName(c.first)) +
+                ",\"second\":" + jsonText(termName(c.second)) + ",\"correlation\":" + twoDecimals(c.value) +
+                ",\"warning\":" + jsonText(correlationWords(c)) + "}";
+    }
+    json += "],\"outliers\":[";
+    bool first = true;
+    for (std::size_t i = 0; i < a.fit.residuals.size(); ++i) {
+        const SampleResidual& r = a.fit.residuals[i];
+        if (!r.outlier) continue;
+        const ModelRecord& record = a.contents.records[i];
+        json += std::string(first ? "" : ",") + "{\"point\":" + std::to_string(i + 1) +
+                ",\"line\":" + std::to_string(record.line) + ",\"image\":" + jsonText(record.point.imagePath) +
+                ",\"offset\":" + twoDecimals(offsetOf(r.after)) + "}";
+        first = false;
+    }
+    json += "],\"skippedLines\":" + list(a.contents.skippedLines) + "}\n";
+    return json;
+}
+
+std::optional<std::vector<int>> parsePointList(std::string_view text) {
+    std::vector<int> numbers;
+    for (std::string_view part : splitCommas(text)) {
+        std::optional<int> n = toExactWhole(part);
+        if (!n || *n < 1) return std::nullopt;
+        numbers.push_back(*n);
+    }
+    return numbers;
+}
+
+std::optional<std::vector<Term>> parseTermList(std::string_view text, std::string& unknown) {
+    std::vector<Term> terms;
+    for (std::string_view part : splitCommas(text)) {
+        std::optional<Term> t = termFromName(part);
+        if (!t) {
+            unknown = std::string(part);
+            return std::nullopt;
+        }
+        bool twice = false;
+        for (Term known : terms) twice = twice || known == *t;
+        if (!twice) terms.push_back(*t);
+    }
+    return terms;
+}
+
+}  // namespace vantrel::model

@@ -1,0 +1,218 @@
+#include "model/ModelFit.h"
+
+#include <Eigen/Dense>
+#include <erfa.h>
+#include <erfam.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace vantrel::model {
+
+namespace {
+
+constexpr double kDegToRad = ERFA_DPI / 180.0;
+constexpr double kRadToArcsec = 180.0 * 3600.0 / ERFA_DPI;
+// Singular values this small against the largest are taken as zero: the
+// points cannot tell those terms apart.
+constexpr double kRankTolerance = 1e-9;
+
+struct Solution {
+    Eigen::VectorXd values;
+    Eigen::MatrixXd unscaledCovariance;  // (A^T W A)^-1 over the columns
+    double weightedSquares = 0;
+    std::vector<int> degenerate;  // column indices that the points cannot separate
+};
+
+Solution solveFor(const std::vector<ModelSample>& samples, const std::vector<int>& rows,
+                  const std::vector<double>& weights, const std::vector<Term>& terms) {
+    const Eigen::Index n = static_cast<Eigen::Index>(rows.size()), m = static_cast<Eigen::Index>(terms.size());
+    Eigen::MatrixXd a(2 * n, m);
+    Eigen::VectorXd b(2 * n);
+    for (Eigen::Index r = 0; r < n; ++r) {
+        const auto index = static_cast<std::size_t>(rows[static_cast<std::size_t>(r)]);
+        const ModelSample& s = samples[index];
+        const double w = std::sqrt(index < weights.size() ? weights[index] : 1.0);
+        for (Eigen::Index c = 0; c < m; ++c) {
+            const SkyShift one = termShift(terms[static_cast<std::size_t>(c)], s.place);
+            a(2 * r, c) = w * one.west;
+            a(2 * r + 1, c) = w * one.north;
+        }
+        b(2 * r) = w * s.offset.west;
+        b(2 * r + 1) = w * s.offset.north;
+    }
+    Eigen::BDCSVD<Eigen::MatrixXd> svd(a, Eigen::ComputeThinU | Eigen::ComputeThinV);
+    const Eigen::VectorXd& sv = svd.singularValues();
+    const double limit = (sv.size() ? sv(0) : 0.0) * kRankTolerance;
+    svd.setThreshold(kRankTolerance);
+    Solution out;
+    out.values = svd.solve(b);
+    const Eigen::MatrixXd& v = svd.matrixV();
+    Eigen::VectorXd inverseSquares = Eigen::VectorXd::Zero(sv.size());
+    for (Eigen::Index i = 0; i < sv.size(); ++i) {
+        if (sv(i) > limit && sv(i) > 0) {
+            inverseSquares(i) = 1.0 / (sv(i) * sv(i));
+            continue;
+        }
+        for (Eigen::Index c = 0; c < m; ++c)
+            if (std::abs(v(c, i)) > 0.1) out.degenerate.push_back(static_cast<int>(c));
+    }
+    out.unscaledCovariance = v * inverseSquares.asDiagonal() * v.transpose();
+    out.weightedSquares = (a * out.values - b).squaredNorm();
+    return out;
+}
+
+// Bayesian information criterion for Gaussian errors of unknown size.
+double criterion(double squares, Eigen::Index equations, std::size_t terms) {
+    const double n = static_cast<double>(equations);
+    const double floor = n * 1e-12;  // a perfect fit must not give minus infinity
+    return n * std::log(std::max(squares, floor) / n) + static_cast<double>(terms) * std::log(n);
+}
+
+bool contains(const std::vector<Term>& terms, Term t) { return std::find(terms.begin(), terms.end(), t) != terms.end(); }
+
+std::string namesOf(const std::vector<Term>& terms, const std::vector<int>& columns) {
+    std::vector<int> unique = columns;
+    std::sort(unique.begin(), unique.end());
+    unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+    std::string text;
+    for (std::size_t i = 0; i < unique.size(); ++i) {
+        if (i) text += i + 1 == unique.size() ? " and " : ", ";
+        text += termName(terms[static_cast<std::size_t>(unique[i])]);
+    }
+    return text;
+}
+
+double hypot2(const SkyShift& s) { return s.west * s.west + s.north * s.north; }
+
+}  // namespace
+
+ModelSample sampleOf(const ModelPoint& p) {
+    const double lst = p.lstHours * 15.0;
+    const double mountHa = (lst - p.mountRaHours * 15.0) * kDegToRad;
+    const double solvedHa = (lst - p.solvedRaHours * 15.0) * kDegToRad;
+    ModelSample s;
+    s.place = {eraAnpm(mountHa), p.mountDecDeg * kDegToRad, p.latitudeDeg * kDegToRad, p.pierSide == "east"};
+    double xi = 0, eta = 0;
+    // The solved position on the tangent plane at the mount's: xi along
+    // increasing hour angle (west), eta north. A solve more than 90 degrees
+    // off (status nonzero) would be no pointing error at all; it stays
+    // a huge offset and shows as an outlier.
+    eraTpxes(solvedHa, p.solvedDecDeg * kDegToRad, mountHa, p.mountDecDeg * kDegToRad, &xi, &eta);
+    s.offset = {xi * kRadToArcsec, eta * kRadToArcsec};
+    return s;
+}
+
+ModelFit fitModel(const std::vector<ModelSample>& samples, const FitOptions& options) {
+    ModelFit fit;
+    std::vector<int> rows;
+    std::vector<bool> fitted(samples.size(), false);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const bool excluded = i < options.excluded.size() && options.excluded[i];
+        const bool weightless = i < options.weights.size() && !(options.weights[i] > 0);
+        if (excluded || weightless) continue;
+        rows.push_back(static_cast<int>(i));
+        fitted[i] = true;
+    }
+    const int n = static_cast<int>(rows.size());
+    fit.used = n;
+
+    std::vector<Term> terms;
+    if (options.terms) {
+        terms = *options.terms;
+        if (terms.empty()) {
+            fit.problem = "No terms to fit.";
+            return fit;
+        }
+        if (n <= static_cast<int>(terms.size())) {
+            fit.problem = std::to_string(n) + (n == 1 ? " point is" : " points are") + " too few for " +
+                          std::to_string(terms.size()) + " terms: at least " + std::to_string(terms.size() + 1) +
+                          " are needed.";
+            return fit;
+        }
+    } else {
+        const int most = n / 3;  // never more terms than a third of the points
+        if (most < 1) {
+            fit.problem = std::to_string(n) + (n == 1 ? " point is" : " points are") +
+                          " too few for a fit: at least 3 are needed.";
+            return fit;
+        }
+        for (int i = 0; i < std::min(most, kBaseTermCount); ++i) terms.push_back(termAt(i));
+    }
+
+    const Eigen::Index equations = 2 * static_cast<Eigen::Index>(n);
+    Solution best = solveFor(samples, rows, options.weights, terms);
+    if (!options.terms) {
+        double score = criterion(best.weightedSquares, equations, terms.size());
+        while (static_cast<int>(terms.size()) < n / 3) {
+            std::optional<Term> pick;
+            Solution pickSolution;
+            double pickScore = score - kCriterionMargin;
+            for (int i = kBaseTermCount; i < kTermCount; ++i) {
+                if (contains(terms, termAt(i))) continue;
+                std::vector<Term> trial = terms;
+                trial.push_back(termAt(i));
+                Solution s = solveFor(samples, rows, options.weights, trial);
+                if (!s.degenerate.empty()) continue;
+                const double trialScore = criterion(s.weightedSquares, equations, trial.size());
+                if (trialScore < pickScore) {
+                    pick = termAt(i);
+                    pickScore = trialScore;
+                    pickSolution = std::move(s);
+                }
+            }
+            if (!pick) break;
+            terms.push_back(*pick);
+            best = std::move(pickSolution);
+            score = pickScore;
+        }
+    }
+    if (!best.degenerate.empty()) {
+        fit.problem = "These points cannot tell " + namesOf(terms, best.degenerate) +
+                      " apart: leave out a term or add points elsewhere on the sky.";
+        return fit;
+    }
+
+    const std::size_t m = terms.size();
+    const double variance = best.weightedSquares / static_cast<double>(equations - static_cast<Eigen::Index>(m));
+    for (std::size_t c = 0; c < m; ++c) {
+        const auto i = static_cast<Eigen::Index>(c);
+        fit.terms.push_back({terms[c], best.values(i), std::sqrt(variance * best.unscaledCovariance(i, i))});
+    }
+    for (std::size_t c = 0; c < m; ++c)
+        for (std::size_t d = c + 1; d < m; ++d) {
+            const auto i = static_cast<Eigen::Index>(c), j = static_cast<Eigen::Index>(d);
+            const double scale = std::sqrt(best.unscaledCovariance(i, i) * best.unscaledCovariance(j, j));
+            const double r = scale > 0 ? best.unscaledCovariance(i, j) / scale : 0.0;
+            if (std::abs(r) > kStrongCorrelation) fit.correlated.push_back({terms[c], terms[d], r});
+        }
+
+    TermValues values{};
+    for (const TermEstimate& t : fit.terms) values[static_cast<std::size_t>(termIndex(t.term))] = t.value;
+    fit.residuals.resize(samples.size());
+    double before = 0, after = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        SampleResidual& r = fit.residuals[i];
+        const SkyShift model = modelShift(values, samples[i].place);
+        r.before = samples[i].offset;
+        r.after = {r.before.west - model.west, r.before.north - model.north};
+        r.excluded = !fitted[i];
+    }
+    for (int i : rows) {
+        before += hypot2(fit.residuals[static_cast<std::size_t>(i)].before);
+        after += hypot2(fit.residuals[static_cast<std::size_t>(i)].after);
+    }
+    fit.rmsBefore = std::sqrt(before / n);
+    fit.rmsAfter = std::sqrt(after / n);
+    fit.populationSd = std::sqrt(after / static_cast<double>(n - static_cast<int>(m)));
+    const double outlierLimit = kOutlierFactor * fit.rmsAfter;
+    for (int i : rows) {
+        SampleResidual& r = fit.residuals[static_cast<std::size_t>(i)];
+        r.outlier = std::sqrt(hypot2(r.after)) > outlierLimit;
+    }
+    fit.ok = true;
+    return fit;
+}
+
+}  // namespace vantrel::model
