@@ -68,3 +68,47 @@ TEST(CommandLine, RunTakesExactlyOnePointFile) {
 
 }  // namespace
 }  // namespace vantrel
+
+namespace vantrel {
+namespace {
+
+TEST(CommandLine, AnalyseTakesAnOptionalFileAndItsOptions) {
+    auto plain = parseCommandLine({"--analyse"});
+    ASSERT_TRUE(plain.analyse);
+    EXPECT_EQ(plain.analyse->modelFile, "");
+    auto full = parseCommandLine({"--analyse", "m.csv", "--exclude", "3,17", "--json", "--terms", "IH,ID"});
+    ASSERT_TRUE(full.analyse) << full.err;
+    EXPECT_EQ(full.analyse->modelFile, "m.csv");
+    EXPECT_EQ(full.analyse->exclude, "3,17");
+    EXPECT_EQ(full.analyse->terms, "IH,ID");
+    EXPECT_TRUE(full.analyse->json);
+    auto exported = parseCommandLine({"--export-tpoint", "out.dat", "m.csv"});
+    ASSERT_TRUE(exported.exportTpoint);
+    EXPECT_EQ(exported.exportTpoint->exportFile, "out.dat");
+    EXPECT_EQ(exported.exportTpoint->modelFile, "m.csv");
+}
+
+TEST(CommandLine, ModelCommandsRefuseWhatTheyCannotUse) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {{"--analyse", "--exclude"}, "vantrel2: --exclude needs a value\n"},
+        {{"--analyse", "--json", "--json"}, "vantrel2: --json is given twice\n"},
+        {{"--analyse", "--terms", "IH", "--terms", "ID"}, "vantrel2: --terms is given twice\n"},
+        {{"--analyse", "m.csv", "other.csv"}, "vantrel2: unknown option 'other.csv'\n"},
+        {{"--export-tpoint"}, "vantrel2: --export-tpoint needs a FILE and at most one MODELFILE\n"},
+        {{"--export-tpoint", "a", "b", "c"}, "vantrel2: --export-tpoint needs a FILE and at most one MODELFILE\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        auto result = parseCommandLine(c.args);
+        EXPECT_FALSE(result.analyse || result.exportTpoint);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_THAT(result.err, ::testing::StartsWith(c.problem));
+    }
+}
+
+}  // namespace
+}  // namespace vantrel

@@ -1,0 +1,99 @@
+#include "app/ModelCommands.h"
+
+#include "platform/NumberText.h"
+#include "support/TempDirs.h"
+
+#include <cstdlib>
+#include <gmock/gmock.h>
+#include <sstream>
+
+namespace vantrel::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+class ModelCommandsTest : public ::testing::Test {
+protected:
+    ModelCommandsTest() {
+        setenv("appdata", data.path().c_str(), 1);
+        unsetenv("APPDATA");
+    }
+    void settings(const std::string& text) { writeAll(config / "Corvane Vantrel II.ini", text); }
+    int analyse(ModelRequest request) { return analyseCommand(config.path(), request, out, err); }
+
+    TempDir config, data;
+    std::ostringstream out, err;
+};
+
+// Six older columns only: the site must come from the store. The mount is
+// off by IH = 36" on every line.
+std::string oldColumns() {
+    std::string text = "utc,mountRaHours,mountDecDeg,solvedRaHours,solvedDecDeg,image\r\n";
+    for (int i = 0; i < 6; ++i) {
+        const double ra = 1 + i;
+        text += "2026-12-15T03:45:0" + std::to_string(i) + "," + formatNumber(ra) + ",0," +
+                formatNumber(ra - 36.0 / 15 / 3600) + ",0,/i/" + std::to_string(i) + ".fits\r\n";
+    }
+    return text;
+}
+
+TEST_F(ModelCommandsTest, TheActiveBackendsFileIsTheDefault) {
+    settings("");
+    EXPECT_EQ(activeModelFile(config.path()), data.path() + "/Vantrel/Simulator/model.csv");
+    settings("[Observatory]\nbackend=INDI\n");
+    EXPECT_EQ(activeModelFile(config.path()), data.path() + "/Vantrel/INDI/model.csv");
+}
+
+TEST_F(ModelCommandsTest, OldColumnsTakeTheSiteFromTheStoreOrTheSimulator) {
+    writeAll(data / "model.csv", oldColumns());
+    ModelRequest request;
+    request.modelFile = data / "model.csv";
+    request.terms = "IH";
+    settings("[Observatory]\nbackend=indi\n");
+    EXPECT_EQ(analyse(request), 2);
+    EXPECT_THAT(err.str(), HasSubstr("set [Observatory] latitude and longitude"));
+
+    for (const char* store : {"[Observatory]\nbackend=indi\nlatitude=40\nlongitude=10\n", ""}) {
+        SCOPED_TRACE(store);
+        settings(store);
+        out.str("");
+        err.str("");
+        EXPECT_EQ(analyse(request), 0) << err.str();
+        EXPECT_THAT(out.str(), ::testing::StartsWith("IH 36.00 0.00\nSky RMS 36.00 before, 0.00 after\n"));
+    }
+}
+
+TEST_F(ModelCommandsTest, RefusalsExitTwoWithAReason) {
+    settings("");
+    struct Case {
+        ModelRequest request;
+        const char* reason;
+    };
+    ModelRequest missing;
+    missing.modelFile = data / "none.csv";
+    ModelRequest badList = missing;
+    badList.exclude = "x";
+    ModelRequest badTerm = missing;
+    badTerm.terms = "IH,QQ";
+    ModelRequest tooFew;
+    tooFew.modelFile = data / "model.csv";
+    writeAll(data / "model.csv", oldColumns());
+    tooFew.terms = "IH,ID,CH,NP,MA,ME";
+    const Case cases[] = {
+        {missing, "vantrel2: cannot read the model file "},
+        {badList, "vantrel2: --exclude takes point numbers from 1 separated by commas, not 'x'\n"},
+        {badTerm, "vantrel2: --terms: unknown term 'QQ'\n"},
+        {tooFew, "vantrel2: 6 points are too few for 6 terms: at least 7 are needed.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        err.str("");
+        out.str("");
+        EXPECT_EQ(analyse(c.request), 2);
+        EXPECT_THAT(err.str(), ::testing::StartsWith(c.reason));
+        EXPECT_EQ(out.str(), "");
+    }
+}
+
+}  // namespace
+}  // namespace vantrel::test
