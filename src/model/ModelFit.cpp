@@ -25,29 +25,48 @@ struct Solution {
     std::vector<int> degenerate;  // column indices that the points cannot separate
 };
 
-Solution solveFor(const std::vector<ModelSample>& samples, const std::vector<int>& rows,
-                  const std::vector<double>& weights, const std::vector<Term>& terms) {
-    const Eigen::Index n = static_cast<Eigen::Index>(rows.size()), m = static_cast<Eigen::Index>(terms.size());
-    Eigen::MatrixXd a(2 * n, m);
-    Eigen::VectorXd b(2 * n);
+// Every term's shift at every fitted point, two rows a point (west, north),
+// weighted, with the offsets beside them; made once, sliced per trial set.
+struct Design {
+    Eigen::MatrixXd shifts;  // 2n x kTermCount
+    Eigen::VectorXd offsets;
+};
+
+Design designFor(const std::vector<ModelSample>& samples, const std::vector<int>& rows,
+                 const std::vector<double>& weights) {
+    const Eigen::Index n = static_cast<Eigen::Index>(rows.size());
+    Design d{Eigen::MatrixXd(2 * n, kTermCount), Eigen::VectorXd(2 * n)};
     for (Eigen::Index r = 0; r < n; ++r) {
         const auto index = static_cast<std::size_t>(rows[static_cast<std::size_t>(r)]);
         const ModelSample& s = samples[index];
         const double w = std::sqrt(index < weights.size() ? weights[index] : 1.0);
-        for (Eigen::Index c = 0; c < m; ++c) {
-            const SkyShift one = termShift(terms[static_cast<std::size_t>(c)], s.place);
-            a(2 * r, c) = w * one.west;
-            a(2 * r + 1, c) = w * one.north;
+        for (int c = 0; c < kTermCount; ++c) {
+            const SkyShift one = termShift(termAt(c), s.place);
+            d.shifts(2 * r, c) = w * one.west;
+            d.shifts(2 * r + 1, c) = w * one.north;
         }
-        b(2 * r) = w * s.offset.west;
-        b(2 * r + 1) = w * s.offset.north;
+        d.offsets(2 * r) = w * s.offset.west;
+        d.offsets(2 * r + 1) = w * s.offset.north;
     }
-    Eigen::BDCSVD<Eigen::MatrixXd> svd(a, Eigen::ComputeThinU | Eigen::ComputeThinV);
+    return d;
+}
+
+// Least squares through a QR decomposition of the tall system, then an SVD of
+// its small triangle: sound when terms are nearly degenerate, and cheap for
+// thousands of points.
+Solution solveFor(const Design& design, const std::vector<Term>& terms) {
+    const Eigen::Index m = static_cast<Eigen::Index>(terms.size());
+    Eigen::MatrixXd a(design.shifts.rows(), m);
+    for (Eigen::Index c = 0; c < m; ++c) a.col(c) = design.shifts.col(termIndex(terms[static_cast<std::size_t>(c)]));
+    Eigen::HouseholderQR<Eigen::MatrixXd> qr(a);
+    const Eigen::VectorXd rotated = qr.householderQ().adjoint() * design.offsets;
+    const Eigen::MatrixXd r = qr.matrixQR().topRows(m).triangularView<Eigen::Upper>();
+    Eigen::JacobiSVD<Eigen::MatrixXd> svd(r, Eigen::ComputeFullU | Eigen::ComputeFullV);
+    svd.setThreshold(kRankTolerance);
     const Eigen::VectorXd& sv = svd.singularValues();
     const double limit = (sv.size() ? sv(0) : 0.0) * kRankTolerance;
-    svd.setThreshold(kRankTolerance);
     Solution out;
-    out.values = svd.solve(b);
+    out.values = svd.solve(rotated.head(m));
     const Eigen::MatrixXd& v = svd.matrixV();
     Eigen::VectorXd inverseSquares = Eigen::VectorXd::Zero(sv.size());
     for (Eigen::Index i = 0; i < sv.size(); ++i) {
@@ -59,7 +78,7 @@ Solution solveFor(const std::vector<ModelSample>& samples, const std::vector<int
             if (std::abs(v(c, i)) > 0.1) out.degenerate.push_back(static_cast<int>(c));
     }
     out.unscaledCovariance = v * inverseSquares.asDiagonal() * v.transpose();
-    out.weightedSquares = (a * out.values - b).squaredNorm();
+    out.weightedSquares = (r * out.values - rotated.head(m)).squaredNorm() + rotated.tail(rotated.size() - m).squaredNorm();
     return out;
 }
 
@@ -142,7 +161,8 @@ ModelFit fitModel(const std::vector<ModelSample>& samples, const FitOptions& opt
     }
 
     const Eigen::Index equations = 2 * static_cast<Eigen::Index>(n);
-    Solution best = solveFor(samples, rows, options.weights, terms);
+    const Design design = designFor(samples, rows, options.weights);
+    Solution best = solveFor(design, terms);
     if (!options.terms) {
         double score = criterion(best.weightedSquares, equations, terms.size());
         while (static_cast<int>(terms.size()) < n / 3) {
@@ -153,7 +173,7 @@ ModelFit fitModel(const std::vector<ModelSample>& samples, const FitOptions& opt
                 if (contains(terms, termAt(i))) continue;
                 std::vector<Term> trial = terms;
                 trial.push_back(termAt(i));
-                Solution s = solveFor(samples, rows, options.weights, trial);
+                Solution s = solveFor(design, trial);
                 if (!s.degenerate.empty()) continue;
                 const double trialScore = criterion(s.weightedSquares, equations, trial.size());
                 if (trialScore < pickScore) {

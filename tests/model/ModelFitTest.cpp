@@ -69,12 +69,13 @@ TEST(ModelFit, GivesBackTheInjectedBaseTermsOnForkAndGermanMounts) {
 }
 
 TEST(ModelFit, EveryOptionalTermInjectedAloneIsChosenAndFound) {
+    // On a German mount: on a fork, DAF is NP and HCEC together and cannot be told from them.
     for (int i = kBaseTermCount; i < kTermCount; ++i) {
         const Term term = termAt(i);
         SCOPED_TRACE(termName(term));
         TermValues injected = baseTerms();
         injected[static_cast<std::size_t>(i)] = 40;
-        const ModelFit fit = fitModel(skySamples(injected, 1, 60, false, 11));
+        const ModelFit fit = fitModel(skySamples(injected, 1, 60, true, 11));
         ASSERT_TRUE(fit.ok) << fit.problem;
         const std::vector<Term> terms = fittedTerms(fit);
         ASSERT_THAT(terms, ::testing::Contains(term));
