@@ -385,9 +385,25 @@ void SimObservatory::autoMap() {
     if (!image || !image->solved)
         throw AutomationError(simerr::CannotMap,
                               "AutoMap needs a solved image: take an image and solve it (InsertWCS) first.");
-    MountReading m = mountReading();
-    appendModelPoint(modelPath(), ModelPoint{utcText(clock_.now()), m.raHours, m.decDeg, image->solvedRaHours,
-                                             image->solvedDecDeg, image->path});
+    const MountReading m = mountReading();
+    const TimePoint when = clock_.now();
+    ModelPoint point;
+    point.utc = utcText(when);
+    point.mountRaHours = m.raHours;
+    point.mountDecDeg = m.decDeg;
+    point.solvedRaHours = image->solvedRaHours;
+    point.solvedDecDeg = image->solvedDecDeg;
+    point.imagePath = image->path;
+    point.latitudeDeg = config_.latitude;
+    point.longitudeDeg = config_.longitude;
+    // The same sidereal time the mount's RA was figured with, so RA and LST
+    // give back the hour angle it reported.
+    point.lstHours = localSiderealDeg(when, config_.longitude) / 15.0;
+    // Flipped is the hour angle >= 0 side: the telescope east of the pier.
+    if (config_.mountType == "gem") point.pierSide = flipped_ ? "east" : "west";
+    point.mountAzDeg = m.azDeg;
+    point.mountAltDeg = m.altDeg;
+    appendModelPoint(modelPath(), point);
 }
 
 }  // namespace vantrel::sim
