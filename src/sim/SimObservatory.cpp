@@ -22,6 +22,8 @@ constexpr std::uint64_t kNoiseStream = 1;
 constexpr std::uint64_t kExposureStream = 2;
 constexpr std::uint64_t kSolveStream = 3;
 
+constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+
 double stepToward(double from, double delta, double maxStep) {
     return from + std::copysign(std::min(std::fabs(delta), maxStep), delta);
 }
@@ -200,8 +202,8 @@ TruePointing SimObservatory::truePointing() {
     double t = now();
     double ha = 0, dec = 0;
     haDecAt(t, ha, dec);
-    PointingTerms terms{config_.IH, config_.ID, config_.CH, config_.NP, config_.MA, config_.ME};
-    SkyOffset offset = pointingError(terms, ha, dec, flipped_);
+    const model::MountPlace place{ha * kDegToRad, dec * kDegToRad, config_.latitude * kDegToRad, flipped_};
+    model::SkyShift offset = model::modelShift(config_.terms, place);
     // Repeatability: fresh noise for every move, steady while the mount rests.
     std::uint64_t key = mixSeed(mixSeed(config_.seed, kNoiseStream), static_cast<std::uint64_t>(moves_));
     offset.west += config_.noise * gaussian(mixSeed(key, 1));
