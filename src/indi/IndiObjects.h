@@ -134,6 +134,9 @@ private:
 // at the clock's time; nothing before the mount has said.
 std::optional<SkyPosition> mountJNow(const IndiSession& session);
 std::optional<AzAlt> mountAzAlt(const IndiSession& session);
+// The mount's site from GEOGRAPHIC_COORD; AutomationError DeviceMissing
+// when the mount has not told it.
+Site mountSite(const IndiSession& session);
 
 // Degrees between two positions, and how close counts as arrived.
 double separationDeg(SkyPosition a, SkyPosition b);

@@ -16,12 +16,6 @@ namespace {
 constexpr const char* kCoords = "EQUATORIAL_EOD_COORD";
 constexpr const char* kPark = "TELESCOPE_PARK";
 
-Site siteOf(const IndiSession& s) {
-    const std::string& mount = s.settings().telescope;
-    return Site{s.number(mount, "GEOGRAPHIC_COORD", "LAT"), s.number(mount, "GEOGRAPHIC_COORD", "LONG"),
-                s.number(mount, "GEOGRAPHIC_COORD", "ELEV")};
-}
-
 // Settles the move in progress once it has ended: sets the last slew error.
 void settleMove(IndiSession& s) {
     if (!s.mount.move) return;
@@ -45,6 +39,12 @@ void settleMove(IndiSession& s) {
 }
 
 }  // namespace
+
+Site mountSite(const IndiSession& s) {
+    const std::string& mount = s.settings().telescope;
+    return Site{s.number(mount, "GEOGRAPHIC_COORD", "LAT"), s.number(mount, "GEOGRAPHIC_COORD", "LONG"),
+                s.number(mount, "GEOGRAPHIC_COORD", "ELEV")};
+}
 
 double separationDeg(SkyPosition a, SkyPosition b) {
     return eraSeps(a.raDeg * ERFA_DD2R, a.decDeg * ERFA_DD2R, b.raDeg * ERFA_DD2R, b.decDeg * ERFA_DD2R) * ERFA_DR2D;
@@ -105,7 +105,7 @@ void IndiTelescope::SlewToAzAlt(double az, double alt, const std::string&) {
     const std::string& mount = device("SlewToAzAlt");
     if (!std::isfinite(az) || !std::isfinite(alt) || alt < -90 || alt > 90)
         throw AutomationError(indierr::InvalidValue, "SlewToAzAlt: altitude must be -90 to 90 degrees.");
-    const SkyPosition target = azAltToJNow(az, alt, siteOf(*session_), session_->utc());
+    const SkyPosition target = azAltToJNow(az, alt, mountSite(*session_), session_->utc());
     const std::uint64_t sentAt = session_->tree().sequence();
     session_->sendSwitch(mount, "ON_COORD_SET", "TRACK");
     session_->sendNumbers(mount, kCoords, {{"RA", target.raDeg / 15}, {"DEC", target.decDeg}});

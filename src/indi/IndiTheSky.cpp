@@ -6,8 +6,22 @@
 #include "platform/AutomationError.h"
 #include "platform/LocalTime.h"
 
+#include <string>
 
 namespace vantrel::indi {
+
+namespace {
+
+// INDI's PIER_EAST is the telescope east of the pier, looking west: the
+// model file's "east". Empty when the mount has no such property or sets
+// neither switch.
+std::string pierSide(const DeviceTree& tree, const std::string& mount) {
+    if (tree.switchOn(mount, "TELESCOPE_PIER_SIDE", "PIER_EAST").value_or(false)) return "east";
+    if (tree.switchOn(mount, "TELESCOPE_PIER_SIDE", "PIER_WEST").value_or(false)) return "west";
+    return "";
+}
+
+}  // namespace
 
 void IndiTheSky::Connect() {
     IndiSession& s = *session_;
@@ -37,6 +51,21 @@ void IndiTheSky::AutoMap() {
     const std::optional<SkyPosition> before = mountJNow(s);
     if (!before) throw AutomationError(indierr::DeviceMissing, "AutoMap: the mount has not told its position.");
     const UtcTime now = s.utc();
+    // What a fit needs besides the two positions, all as of `now`, read
+    // before the sync can move the mount's coordinates.
+    ModelPoint point;
+    point.utc = utcText(now);
+    point.mountRaHours = before->raDeg / 15;
+    point.mountDecDeg = before->decDeg;
+    point.imagePath = image->path;
+    const Site site = mountSite(s);
+    point.latitudeDeg = site.latitudeDeg;
+    point.longitudeDeg = site.longitudeDeg;
+    point.lstHours = localApparentSiderealDeg(site, now) / 15;
+    const AzAlt azAlt = jnowToAzAlt(*before, site, now);
+    point.mountAzDeg = azAlt.azDeg;
+    point.mountAltDeg = azAlt.altDeg;
+    point.pierSide = pierSide(s.tree(), mount);
     const SkyPosition solved = j2000ToApparent({image->wcs->crval1, image->wcs->crval2}, now);
     const double raHours = solved.raDeg / 15;
 
@@ -60,7 +89,9 @@ void IndiTheSky::AutoMap() {
         throw AutomationError(indierr::DeviceTimeout,
                               "AutoMap: the INDI mount \"" + mount + "\" did not take the sync within " +
                                   std::to_string(static_cast<int>(kSyncWaitSeconds)) + " seconds.");
-    appendModelPoint(s.modelPath(), ModelPoint{utcText(now), before->raDeg / 15, before->decDeg, raHours, solved.decDeg, image->path});
+    point.solvedRaHours = raHours;
+    point.solvedDecDeg = solved.decDeg;
+    appendModelPoint(s.modelPath(), point);
 }
 
 }  // namespace vantrel::indi

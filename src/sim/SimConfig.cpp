@@ -110,12 +110,7 @@ SimConfig loadSimConfig(const SettingsStore& store, const std::string& dataFolde
     r.whole("minSolveStars", c.minSolveStars, 0, 100000);
     r.real("northAngle", c.northAngle, anyAngle);
     c.northAngle = std::fmod(std::fmod(c.northAngle, 360.0) + 360.0, 360.0);
-    r.real("IH", c.IH, anyAngle);
-    r.real("ID", c.ID, anyAngle);
-    r.real("CH", c.CH, anyAngle);
-    r.real("NP", c.NP, anyAngle);
-    r.real("MA", c.MA, anyAngle);
-    r.real("ME", c.ME, anyAngle);
+    for (int i = 0; i < model::kTermCount; ++i) r.real(model::termName(model::termAt(i)), c.terms[i], anyAngle);
     r.real("noise", c.noise, notNegative);
     if (auto text = r.raw("seed")) {
         std::string digits = trimmedSetting(*text);

@@ -2,6 +2,7 @@
 // Settings of the simulated observatory: store section "Simulator" of
 // application "Corvane Vantrel II". Every key is optional; a value that cannot
 // be used falls back to the default with a message naming the key.
+#include "model/PointingTerms.h"
 #include "solve/StarCatalogue.h"
 
 #include <cstdint>
@@ -31,9 +32,10 @@ struct SimConfig {
     int stars = 60;                // typical stars caught at 10 s, 1x1, full frame, high up
     int minSolveStars = 8;
     double northAngle = 0;         // position angle of the camera, degrees
-    // Pointing error terms, arc seconds: a modestly misaligned mount, so that a
-    // fresh install has a model worth mapping.
-    double IH = 120, ID = -75, CH = 45, NP = 20, MA = 60, ME = -40;
+    // Pointing error terms, arc seconds, in model::Term order: a modestly
+    // misaligned mount, so that a fresh install has a model worth mapping.
+    // The terms past ME start at 0.
+    model::TermValues terms = {120, -75, 45, 20, 60, -40};
     double noise = 3;              // random pointing noise, arc seconds (1 sigma)
     std::uint64_t seed = 1;
     std::string imageFolder;       // ends in "/"

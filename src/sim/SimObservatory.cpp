@@ -22,6 +22,8 @@ constexpr std::uint64_t kNoiseStream = 1;
 constexpr std::uint64_t kExposureStream = 2;
 constexpr std::uint64_t kSolveStream = 3;
 
+constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+
 double stepToward(double from, double delta, double maxStep) {
     return from + std::copysign(std::min(std::fabs(delta), maxStep), delta);
 }
@@ -200,8 +202,8 @@ TruePointing SimObservatory::truePointing() {
     double t = now();
     double ha = 0, dec = 0;
     haDecAt(t, ha, dec);
-    PointingTerms terms{config_.IH, config_.ID, config_.CH, config_.NP, config_.MA, config_.ME};
-    SkyOffset offset = pointingError(terms, ha, dec, flipped_);
+    const model::MountPlace place{ha * kDegToRad, dec * kDegToRad, config_.latitude * kDegToRad, flipped_};
+    model::SkyShift offset = model::modelShift(config_.terms, place);
     // Repeatability: fresh noise for every move, steady while the mount rests.
     std::uint64_t key = mixSeed(mixSeed(config_.seed, kNoiseStream), static_cast<std::uint64_t>(moves_));
     offset.west += config_.noise * gaussian(mixSeed(key, 1));
@@ -385,9 +387,25 @@ void SimObservatory::autoMap() {
     if (!image || !image->solved)
         throw AutomationError(simerr::CannotMap,
                               "AutoMap needs a solved image: take an image and solve it (InsertWCS) first.");
-    MountReading m = mountReading();
-    appendModelPoint(modelPath(), ModelPoint{utcText(clock_.now()), m.raHours, m.decDeg, image->solvedRaHours,
-                                             image->solvedDecDeg, image->path});
+    const MountReading m = mountReading();
+    const TimePoint when = clock_.now();
+    ModelPoint point;
+    point.utc = utcText(when);
+    point.mountRaHours = m.raHours;
+    point.mountDecDeg = m.decDeg;
+    point.solvedRaHours = image->solvedRaHours;
+    point.solvedDecDeg = image->solvedDecDeg;
+    point.imagePath = image->path;
+    point.latitudeDeg = config_.latitude;
+    point.longitudeDeg = config_.longitude;
+    // The same sidereal time the mount's RA was figured with, so RA and LST
+    // give back the hour angle it reported.
+    point.lstHours = localSiderealDeg(when, config_.longitude) / 15.0;
+    // Flipped is the hour angle >= 0 side: the telescope east of the pier.
+    if (config_.mountType == "gem") point.pierSide = flipped_ ? "east" : "west";
+    point.mountAzDeg = m.azDeg;
+    point.mountAltDeg = m.altDeg;
+    appendModelPoint(modelPath(), point);
 }
 
 }  // namespace vantrel::sim

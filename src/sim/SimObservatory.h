@@ -176,7 +176,7 @@ private:
     std::int32_t lastError_ = 0;
     std::optional<std::int32_t> refused_;  // a refused slew's code, until the next slew starts
     long moves_ = 0;                       // seeds each move's random pointing noise
-    bool flipped_ = false;                 // German mount west of the meridian
+    bool flipped_ = false;                 // German mount aimed west of the meridian: telescope east of the pier
 
     // Dome at rest, or turning.
     double domeRest_ = 0;

@@ -81,19 +81,7 @@ double shortestTurnDeg(double fromDeg, double toDeg) {
     return d > 180.0 ? d - 360.0 : d;
 }
 
-SkyOffset pointingError(const PointingTerms& t, double haDeg, double decDeg, bool flipped) {
-    double h = haDeg * kDegToRad, d = decDeg * kDegToRad;
-    double side = flipped ? -1.0 : 1.0;
-    // The usual terms for dHA (IH + CH sec d + NP tan d - MA cos h tan d +
-    // ME sin h tan d) multiplied through by cos d, so nothing blows up at the pole.
-    SkyOffset o;
-    o.west = t.IH * std::cos(d) + side * t.CH + side * t.NP * std::sin(d) - t.MA * std::cos(h) * std::sin(d) +
-             t.ME * std::sin(h) * std::sin(d);
-    o.north = side * t.ID + t.MA * std::sin(h) + t.ME * std::cos(h);
-    return o;
-}
-
-void applyOffset(double haDeg, double decDeg, const SkyOffset& offset, double& outHaDeg, double& outDecDeg) {
+void applyOffset(double haDeg, double decDeg, const model::SkyShift& offset, double& outHaDeg, double& outDecDeg) {
     double a = 0, b = 0;
     eraTpsts(offset.west * kArcsecToRad, offset.north * kArcsecToRad, haDeg * kDegToRad, decDeg * kDegToRad, &a,
              &b);

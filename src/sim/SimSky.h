@@ -1,7 +1,10 @@
 #pragma once
-// Time, coordinates, the pointing-error model and seeded noise of the
-// simulated observatory. Angles in degrees unless a name says otherwise;
-// hour angle grows westward, azimuth from north through east.
+// Time, coordinates and seeded noise of the simulated observatory (its
+// pointing error is the program's own model, model/PointingTerms.h). Angles
+// in degrees unless a name says otherwise; hour angle grows westward,
+// azimuth from north through east.
+#include "model/PointingTerms.h"
+
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -21,26 +24,9 @@ double normalizeDeg(double deg);                // 0 <= result < 360
 double normalizeHaDeg(double deg);              // -180 <= result < 180
 double shortestTurnDeg(double fromDeg, double toDeg);  // -180 < result <= 180
 
-// Pointing-error terms in arc seconds (see docs/simulator.md).
-struct PointingTerms {
-    double IH = 0, ID = 0, CH = 0, NP = 0, MA = 0, ME = 0;
-};
-
-// Where the optics really point relative to where the mount thinks, as an
-// offset on the sky in arc seconds: `west` along increasing hour angle
-// (already scaled by cos Dec, so it is a true angle), `north` along Dec.
-struct SkyOffset {
-    double west = 0;
-    double north = 0;
-};
-
-// `flipped`: a German mount on the west side of the meridian, where the
-// declination axis is turned over and ID, CH and NP change sign.
-SkyOffset pointingError(const PointingTerms& terms, double haDeg, double decDeg, bool flipped);
-
 // Moves (haDeg, decDeg) by `offset` on the sphere (gnomonic), so that the
 // result stays sound near the pole.
-void applyOffset(double haDeg, double decDeg, const SkyOffset& offset, double& outHaDeg, double& outDecDeg);
+void applyOffset(double haDeg, double decDeg, const model::SkyShift& offset, double& outHaDeg, double& outDecDeg);
 
 // Seeded randomness that depends only on its inputs, never on call order.
 std::uint64_t mixSeed(std::uint64_t a, std::uint64_t b);

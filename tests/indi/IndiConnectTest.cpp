@@ -1,8 +1,11 @@
 #include "indi/IndiErrors.h"
 #include "platform/AutomationError.h"
+#include "platform/LocalTime.h"
 #include "support/IndiFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace vantrel::test {
 namespace {
@@ -144,9 +147,53 @@ TEST_F(IndiAutoMapTest, SyncsTheMountToTheSolvedCentreInJNowAndRecordsThePoint) 
     EXPECT_NEAR(link->sent[1].number("DEC"), jnow.decDeg, 1e-9);
     EXPECT_GT(std::abs(jnow.raDeg - 46.25), 0.1);  // 26 years of precession: JNow is not J2000
     const std::string model = readAll(data / "INDI/model.csv");
-    EXPECT_EQ(model.substr(0, model.find("\r\n")), "utc,mountRaHours,mountDecDeg,solvedRaHours,solvedDecDeg,image");
+    EXPECT_EQ(model.substr(0, model.find("\r\n")),
+              "utc,mountRaHours,mountDecDeg,solvedRaHours,solvedDecDeg,image,"
+              "latitudeDeg,longitudeDeg,lstHours,pierSide,mountAzDeg,mountAltDeg");
     EXPECT_NE(model.find("\r\n2026-12-15T03:00:00,3,40,"), std::string::npos) << model;
-    EXPECT_NE(model.find(",/images/MAP.00000007.FIT\r\n"), std::string::npos);
+    EXPECT_NE(model.find(",/images/MAP.00000007.FIT,"), std::string::npos);
+}
+
+// The site and sidereal time from the mount's GEOGRAPHIC_COORD at the moment
+// of the point, Az/Alt of the position before the sync, and the pier side
+// when the mount tells it.
+TEST_F(IndiAutoMapTest, RecordsSiteSiderealTimeAzAltAndThePierSideTheMountTells) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, bool>> pierSide;  // none: the mount has no TELESCOPE_PIER_SIDE
+        const char* recorded;
+    };
+    const Case cases[] = {
+        {"no pier side property", {}, ""},
+        {"east of the pier", {{"PIER_WEST", false}, {"PIER_EAST", true}}, "east"},
+        {"west of the pier", {{"PIER_WEST", true}, {"PIER_EAST", false}}, "west"},
+        {"neither switch on", {{"PIER_WEST", false}, {"PIER_EAST", false}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.pierSide.empty()) link->switches("Mount", "TELESCOPE_PIER_SIDE", PropertyState::Ok, c.pierSide);
+        // Each sync leaves the mount at the solved centre; put it back.
+        link->numbers("Mount", "EQUATORIAL_EOD_COORD", PropertyState::Ok, {{"RA", 3}, {"DEC", 40}});
+        const UtcTime at = clock.time;
+        sky.AutoMap();
+        std::istringstream file(readAll(data / "INDI/model.csv"));
+        std::string line;
+        for (std::string next; std::getline(file, next);) line = next;
+        std::istringstream columns(line.substr(0, line.find('\r')) + ",");
+        std::vector<std::string> fields;
+        for (std::string field; std::getline(columns, field, ',');) fields.push_back(field);
+        ASSERT_EQ(fields.size(), 12u) << line;
+        const Site site{50, 10, 100};
+        const AzAlt azAlt = jnowToAzAlt({45, 40}, site, at);
+        EXPECT_EQ(fields[0], utcText(at));
+        EXPECT_EQ(fields[6], "50");
+        EXPECT_EQ(fields[7], "10");
+        EXPECT_NEAR(std::stod(fields[8]), localApparentSiderealDeg(site, at) / 15, 1e-9);
+        EXPECT_EQ(fields[9], c.recorded);
+        EXPECT_NEAR(std::stod(fields[10]), azAlt.azDeg, 1e-9);
+        EXPECT_NEAR(std::stod(fields[11]), azAlt.altDeg, 1e-9);
+        clock.time += std::chrono::minutes(30);  // the next point under a turned sky
+    }
 }
 
 TEST_F(IndiAutoMapTest, ARefusedOrUnansweredSyncIsAnErrorAndRecordsNothing) {

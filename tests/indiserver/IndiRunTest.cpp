@@ -145,7 +145,7 @@ TEST_F(IndiRunTest, FourPointsSlewedExposedSavedSolvedAndSynced) {
     ASSERT_EQ(rows.size(), 4u);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].back());
-        ASSERT_EQ(rows[i].size(), 6u);
+        ASSERT_EQ(rows[i].size(), 12u);
         if (i > 0) {
             EXPECT_GT(rows[i][5], rows[i - 1][5]);
         }
@@ -158,6 +158,18 @@ TEST_F(IndiRunTest, FourPointsSlewedExposedSavedSolvedAndSynced) {
         EXPECT_LT(arcminApart(mountRa, mountDec, solvedRa, solvedDec), 1);
         std::printf("point %zu: mount %.5f h %.4f deg, solved %.5f h %.4f deg, %.2f' apart\n", i + 1, mountRa,
                     mountDec, solvedRa, solvedDec, arcminApart(mountRa, mountDec, solvedRa, solvedDec));
+        // The site the mount was given, and a sidereal time and Az/Alt that
+        // turn the recorded RA/Dec into each other there.
+        EXPECT_EQ(rows[i][6], "50");
+        const double lstHours = *toNumber(rows[i][8]);
+        double az = 0, alt = 0;
+        eraHd2ae((lstHours - mountRa) * 15 * ERFA_DD2R, mountDec * ERFA_DD2R, 50 * ERFA_DD2R, &az, &alt);
+        EXPECT_NEAR(*toNumber(rows[i][10]), az * ERFA_DR2D, 1e-6);
+        EXPECT_NEAR(*toNumber(rows[i][11]), alt * ERFA_DR2D, 1e-6);
+        // INDI's simulator is a German mount: west of the meridian the
+        // telescope is east of the pier.
+        const double haHours = std::remainder(lstHours - mountRa, 24.0);
+        EXPECT_EQ(rows[i][9], haHours >= 0 ? "east" : "west") << haHours;
     }
     // Synced: the mount now reports the last solution.
     EXPECT_LT(arcminApart(mountNumber("RA"), mountNumber("DEC"), *toNumber(rows[3][3]), *toNumber(rows[3][4])), 1);

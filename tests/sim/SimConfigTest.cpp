@@ -31,7 +31,7 @@ TEST_F(SimConfigTest, EmptySectionGivesTheDefaultsWithoutMessages) {
     EXPECT_EQ(c.mountType, "fork");
     EXPECT_EQ(c.slewRate, defaults.slewRate);
     EXPECT_EQ(c.chipWidth, defaults.chipWidth);
-    EXPECT_EQ(c.IH, defaults.IH);
+    EXPECT_EQ(c.terms, defaults.terms);
     EXPECT_EQ(c.seed, defaults.seed);
     EXPECT_TRUE(c.filters.empty());
     EXPECT_EQ(c.imageFolder, "/data/Vantrel/Images/");
@@ -49,6 +49,7 @@ TEST_F(SimConfigTest, UsableValuesAreTaken) {
     setting("stars", "0");
     setting("northAngle", "-90");
     setting("ID", "-300");
+    setting("HCEC", "12.5");
     setting("seed", "18446744073709551615");
     setting("imageFolder", "/tmp/pictures");
     setting("faults", "Telescope.Park=5");
@@ -65,7 +66,8 @@ TEST_F(SimConfigTest, UsableValuesAreTaken) {
     EXPECT_EQ(c.filters, (std::vector<std::string>{"L", "R", "G"}));
     EXPECT_EQ(c.stars, 0);
     EXPECT_EQ(c.northAngle, 270);
-    EXPECT_EQ(c.ID, -300);
+    EXPECT_EQ(c.terms[model::termIndex(model::Term::ID)], -300);
+    EXPECT_EQ(c.terms[model::termIndex(model::Term::HCEC)], 12.5);
     EXPECT_EQ(c.seed, 18446744073709551615ull);
     EXPECT_EQ(c.imageFolder, "/tmp/pictures/");
     EXPECT_EQ(c.faults, "Telescope.Park=5");
@@ -113,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Sim, SimConfigNonsenseTest,
                                            Nonsense{"stars", "-1", "60"}, Nonsense{"noise", "-2", "3"},
                                            Nonsense{"readoutSeconds", "-1", "2"},
                                            Nonsense{"seed", "-1", "1"}, Nonsense{"seed", "1e3", "1"},
-                                           Nonsense{"IH", "NaN", "120"}, Nonsense{"parkAlt", "120", "30"},
+                                           Nonsense{"IH", "NaN", "120"}, Nonsense{"DAF", "2'", "0"},
+                                           Nonsense{"parkAlt", "120", "30"},
                                            Nonsense{"minAltitude", "abc", "0"}));
 
 TEST_F(SimConfigTest, EveryBadKeyGetsItsOwnMessage) {

@@ -1,6 +1,7 @@
 // The image object, the pointing model file (AutoMap) and the dome.
 #include "platform/NumberText.h"
 #include "sim/SimFixture.h"
+#include "sim/SimSky.h"
 
 #include <filesystem>
 #include <sstream>
@@ -106,13 +107,75 @@ TEST_F(SimAutoMapTest, AppendsMountAndSolutionToTheModelFile) {
     const sim::SimImage& solved = *world().lastImage();
     std::vector<std::string> model = lines(readAll(dataFolder() + "/Simulator/model.csv"));
     ASSERT_EQ(model.size(), 3u);
-    EXPECT_EQ(model[0], "utc,mountRaHours,mountDecDeg,solvedRaHours,solvedDecDeg,image");
-    EXPECT_EQ(model[1], "2026-03-20T22:00:22," + formatNumber(t->dRA()) + "," + formatNumber(t->dDec()) + "," +
-                            formatNumber(solved.solvedRaHours) + "," + formatNumber(solved.solvedDecDeg) + "," +
-                            i->Path());
+    EXPECT_EQ(model[0],
+              "utc,mountRaHours,mountDecDeg,solvedRaHours,solvedDecDeg,image,"
+              "latitudeDeg,longitudeDeg,lstHours,pierSide,mountAzDeg,mountAltDeg");
+    EXPECT_EQ(model[1].substr(0, model[1].find(i->Path()) + i->Path().size() + 1),
+              "2026-03-20T22:00:22," + formatNumber(t->dRA()) + "," + formatNumber(t->dDec()) + "," +
+                  formatNumber(solved.solvedRaHours) + "," + formatNumber(solved.solvedDecDeg) + "," + i->Path() +
+                  ",");
     EXPECT_EQ(sky->progId(), progids::TheSky5);
     EXPECT_EQ(sky6->progId(), progids::TheSky6);
 }
+
+std::vector<std::string> columns(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string column; std::getline(in, column, ',');) out.push_back(column);
+    if (!line.empty() && line.back() == ',') out.emplace_back();
+    return out;
+}
+
+struct MappedSide {
+    const char* mountType;
+    double az;
+    const char* pierSide;
+};
+
+class SimAutoMapSiteTest : public SimFixture, public ::testing::WithParamInterface<MappedSide> {};
+
+// What a fit needs besides the two positions: the site, the sidereal time
+// that turns the mount's RA into its hour angle, the pier side and Az/Alt.
+TEST_P(SimAutoMapSiteTest, RecordsSiteSiderealTimePierSideAndAzAlt) {
+    const MappedSide& c = GetParam();
+    setting("mountType", c.mountType);
+    setting("latitude", "-33.5");
+    setting("longitude", "149.25");
+    auto sky = backend().createTheSky(progids::TheSky6);
+    sky->Connect();
+    auto t = telescope();
+    slewAndWait(*t, c.az, 50);
+    auto cam = camera();
+    auto i = exposeAndAttach(*cam);
+    i->ScaleInArcsecondsPerPixel(1.77);
+    i->InsertWCS(true);
+    advance(40);  // the sky turns on while the mount tracks
+    sky->AutoMap();
+    t->GetRaDec();
+    t->GetAzAlt();
+    std::vector<std::string> model = lines(readAll(dataFolder() + "/Simulator/model.csv"));
+    ASSERT_EQ(model.size(), 2u);
+    std::vector<std::string> fields = columns(model[1]);
+    ASSERT_EQ(fields.size(), 12u) << model[1];
+    EXPECT_EQ(fields[6], "-33.5");
+    EXPECT_EQ(fields[7], "149.25");
+    EXPECT_EQ(fields[9], c.pierSide);
+    EXPECT_EQ(fields[10], formatNumber(t->dAz()));
+    EXPECT_EQ(fields[11], formatNumber(t->dAlt()));
+    const double lstHours = std::stod(fields[8]);
+    EXPECT_GE(lstHours, 0);
+    EXPECT_LT(lstHours, 24);
+    double haDeg = 0, decDeg = 0;
+    sim::azAltToHaDec(t->dAz(), t->dAlt(), -33.5, haDeg, decDeg);
+    EXPECT_NEAR(sim::normalizeHaDeg((lstHours - t->dRA()) * 15 - haDeg), 0, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sim, SimAutoMapSiteTest,
+                         ::testing::Values(MappedSide{"fork", 60, ""}, MappedSide{"gem", 60, "west"},
+                                           MappedSide{"gem", 300, "east"}),
+                         [](const auto& info) {
+                             return std::string(info.param.mountType) + "_az" + std::to_string(static_cast<int>(info.param.az));
+                         });
 
 TEST_F(SimAutoMapTest, RefusesWithoutASolvedImageOrConnections) {
     auto sky = backend().createTheSky(progids::TheSky6);

@@ -1,4 +1,5 @@
 // The hidden pointing error: what a plate solve finds against what the mount reports.
+#include "model/PointingTerms.h"
 #include "sim/SimFixture.h"
 #include "sim/SimSky.h"
 
@@ -74,6 +75,42 @@ INSTANTIATE_TEST_SUITE_P(
                  [](double h, double) { return 300 * std::sin(h); }},
         TermCase{"ME", 250, 35, [](double h, double d) { return -300 * std::sin(h) * std::sin(d); },
                  [](double h, double) { return 300 * std::cos(h); }}));
+
+// The terms past ME, each alone, at a place on each side of the meridian
+// (the west one on a German mount's flipped side): the solve must differ from
+// the mount by the program's own shift for that term.
+struct Place {
+    const char* mountType;
+    double az, alt;
+};
+
+class SimOptionalTermTest : public SimFixture,
+                            public ::testing::WithParamInterface<std::tuple<model::Term, Place>> {};
+
+TEST_P(SimOptionalTermTest, SolveDiffersFromTheMountByTheModelsShift) {
+    const auto& [term, place] = GetParam();
+    setting("mountType", place.mountType);
+    setting(model::termName(term), "300");
+    Measured m = measure(*this, place.az, place.alt);
+    const bool flipped = std::string(place.mountType) == "gem" && m.haDeg >= 0;
+    const model::SkyShift one = model::termShift(
+        term, {m.haDeg * kD2R, m.decDeg * kD2R, world().config().latitude * kD2R, flipped});
+    // A place where the term barely shows would pass with the term ignored.
+    ASSERT_GT(300 * std::hypot(one.west, one.north), 60) << model::termName(term);
+    EXPECT_NEAR(m.raSky, -300 * one.west, kSolveTolerance) << model::termName(term);
+    EXPECT_NEAR(m.dec, 300 * one.north, kSolveTolerance) << model::termName(term);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sim, SimOptionalTermTest,
+                         ::testing::Combine(::testing::Values(model::Term::TF, model::Term::TX, model::Term::DAF,
+                                                              model::Term::FO, model::Term::HCES, model::Term::HCEC,
+                                                              model::Term::DCES, model::Term::DCEC),
+                                            ::testing::Values(Place{"fork", 100, 40}, Place{"gem", 250, 35})),
+                         [](const auto& info) {
+                             const Place& place = std::get<1>(info.param);
+                             return std::string(model::termName(std::get<0>(info.param))) + "_" + place.mountType +
+                                    "_az" + std::to_string(static_cast<int>(place.az));
+                         });
 
 using SimPointingTest = SimFixture;
 
