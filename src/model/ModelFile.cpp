@@ -4,6 +4,7 @@
 #include "platform/NumberText.h"
 
 #include <erfa.h>
+#include <erfam.h>
 
 #include <cmath>
 #include <cstdio>
