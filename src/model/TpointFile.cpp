@@ -11,13 +11,11 @@ namespace vantrel::model {
 namespace {
 
 // Written to 0.0001 s of RA, 0.001" of Dec and 0.00001 min of sidereal time:
-// read back, a position moves by 0.0008" at most and the sidereal time by
-// 0.0006 s (0.009"). The latitude is written to the whole arc second.
+// read back, RA moves by 0.00005 s (0.00075") at most, Dec by 0.0005" and the
+// sidereal time by 0.0003 s (0.0045"). The latitude keeps whole arc seconds.
 constexpr long long kRaUnitsPerSecond = 10'000;
 constexpr long long kDecUnitsPerSecond = 1'000;
 constexpr long long kLstUnitsPerMinute = 100'000;
-
-// ---- Writing ----
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -26,6 +24,8 @@ std::string_view trimmed(std::string_view text) {
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
     return text;
 }
+
+// ---- Writing ----
 
 // Never a value the file cannot hold.
 double finite(double value) { return std::isfinite(value) ? value : 0.0; }
@@ -294,7 +294,7 @@ bool looksLikeTpoint(std::string_view text) {
         if (isComment(line)) continue;
         if (!captionRead) {
             captionRead = true;
-            if (line.rfind("utc,", 0) == 0) return false;
+            if (line.rfind("utc,mountRaHours,", 0) == 0) return false;  // the model file's header
             if (!isOption(line)) continue;
         }
         if (line.empty()) continue;
