@@ -2,6 +2,7 @@
 
 #include "config/DataFolder.h"
 #include "model/ModelAnalysis.h"
+#include "model/ModelExclusions.h"
 #include "model/TpointFile.h"
 #include "platform/AutomationError.h"
 #include "platform/FileSystem.h"
@@ -82,6 +83,9 @@ int analyseCommand(const std::string& storeFolder, const ModelRequest& request, 
     const std::optional<std::string> text = readModelFile(path, err);
     if (!text) return 2;
     const SettingsStore store(storeFolder);
+    // The points left out in the pointing-model window count too.
+    for (int number : model::readExclusions(path, model::readModelText(*text)))
+        analyse.excludedPoints.push_back(number);
     const model::ModelAnalysis analysis = model::analyseModelText(*text, siteFallback(store), analyse);
     if (!analysis.problem.empty()) {
         err << "vantrel2: " << analysis.problem << "\n";

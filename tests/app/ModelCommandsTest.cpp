@@ -1,9 +1,13 @@
 #include "app/ModelCommands.h"
 
+#include "model/ModelAnalysis.h"
+#include "model/ModelExclusions.h"
 #include "platform/NumberText.h"
 #include "support/TempDirs.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <sstream>
 
@@ -93,6 +97,68 @@ TEST_F(ModelCommandsTest, RefusalsExitTwoWithAReason) {
         EXPECT_THAT(err.str(), ::testing::StartsWith(c.reason));
         EXPECT_EQ(out.str(), "");
     }
+}
+
+TEST_F(ModelCommandsTest, PointsLeftOutBesideTheModelFileAreLeftOutOfTheReport) {
+    settings("");
+    const std::string file = data / "model.csv";
+    std::string text = oldColumns();
+    writeAll(file, text);
+    model::writeExclusions(file, model::readModelText(text), {2, 5});
+    ModelRequest request;
+    request.modelFile = file;
+    request.terms = "IH";
+    request.exclude = "3";
+    EXPECT_EQ(analyse(request), 0) << err.str();
+    EXPECT_THAT(out.str(), HasSubstr("\nPoints 3 fitted, excluded 2, 3, 5\n"));
+
+    // A model begun afresh does not inherit them: they name points by time and image.
+    text.replace(text.find("/i/1.fits"), 9, "/i/X.fits");
+    writeAll(file, text);
+    out.str("");
+    request.exclude = "";
+    EXPECT_EQ(analyse(request), 0) << err.str();
+    EXPECT_THAT(out.str(), HasSubstr("\nPoints 5 fitted, excluded 5\n"));
+
+    model::writeExclusions(file, model::readModelText(text), {});
+    EXPECT_FALSE(std::filesystem::exists(model::exclusionsPath(file)));
+}
+
+TEST_F(ModelCommandsTest, TheTpointExportReadBackGivesTheSameFit) {
+    settings("");
+    // A German mount's points on both sides, from the model's own terms.
+    std::string text = std::string(kModelFileHeader) + "\r\n";
+    for (int i = 0; i < 24; ++i) {
+        ModelPoint p;
+        p.utc = "2026-12-15T03:45:00";
+        p.latitudeDeg = 51.48;
+        p.lstHours = 6 + 0.01 * i;
+        p.mountRaHours = std::fmod(1 + 0.45 * i, 24);
+        p.mountDecDeg = -15 + 8 * (i % 12);
+        p.pierSide = p.lstHours - p.mountRaHours >= 0 ? "east" : "west";
+        p.solvedRaHours = p.mountRaHours - (40 + 3 * (i % 5)) / 54000.0;
+        p.solvedDecDeg = p.mountDecDeg + (i % 2 ? -60 : -75) / 3600.0;
+        p.imagePath = "/i/" + std::to_string(i) + ".fits";
+        text += modelPointLine(p) + "\r\n";
+    }
+    writeAll(data / "model.csv", text);
+    ModelRequest exportRequest;
+    exportRequest.modelFile = data / "model.csv";
+    exportRequest.exportFile = data / "model.dat";
+    ASSERT_EQ(exportTpointCommand(config.path(), exportRequest, err), 0) << err.str();
+    EXPECT_THAT(readAll(data / "model.dat"), ::testing::StartsWith("Vantrel II 2.2.0: model.csv\n:EQUAT\n:NODA\n+51 28 48 2026 12 15\n"));
+
+    std::string fromCsv, fromTpoint;
+    for (const std::string& file : {data / "model.csv", data / "model.dat"}) {
+        ModelRequest request;
+        request.modelFile = file;
+        request.json = true;
+        out.str("");
+        ASSERT_EQ(analyse(request), 0) << err.str();
+        (file == data / "model.csv" ? fromCsv : fromTpoint) = out.str();
+    }
+    EXPECT_THAT(fromCsv, HasSubstr("\"name\":\"ID\""));
+    EXPECT_EQ(fromTpoint, fromCsv);
 }
 
 }  // namespace

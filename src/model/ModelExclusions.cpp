@@ -1,0 +1,50 @@
+#include "model/ModelExclusions.h"
+
+#include "platform/FileSystem.h"
+
+#include <cstdio>
+#include <set>
+
+namespace vantrel::model {
+
+namespace {
+
+std::string identity(const ModelRecord& r) { return r.point.utc + "," + r.point.imagePath; }
+
+}  // namespace
+
+std::string exclusionsPath(const std::string& modelFile) { return modelFile + ".excluded"; }
+
+std::vector<int> readExclusions(const std::string& modelFile, const ModelFileContents& contents) {
+    const std::optional<std::string> text = fs::readFile(exclusionsPath(modelFile));
+    if (!text) return {};
+    std::set<std::string> named;
+    std::size_t start = 0;
+    while (start < text->size()) {
+        std::size_t end = text->find('\n', start);
+        if (end == std::string::npos) end = text->size();
+        std::string line = text->substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) named.insert(line);
+        start = end + 1;
+    }
+    std::vector<int> points;
+    for (std::size_t i = 0; i < contents.records.size(); ++i)
+        if (named.count(identity(contents.records[i]))) points.push_back(static_cast<int>(i) + 1);
+    return points;
+}
+
+void writeExclusions(const std::string& modelFile, const ModelFileContents& contents, const std::vector<int>& points) {
+    const std::string path = exclusionsPath(modelFile);
+    std::string text;
+    for (int number : points)
+        if (number >= 1 && number <= static_cast<int>(contents.records.size()))
+            text += identity(contents.records[static_cast<std::size_t>(number - 1)]) + "\r\n";
+    if (text.empty()) {
+        std::remove(path.c_str());
+        return;
+    }
+    fs::replaceFile(path, text);
+}
+
+}  // namespace vantrel::model
