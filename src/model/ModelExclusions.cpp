@@ -18,19 +18,12 @@ std::string exclusionsPath(const std::string& modelFile) { return modelFile + ".
 std::vector<int> readExclusions(const std::string& modelFile, const ModelFileContents& contents) {
     const std::optional<std::string> text = fs::readFile(exclusionsPath(modelFile));
     if (!text) return {};
-    std::set<std::string> named;
-    std::size_t start = 0;
-    while (start < text->size()) {
-        std::size_t end = text->find('\n', start);
-        if (end == std::string::npos) end = text->size();
-        std::string line = text->substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) named.insert(line);
-        start = end + 1;
-    }
+    std::set<std::string, std::less<>> named;
+    for (std::string_view line : textLines(*text))
+        if (!line.empty()) named.emplace(line);
     std::vector<int> points;
     for (std::size_t i = 0; i < contents.records.size(); ++i)
-        if (named.count(identity(contents.records[i]))) points.push_back(static_cast<int>(i) + 1);
+        if (named.count(identity(contents.records[i])) > 0) points.push_back(static_cast<int>(i) + 1);
     return points;
 }
 

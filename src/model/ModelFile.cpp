@@ -13,20 +13,6 @@ namespace vantrel::model {
 
 namespace {
 
-std::vector<std::string_view> splitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
-
 std::vector<std::string_view> splitFields(std::string_view line) {
     std::vector<std::string_view> fields;
     std::size_t start = 0;
@@ -88,10 +74,24 @@ std::optional<ModelRecord> parseCsvLine(std::string_view line, int number) {
 
 }  // namespace
 
+std::vector<std::string_view> textLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
 ModelFileContents readModelCsv(std::string_view text) {
     ModelFileContents contents;
     int number = 0;
-    for (std::string_view line : splitLines(text)) {
+    for (std::string_view line : textLines(text)) {
         ++number;
         if (blank(line) || line.rfind("utc,", 0) == 0) continue;
         if (std::optional<ModelRecord> r = parseCsvLine(line, number))

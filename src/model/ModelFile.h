@@ -26,6 +26,9 @@ struct ModelFileContents {
     std::string caption;            // a TPOINT-style file's first line
 };
 
+// The lines of a text without their LF or CR LF ends (a last empty line included).
+std::vector<std::string_view> textLines(std::string_view text);
+
 // Never throws; what cannot be read is counted in skippedLines.
 ModelFileContents readModelText(std::string_view text);
 

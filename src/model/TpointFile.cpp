@@ -116,19 +116,6 @@ std::string captionLine(const std::string& caption) {
 
 // ---- Reading ----
 
-std::vector<std::string_view> splitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    for (std::size_t start = 0; start <= text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
-
 bool isComment(std::string_view line) { return !line.empty() && line.front() == '!'; }
 bool isOption(std::string_view line) { return !line.empty() && line.front() == ':'; }
 
@@ -289,7 +276,7 @@ std::optional<ModelRecord> observationOf(const std::vector<Field>& f, int number
 bool looksLikeTpoint(std::string_view text) {
     bool captionRead = false, latitude = false, dataSeen = false, end = false;
     int options = 0, observations = 0;
-    for (std::string_view raw : splitLines(text)) {
+    for (std::string_view raw : textLines(text)) {
         const std::string_view line = trimmed(raw);
         if (isComment(line)) continue;
         if (!captionRead) {
@@ -324,7 +311,7 @@ ModelFileContents readTpoint(std::string_view text) {
     bool captionRead = false, dataSeen = false;
     std::optional<Site> site;
     int number = 0;
-    for (std::string_view raw : splitLines(text)) {
+    for (std::string_view raw : textLines(text)) {
         ++number;
         const std::string_view line = trimmed(raw);
         if (isComment(line)) continue;
