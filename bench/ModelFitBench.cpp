@@ -1,7 +1,9 @@
 // A fit of 1,000 recorded points with the term choice trying all eight
 // optional terms on top of the six base ones: what the pointing-model report
-// and a refit after an exclusion cost.
+// and a refit after an exclusion cost. And choosing 50 new points to add to
+// 200 recorded ones when all fourteen terms are fitted.
 #include "model/ModelFit.h"
+#include "model/PointSuggestion.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,6 +49,33 @@ void FitWithTermChoice(benchmark::State& state) {
     state.counters["terms"] = static_cast<double>(terms);
 }
 BENCHMARK(FitWithTermChoice)->Arg(40)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void SuggestFifty(benchmark::State& state) {
+    const std::vector<ModelSample> samples = recordedSky(200);
+    FitOptions all;
+    all.terms = std::vector<Term>{};
+    for (int i = 0; i < kTermCount; ++i) all.terms->push_back(termAt(i));
+    const ModelFit fit = fitModel(samples, all);
+    if (!fit.ok) {
+        state.SkipWithError(fit.problem.c_str());
+        return;
+    }
+    vantrel::HorizonProfile limits;
+    for (auto& row : limits.limitPoints) row[vantrel::HorizonProfile::Altitude] = 15;
+    limits.limitsSet = true;
+    SuggestRequest request;
+    request.count = 50;
+    request.latitudeDeg = 51.5;
+    request.german = true;
+    std::size_t picked = 0;
+    for (auto _ : state) {
+        Suggestion s = suggestPoints(samples, fit, limits, request);
+        picked = s.points.size();
+        benchmark::DoNotOptimize(s);
+    }
+    state.counters["points"] = static_cast<double>(picked);
+}
+BENCHMARK(SuggestFifty)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -11,7 +11,8 @@ namespace {
 const char* const kUsage =
     "Usage: vantrel2 [--help | --version | --export-horizon FILE | --run POINTFILE |\n"
     "                 --generate OUTFILE [GRID OPTIONS] |\n"
-    "                 --analyse [MODELFILE] [MODEL OPTIONS] | --export-tpoint FILE [MODELFILE]]\n"
+    "                 --analyse [MODELFILE] [MODEL OPTIONS] | --export-tpoint FILE [MODELFILE] |\n"
+    "                 --suggest K OUTFILE [MODELFILE] [--first N]]\n"
     "\n"
     "Builds a telescope pointing model. With no arguments, opens the main window.\n"
     "\n"
@@ -51,6 +52,12 @@ const char* const kUsage =
     "  --export-tpoint FILE [MODELFILE]\n"
     "             Write the points of MODELFILE as a TPOINT-style input file.\n"
     "             Exit status 0 written, 2 not.\n"
+    "  --suggest K OUTFILE [MODELFILE]\n"
+    "             Choose K (1 to 500) new positions where points would best pin\n"
+    "             down the fitted terms, within the horizon limits and the point list\n"
+    "             dialog's altitudes, and write them to OUTFILE as a point list.\n"
+    "             --first N numbers them from N (by default one more than the\n"
+    "             model's points). Exit status 0 written, 2 not.\n"
     "\n"
     "Model options (with --analyse):\n"
     "  --exclude LIST     leave out these points, numbered from 1: 3,17\n"
@@ -102,6 +109,28 @@ std::string parseAnalyseOptions(const std::vector<std::string>& arguments, Model
     }
     return {};
 }
+// --suggest K OUTFILE [MODELFILE] [--first N]
+std::string parseSuggestArguments(const std::vector<std::string>& arguments, ModelRequest& request) {
+    std::vector<std::string> plain;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--first") {
+            if (!request.first.empty()) return "--first is given twice";
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty()) return "--first needs a value";
+            request.first = arguments[++i];
+        } else if (argument.rfind("--", 0) == 0) {
+            return "unknown option '" + argument + "'";
+        } else {
+            plain.push_back(argument);
+        }
+    }
+    if (plain.size() < 2 || plain.size() > 3 || plain[1].empty() || (plain.size() == 3 && plain[2].empty()))
+        return "--suggest needs K, an OUTFILE and at most one MODELFILE";
+    request.count = plain[0];
+    request.exportFile = plain[1];
+    if (plain.size() == 3) request.modelFile = plain[2];
+    return {};
+}
 }  // namespace
 
 CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
@@ -131,6 +160,10 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
             if (arguments.size() == 3) request.modelFile = arguments[2];
             result.exportTpoint = std::move(request);
         }
+    } else if (arguments[0] == "--suggest") {
+        ModelRequest request;
+        problem = parseSuggestArguments(arguments, request);
+        if (problem.empty()) result.suggest = std::move(request);
     } else if (arguments[0] == "--generate") {
         GenerateRequest request;
         if (arguments.size() < 2 || arguments[1].empty() || arguments[1].rfind("--", 0) == 0) {

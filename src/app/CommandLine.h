@@ -14,10 +14,13 @@ struct GenerateRequest {
     std::vector<std::pair<std::string, std::string>> options;
 };
 
-// --analyse [MODELFILE] [--exclude LIST] [--terms LIST] [--json], and
-// --export-tpoint FILE [MODELFILE]. The lists are checked by the command.
+// --analyse [MODELFILE] [--exclude LIST] [--terms LIST] [--json],
+// --export-tpoint FILE [MODELFILE] and --suggest K OUTFILE [MODELFILE]
+// [--first N]. Lists and numbers are checked by the command.
 struct ModelRequest {
-    std::string exportFile;  // set for --export-tpoint
+    std::string exportFile;  // set for --export-tpoint and --suggest
+    std::string count;       // --suggest's K
+    std::string first;       // --suggest's first position number; empty: after the model's points
     std::string modelFile;   // empty: the active backend's model file
     std::string exclude;     // "3,17"
     std::string terms;       // "IH,ID,CH"
@@ -33,6 +36,7 @@ struct CommandLineResult {
     std::optional<GenerateRequest> generate;
     std::optional<ModelRequest> analyse;
     std::optional<ModelRequest> exportTpoint;
+    std::optional<ModelRequest> suggest;
     int exitCode = 0;
     std::string out;  // for standard output
     std::string err;  // for standard error

@@ -1,14 +1,21 @@
 #include "app/ModelCommands.h"
 
+#include "app/HeadlessSeams.h"
 #include "config/DataFolder.h"
+#include "limits/HorizonExport.h"
+#include "limits/HorizonLimits.h"
 #include "model/ModelAnalysis.h"
 #include "model/ModelExclusions.h"
+#include "model/PointSuggestion.h"
 #include "model/TpointFile.h"
 #include "platform/AutomationError.h"
 #include "platform/FileSystem.h"
 #include "platform/NumberText.h"
 #include "platform/SettingsStore.h"
+#include "points/PointLine.h"
+#include "points/PointListDialog.h"
 #include "sim/SimConfig.h"
+#include "state/Context.h"
 #include "state/RunSettings.h"
 
 #include <algorithm>
@@ -54,6 +61,22 @@ std::optional<std::string> readModelFile(const std::string& path, std::ostream& 
     return text;
 }
 
+// The points left out in the pointing-model window count too.
+model::ModelAnalysis analyseWithExclusions(const std::string& path, const std::string& text,
+                                           const model::SiteFallback& site, model::AnalyseRequest request) {
+    for (int number : model::readExclusions(path, model::readModelText(text))) request.excludedPoints.push_back(number);
+    return model::analyseModelText(text, site, request);
+}
+
+// The point list dialog's remembered altitudes, where its generator would put points.
+void rememberedAltitudes(Context& ctx, model::SuggestRequest& request) {
+    loadPointListFields(ctx);
+    const std::optional<double> low = toNumber(ctx.pointList.txtLowALT.get());
+    const std::optional<double> high = toNumber(ctx.pointList.txtHighALT.get());
+    if (low && *low >= 1 && *low < 89) request.lowAltitude = *low;
+    if (high && *high > request.lowAltitude && *high <= 89) request.highAltitude = *high;
+}
+
 }  // namespace
 
 std::string activeModelFile(const std::string& storeFolder) {
@@ -83,10 +106,7 @@ int analyseCommand(const std::string& storeFolder, const ModelRequest& request, 
     const std::optional<std::string> text = readModelFile(path, err);
     if (!text) return 2;
     const SettingsStore store(storeFolder);
-    // The points left out in the pointing-model window count too.
-    for (int number : model::readExclusions(path, model::readModelText(*text)))
-        analyse.excludedPoints.push_back(number);
-    const model::ModelAnalysis analysis = model::analyseModelText(*text, siteFallback(store), analyse);
+    const model::ModelAnalysis analysis = analyseWithExclusions(path, *text, siteFallback(store), analyse);
     if (!analysis.problem.empty()) {
         err << "vantrel2: " << analysis.problem << "\n";
         return 2;
@@ -113,6 +133,67 @@ int exportTpointCommand(const std::string& storeFolder, const ModelRequest& requ
     try {
         fs::replaceFile(request.exportFile,
                         model::writeTpoint(contents.records, "Vantrel II " + versionText() + ": " + name));
+    } catch (const AutomationError& error) {
+        err << "vantrel2: cannot write " << request.exportFile << ": " << error.description() << "\n";
+        return 2;
+    }
+    return 0;
+}
+
+int suggestCommand(const std::string& storeFolder, const ModelRequest& request, std::ostream& err) {
+    const std::optional<int> count = toExactWhole(request.count);
+    if (!count || *count < 1 || *count > model::kMostSuggestions) {
+        err << "vantrel2: --suggest takes a number of points from 1 to " << model::kMostSuggestions << ", not '"
+            << request.count << "'\n";
+        return 2;
+    }
+    std::optional<int> first;
+    if (!request.first.empty()) {
+        first = toExactWhole(request.first);
+        if (!first || *first < 1) {
+            err << "vantrel2: --first takes a position number from 1, not '" << request.first << "'\n";
+            return 2;
+        }
+    }
+    const std::string path = request.modelFile.empty() ? activeModelFile(storeFolder) : request.modelFile;
+    const std::optional<std::string> text = readModelFile(path, err);
+    if (!text) return 2;
+
+    HeadlessProgram program(storeFolder, err);
+    Context& ctx = program.ctx;
+    const model::ModelAnalysis analysis = analyseWithExclusions(path, *text, siteFallback(program.store), {});
+    if (!analysis.problem.empty()) {
+        err << "vantrel2: there is no fit to improve: " << analysis.problem << "\n";
+        return 2;
+    }
+    try {
+        loadLimits(ctx);
+    } catch (const AutomationError& error) {
+        err << "vantrel2: cannot read the stored horizon limits (" << error.number() << ": " << error.description()
+            << ")\n";
+        return 2;
+    }
+    if (!ensureLimitsSet(ctx)) {
+        err << "vantrel2: the horizon limits could not be set\n";
+        return 2;
+    }
+    model::SuggestRequest suggest;
+    suggest.count = *count;
+    suggest.latitudeDeg = analysis.contents.records.front().point.latitudeDeg;
+    std::vector<ModelPoint> points;
+    for (const model::ModelRecord& r : analysis.contents.records) points.push_back(r.point);
+    suggest.german = model::germanMount(points);
+    rememberedAltitudes(ctx, suggest);
+    const model::Suggestion chosen = model::suggestPoints(analysis.samples, analysis.fit, ctx.limits, suggest);
+    if (!chosen.problem.empty()) {
+        err << "vantrel2: " << chosen.problem << "\n";
+        return 2;
+    }
+    long number = first ? *first : static_cast<long>(analysis.contents.records.size()) + 1;
+    std::string list;
+    for (const model::SuggestedPoint& p : chosen.points) list += formatPointLine(number++, p.azimuthDeg, p.altitudeDeg) + "\r\n";
+    try {
+        fs::replaceFile(request.exportFile, list);
     } catch (const AutomationError& error) {
         err << "vantrel2: cannot write " << request.exportFile << ": " << error.description() << "\n";
         return 2;

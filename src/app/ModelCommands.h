@@ -20,4 +20,8 @@ int analyseCommand(const std::string& storeFolder, const ModelRequest& request, 
 // on `err`.
 int exportTpointCommand(const std::string& storeFolder, const ModelRequest& request, std::ostream& err);
 
+// --suggest K OUTFILE [MODELFILE] [--first N]: the positions written as a
+// point list. Returns 0 when written, 2 with the reason on `err`.
+int suggestCommand(const std::string& storeFolder, const ModelRequest& request, std::ostream& err);
+
 }  // namespace vantrel

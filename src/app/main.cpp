@@ -26,6 +26,9 @@ int main(int argc, char** argv) {
     if (command.exportTpoint) {
         return vantrel::exportTpointCommand(vantrel::SettingsStore::defaultFolder(), *command.exportTpoint, std::cerr);
     }
+    if (command.suggest) {
+        return vantrel::suggestCommand(vantrel::SettingsStore::defaultFolder(), *command.suggest, std::cerr);
+    }
     if (!command.openWindow) {
         std::cout << command.out;
         std::cerr << command.err;

@@ -82,6 +82,12 @@ TEST(CommandLine, AnalyseTakesAnOptionalFileAndItsOptions) {
     EXPECT_EQ(full.analyse->exclude, "3,17");
     EXPECT_EQ(full.analyse->terms, "IH,ID");
     EXPECT_TRUE(full.analyse->json);
+    auto suggest = parseCommandLine({"--suggest", "12", "next.dat", "--first", "100", "m.csv"});
+    ASSERT_TRUE(suggest.suggest) << suggest.err;
+    EXPECT_EQ(suggest.suggest->count, "12");
+    EXPECT_EQ(suggest.suggest->exportFile, "next.dat");
+    EXPECT_EQ(suggest.suggest->modelFile, "m.csv");
+    EXPECT_EQ(suggest.suggest->first, "100");
     auto exported = parseCommandLine({"--export-tpoint", "out.dat", "m.csv"});
     ASSERT_TRUE(exported.exportTpoint);
     EXPECT_EQ(exported.exportTpoint->exportFile, "out.dat");
@@ -100,11 +106,15 @@ TEST(CommandLine, ModelCommandsRefuseWhatTheyCannotUse) {
         {{"--analyse", "m.csv", "other.csv"}, "vantrel2: unknown option 'other.csv'\n"},
         {{"--export-tpoint"}, "vantrel2: --export-tpoint needs a FILE and at most one MODELFILE\n"},
         {{"--export-tpoint", "a", "b", "c"}, "vantrel2: --export-tpoint needs a FILE and at most one MODELFILE\n"},
+        {{"--suggest", "12"}, "vantrel2: --suggest needs K, an OUTFILE and at most one MODELFILE\n"},
+        {{"--suggest", "12", "a", "b", "c"}, "vantrel2: --suggest needs K, an OUTFILE and at most one MODELFILE\n"},
+        {{"--suggest", "12", "a", "--first"}, "vantrel2: --first needs a value\n"},
+        {{"--suggest", "12", "a", "--last", "3"}, "vantrel2: unknown option '--last'\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
         auto result = parseCommandLine(c.args);
-        EXPECT_FALSE(result.analyse || result.exportTpoint);
+        EXPECT_FALSE(result.analyse || result.exportTpoint || result.suggest);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_THAT(result.err, ::testing::StartsWith(c.problem));
     }

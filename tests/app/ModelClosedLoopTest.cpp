@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <map>
@@ -28,20 +29,31 @@ protected:
         unsetenv("APPDATA");
     }
 
+    void simulator(const std::string& settings) {
+        // Small pictures: the fit needs only their solves.
+        writeAll(config / "Corvane Vantrel II.ini", "[Simulator]\ntimeScale=300\nchipWidth=300\nchipHeight=200\nstars=200\n" + settings +
+                                                        "[Resume]\nmyExposure=2\nCancelTime=\n");
+    }
+    void freshModel() { std::filesystem::remove(activeModelFile(config.path())); }
+    void run(const std::string& listFile) {
+        std::ostringstream out, err;
+        EXPECT_EQ(runCommand(config.path(), listFile, out, err), 0) << err.str();
+    }
+    model::ModelAnalysis fit(const model::AnalyseRequest& request = {}) {
+        return model::analyseModelText(readAll(activeModelFile(config.path())), {}, request);
+    }
+
     // Runs 40 points spread over the sky with these simulator settings and
     // fits the model file the run recorded.
-    model::ModelAnalysis runAndFit(const std::string& simulator, const model::AnalyseRequest& request = {}) {
-        writeAll(config / "Corvane Vantrel II.ini", "[Simulator]\ntimeScale=500\n" + simulator +
-                                                        "[Resume]\nmyExposure=2\nCancelTime=\n");
+    model::ModelAnalysis runAndFit(const std::string& settings, const model::AnalyseRequest& request = {}) {
+        simulator(settings);
         std::string list;
         for (int i = 0; i < 40; ++i)
             list += formatPointLine(i + 1, 10 + (i * 37) % 340, 25 + (i * 13) % 55) + "\r\n";
         writeAll(data / "list.dat", list);
-        const std::string file = activeModelFile(config.path());
-        std::filesystem::remove(file);  // a fresh model for every run
-        std::ostringstream out, err;
-        EXPECT_EQ(runCommand(config.path(), data / "list.dat", out, err), 0) << err.str();
-        return model::analyseModelText(readAll(file), {}, request);
+        freshModel();
+        run(data / "list.dat");
+        return fit(request);
     }
 
     TempDir config, data;
@@ -96,6 +108,60 @@ TEST_F(ModelClosedLoopTest, AnInjectedTubeFlexureIsChosenAndNoneIsChosenWithoutI
     const model::ModelAnalysis plain = runAndFit("noise=1\nseed=5\n");
     ASSERT_TRUE(plain.fit.ok) << plain.problem;
     EXPECT_EQ(plain.fit.terms.size(), 6u);
+}
+
+// A grid of rows of equal altitude over the point list dialog's default
+// altitudes (20 to 85) and azimuths (5 to 354).
+std::string grid(int rows, int columns) {
+    std::string list;
+    int number = 1;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            list += formatPointLine(number++, 5 + (349.0 * c) / (columns - 1), 20 + (65.0 * r) / (rows - 1)) + "\r\n";
+    return list;
+}
+
+// Geometric mean of the six base terms' standard errors.
+double baseSigma(const model::ModelFit& fit) {
+    double logs = 0;
+    for (const model::TermEstimate& t : fit.terms) logs += std::log(t.sigma);
+    return std::exp(logs / static_cast<double>(fit.terms.size()));
+}
+
+TEST_F(ModelClosedLoopTest, SuggestedPointsPinTheTermsDownBetterThanMoreOfTheGrid) {
+    const model::AnalyseRequest base{{}, std::vector<Term>{Term::IH, Term::ID, Term::CH, Term::NP, Term::MA, Term::ME}};
+    writeAll(data / "grid12.dat", grid(3, 4));
+    writeAll(data / "grid24.dat", grid(4, 6));
+    double ratios = 0;
+    const int seeds = 5;
+    for (int seed = 1; seed <= seeds; ++seed) {
+        SCOPED_TRACE(seed);
+        simulator("seed=" + std::to_string(seed) + "\n");
+        freshModel();
+        run(data / "grid24.dat");
+        const model::ModelAnalysis wide = fit(base);
+        ASSERT_TRUE(wide.fit.ok) << wide.problem;
+
+        freshModel();
+        run(data / "grid12.dat");
+        ModelRequest suggest;
+        suggest.count = "12";
+        suggest.exportFile = data / "suggested.dat";
+        std::ostringstream err;
+        ASSERT_EQ(suggestCommand(config.path(), suggest, err), 0) << err.str();
+        const std::string suggested = readAll(data / "suggested.dat");
+        EXPECT_THAT(suggested, ::testing::StartsWith("Map #  13 ")) << "numbered on from the model's points";
+        run(data / "suggested.dat");
+        const model::ModelAnalysis mixed = fit(base);
+        ASSERT_TRUE(mixed.fit.ok) << mixed.problem;
+        ASSERT_EQ(mixed.fit.used, 24);
+        ratios += baseSigma(mixed.fit) / baseSigma(wide.fit);
+    }
+    const double ratio = ratios / seeds;
+    std::cout << "mean ratio of the base terms' errors, suggested against grid: " << ratio << "\n";
+    // Measured about 0.78 (docs/model.md); the margin is for the sky's turn
+    // between exposure and record, which varies with the machine's speed.
+    EXPECT_LT(ratio, 0.9);
 }
 
 }  // namespace

@@ -99,6 +99,50 @@ TEST_F(ModelCommandsTest, RefusalsExitTwoWithAReason) {
     }
 }
 
+TEST_F(ModelCommandsTest, SuggestRefusesWhatItCannotUse) {
+    settings("");
+    writeAll(data / "model.csv", oldColumns());
+    struct Case {
+        std::string count, first, model, reason;
+    };
+    const Case cases[] = {
+        {"0", "", data / "model.csv", "vantrel2: --suggest takes a number of points from 1 to 500, not '0'\n"},
+        {"501", "", data / "model.csv", "vantrel2: --suggest takes a number of points from 1 to 500, not '501'\n"},
+        {"2.5", "", data / "model.csv", "vantrel2: --suggest takes a number of points from 1 to 500, not '2.5'\n"},
+        {"5", "0", data / "model.csv", "vantrel2: --first takes a position number from 1, not '0'\n"},
+        {"5", "", data / "none.csv", "vantrel2: cannot read the model file "},
+        {"5", "", data / "two.csv", "vantrel2: there is no fit to improve: 2 points are too few for a fit"},
+    };
+    writeAll(data / "two.csv", oldColumns().substr(0, oldColumns().find("/i/1.fits") + 11));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        ModelRequest request;
+        request.count = c.count;
+        request.first = c.first;
+        request.modelFile = c.model;
+        request.exportFile = data / "next.dat";
+        err.str("");
+        EXPECT_EQ(suggestCommand(config.path(), request, err), 2);
+        EXPECT_THAT(err.str(), ::testing::StartsWith(c.reason));
+        EXPECT_FALSE(std::filesystem::exists(data / "next.dat"));
+    }
+}
+
+TEST_F(ModelCommandsTest, SuggestedPointsAreAPointListNumberedOn) {
+    settings("");
+    writeAll(data / "model.csv", oldColumns());
+    ModelRequest request;
+    request.count = "3";
+    request.modelFile = data / "model.csv";
+    request.exportFile = data / "next.dat";
+    ASSERT_EQ(suggestCommand(config.path(), request, err), 0) << err.str();
+    EXPECT_THAT(readAll(data / "next.dat"),
+                ::testing::MatchesRegex("Map # +7 +[0-9.]+ +[0-9.]+\r\nMap # +8 .*\r\nMap # +9 .*\r\n"));
+    request.first = "40";
+    ASSERT_EQ(suggestCommand(config.path(), request, err), 0) << err.str();
+    EXPECT_THAT(readAll(data / "next.dat"), ::testing::StartsWith("Map #  40 "));
+}
+
 TEST_F(ModelCommandsTest, PointsLeftOutBesideTheModelFileAreLeftOutOfTheReport) {
     settings("");
     const std::string file = data / "model.csv";

@@ -1,0 +1,270 @@
+#include "model/PointSuggestion.h"
+
+#include "limits/HorizonLimits.h"
+
+#include <Eigen/Dense>
+#include <erfa.h>
+#include <erfam.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace vantrel::model {
+
+namespace {
+
+constexpr double kRowStepDeg = 3;
+// Picks whose gain is within this fraction of the best go to the region with
+// the largest residuals.
+constexpr double kNearEqualGain = 0.02;
+// Residuals of recorded points within this distance describe a candidate's region.
+constexpr double kRegionDeg = 20;
+// Keeps the information matrix invertible before the points determine every term.
+constexpr double kRidge = 1e-6;
+// Rounds of exchanging picks for better candidates after the greedy choice.
+constexpr int kExchangeRounds = 3;
+
+struct Candidate {
+    SuggestedPoint point;
+    MountPlace place;
+    Eigen::Matrix<double, 2, Eigen::Dynamic> shifts;  // each term's shift here
+    double regionResidual = 0;
+    bool taken = false;
+};
+
+double separationDeg(double az1, double alt1, double az2, double alt2) {
+    return eraSeps(az1 * ERFA_DD2R, alt1 * ERFA_DD2R, az2 * ERFA_DD2R, alt2 * ERFA_DD2R) * ERFA_DR2D;
+}
+
+MountPlace placeAt(double azimuthDeg, double altitudeDeg, double latitudeDeg, bool german) {
+    double ha = 0, dec = 0;
+    eraAe2hd(azimuthDeg * ERFA_DD2R, altitudeDeg * ERFA_DD2R, latitudeDeg * ERFA_DD2R, &ha, &dec);
+    ha = eraAnpm(ha);
+    return {ha, dec, latitudeDeg * ERFA_DD2R, german && ha >= 0};
+}
+
+std::vector<Term> designTerms(const ModelFit& fit) {
+    std::vector<Term> terms;
+    for (int i = 0; i < kBaseTermCount; ++i) terms.push_back(termAt(i));
+    for (const TermEstimate& t : fit.terms)
+        if (std::find(terms.begin(), terms.end(), t.term) == terms.end()) terms.push_back(t.term);
+    return terms;
+}
+
+Eigen::Matrix<double, 2, Eigen::Dynamic> shiftsAt(const MountPlace& place, const std::vector<Term>& terms) {
+    Eigen::Matrix<double, 2, Eigen::Dynamic> j(2, static_cast<Eigen::Index>(terms.size()));
+    for (std::size_t c = 0; c < terms.size(); ++c) {
+        const SkyShift s = termShift(terms[c], place);
+        j(0, static_cast<Eigen::Index>(c)) = s.west;
+        j(1, static_cast<Eigen::Index>(c)) = s.north;
+    }
+    return j;
+}
+
+// det(M + J^T J) = det(M) det(I + J M^-1 J^T): the 2x2 factor is what a
+// candidate adds to the information.
+double gainOf(const Candidate& c, const Eigen::MatrixXd& inverse) {
+    const Eigen::Matrix2d g = Eigen::Matrix2d::Identity() + c.shifts * inverse * c.shifts.transpose();
+    return g.determinant();
+}
+
+Eigen::MatrixXd inverseOf(const Eigen::MatrixXd& information) {
+    return information.ldlt().solve(Eigen::MatrixXd::Identity(information.rows(), information.cols()));
+}
+
+// Fedorov's exchange: each pick in turn moves to the candidate, on its own
+// side of the pier and clear of the other picks, that adds most information,
+// while that is more than the pick itself adds.
+void exchangePicks(std::vector<Candidate>& candidates, std::vector<std::size_t>& picks, Eigen::MatrixXd& information,
+                   double spacingDeg) {
+    std::vector<std::size_t> order(candidates.size());
+    std::vector<double> gains(candidates.size());
+    for (int round = 0; round < kExchangeRounds; ++round) {
+        bool moved = false;
+        for (std::size_t& pick : picks) {
+            const Candidate& current = candidates[pick];
+            const Eigen::MatrixXd without = information - current.shifts.transpose() * current.shifts;
+            const Eigen::MatrixXd inverse = inverseOf(without);
+            const double keep = gainOf(current, inverse);
+            for (std::size_t i = 0; i < candidates.size(); ++i) {
+                gains[i] = gainOf(candidates[i], inverse);
+                order[i] = i;
+            }
+            std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return gains[a] > gains[b]; });
+            for (std::size_t i : order) {
+                if (gains[i] <= keep * (1 + 1e-9)) break;
+                const Candidate& c = candidates[i];
+                if (c.point.flipped != current.point.flipped) continue;
+                bool clear = true;
+                for (std::size_t other : picks)
+                    if (other != pick && separationDeg(c.point.azimuthDeg, c.point.altitudeDeg,
+                                                       candidates[other].point.azimuthDeg,
+                                                       candidates[other].point.altitudeDeg) < spacingDeg)
+                        clear = false;
+                if (!clear) continue;
+                information = without + c.shifts.transpose() * c.shifts;
+                pick = i;
+                moved = true;
+                break;
+            }
+        }
+        if (!moved) return;
+    }
+}
+
+// Slew cost as the mount moves: both axes at once, azimuth the shorter way.
+double slewCost(const SuggestedPoint& a, const SuggestedPoint& b) {
+    double daz = std::abs(a.azimuthDeg - b.azimuthDeg);
+    daz = std::min(daz, 360 - daz);
+    return std::max(daz, std::abs(a.altitudeDeg - b.altitudeDeg));
+}
+
+// One side after the other (a German mount flips once), each side a
+// nearest-neighbour path from its lowest-azimuth point.
+std::vector<SuggestedPoint> visitingOrder(std::vector<SuggestedPoint> picks) {
+    std::stable_sort(picks.begin(), picks.end(), [](const SuggestedPoint& a, const SuggestedPoint& b) {
+        if (a.flipped != b.flipped) return !a.flipped;
+        return a.azimuthDeg < b.azimuthDeg;
+    });
+    std::vector<SuggestedPoint> ordered;
+    std::size_t sideStart = 0;
+    while (sideStart < picks.size()) {
+        std::size_t sideEnd = sideStart;
+        while (sideEnd < picks.size() && picks[sideEnd].flipped == picks[sideStart].flipped) ++sideEnd;
+        std::vector<SuggestedPoint> side(picks.begin() + static_cast<std::ptrdiff_t>(sideStart),
+                                         picks.begin() + static_cast<std::ptrdiff_t>(sideEnd));
+        std::vector<bool> used(side.size(), false);
+        std::size_t at = 0;
+        used[0] = true;
+        ordered.push_back(side[0]);
+        for (std::size_t n = 1; n < side.size(); ++n) {
+            std::size_t next = 0;
+            double best = 1e300;
+            for (std::size_t i = 0; i < side.size(); ++i) {
+                if (used[i]) continue;
+                const double cost = slewCost(side[at], side[i]);
+                if (cost < best) best = cost, next = i;
+            }
+            used[next] = true;
+            ordered.push_back(side[next]);
+            at = next;
+        }
+        sideStart = sideEnd;
+    }
+    return ordered;
+}
+
+}  // namespace
+
+void azAltOf(const MountPlace& place, double& azimuthDeg, double& altitudeDeg) {
+    double az = 0, el = 0;
+    eraHd2ae(place.haRad, place.decRad, place.latitudeRad, &az, &el);
+    azimuthDeg = az * ERFA_DR2D;
+    altitudeDeg = el * ERFA_DR2D;
+}
+
+bool germanMount(const std::vector<ModelPoint>& points) {
+    return std::any_of(points.begin(), points.end(), [](const ModelPoint& p) { return !p.pierSide.empty(); });
+}
+
+Suggestion suggestPoints(const std::vector<ModelSample>& samples, const ModelFit& fit, const HorizonProfile& limits,
+                         const SuggestRequest& request) {
+    Suggestion out;
+    if (!fit.ok) {
+        out.problem = "There is no fit to improve: " + (fit.problem.empty() ? std::string("no points.") : fit.problem);
+        return out;
+    }
+    const std::vector<Term> terms = designTerms(fit);
+    const auto m = static_cast<Eigen::Index>(terms.size());
+
+    // What the recorded points already tell, and where they are.
+    Eigen::MatrixXd information = kRidge * Eigen::MatrixXd::Identity(m, m);
+    struct Recorded {
+        double az, alt, residual;
+        bool flipped;
+    };
+    std::vector<Recorded> recorded;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        Recorded r{};
+        azAltOf(samples[i].place, r.az, r.alt);
+        const bool used = i < fit.residuals.size() && !fit.residuals[i].excluded;
+        r.residual = i < fit.residuals.size() ? std::hypot(fit.residuals[i].after.west, fit.residuals[i].after.north) : 0;
+        r.flipped = samples[i].place.flipped;
+        recorded.push_back(r);
+        if (used) {
+            const auto j = shiftsAt(samples[i].place, terms);
+            information += j.transpose() * j;
+        }
+    }
+
+    std::vector<Candidate> candidates;
+    const double low = std::max(std::ceil(request.lowAltitude), 0.0), high = std::min(std::floor(request.highAltitude), 89.0);
+    for (double alt = low; alt <= high; alt += kRowStepDeg) {
+        const double azStep = std::max(kRowStepDeg, std::round(kRowStepDeg / std::cos(alt * ERFA_DD2R)));
+        for (double az = 0; az < 360; az += azStep) {
+            if (boundsVerdict(limits, az, alt).outOfBounds()) continue;
+            bool clear = true;
+            double weighted = 0, weights = 0;
+            for (const Recorded& r : recorded) {
+                const double d = separationDeg(az, alt, r.az, r.alt);
+                if (d < request.spacingDeg) clear = false;
+                if (d < kRegionDeg) weighted += r.residual, weights += 1;
+            }
+            if (!clear) continue;
+            Candidate c;
+            c.place = placeAt(az, alt, request.latitudeDeg, request.german);
+            c.point = {az, alt, c.place.flipped};
+            c.shifts = shiftsAt(c.place, terms);
+            c.regionResidual = weights > 0 ? weighted / weights : 0;
+            candidates.push_back(std::move(c));
+        }
+    }
+    if (candidates.empty()) {
+        out.problem = "No position between altitudes " + std::to_string(static_cast<int>(low)) + " and " +
+                      std::to_string(static_cast<int>(high)) +
+                      " passes the horizon and azimuth limits away from the recorded points.";
+        return out;
+    }
+
+    int flippedCount = 0, normalCount = 0;
+    for (const Recorded& r : recorded) (r.flipped ? flippedCount : normalCount) += 1;
+    std::vector<std::size_t> picks;
+    while (static_cast<int>(picks.size()) < request.count) {
+        const Eigen::MatrixXd inverse = inverseOf(information);
+        // A German mount takes the next pick on its emptier side when it can.
+        std::optional<bool> side;
+        if (request.german && flippedCount != normalCount) side = flippedCount < normalCount;
+        std::vector<double> gains(candidates.size(), -1);
+        double bestGain = -1;
+        for (int pass = 0; pass < 2 && bestGain < 0; ++pass) {
+            for (std::size_t i = 0; i < candidates.size(); ++i) {
+                const Candidate& c = candidates[i];
+                if (c.taken || (pass == 0 && side && c.point.flipped != *side)) continue;
+                gains[i] = gainOf(c, inverse);
+                bestGain = std::max(bestGain, gains[i]);
+            }
+        }
+        if (bestGain < 0) break;  // every candidate taken or too near a pick
+        std::size_t chosen = 0;
+        double chosenRegion = -1;
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            if (gains[i] < 0 || gains[i] < (1 - kNearEqualGain) * bestGain) continue;
+            if (candidates[i].regionResidual > chosenRegion) chosenRegion = candidates[i].regionResidual, chosen = i;
+        }
+        Candidate& pick = candidates[chosen];
+        picks.push_back(chosen);
+        information += pick.shifts.transpose() * pick.shifts;
+        (pick.point.flipped ? flippedCount : normalCount) += 1;
+        for (Candidate& c : candidates)
+            if (separationDeg(c.point.azimuthDeg, c.point.altitudeDeg, pick.point.azimuthDeg, pick.point.altitudeDeg) <
+                request.spacingDeg)
+                c.taken = true;
+    }
+    exchangePicks(candidates, picks, information, request.spacingDeg);
+    for (std::size_t i : picks) out.points.push_back(candidates[i].point);
+    out.points = visitingOrder(std::move(out.points));
+    return out;
+}
+
+}  // namespace vantrel::model

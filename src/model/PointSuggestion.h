@@ -1,0 +1,49 @@
+#pragma once
+// Where the next points should go: the positions that most shrink the
+// uncertainty of the fitted terms (greedy D-optimal design over a grid of
+// alt/az positions that pass the bounds test), near-equal picks going to
+// regions whose residuals are large, a German mount's sides kept balanced.
+#include "model/ModelFit.h"
+#include "state/HorizonProfile.h"
+
+#include <string>
+#include <vector>
+
+namespace vantrel::model {
+
+inline constexpr int kMostSuggestions = 500;
+
+struct SuggestRequest {
+    int count = 12;  // 1 to kMostSuggestions
+    double lowAltitude = 20, highAltitude = 85;
+    // No pick nearer than this to another pick or to a recorded point.
+    double spacingDeg = 3;
+    double latitudeDeg = 0;
+    // A German mount: the pier side follows the hour angle and the picks keep
+    // the two sides balanced.
+    bool german = false;
+};
+
+struct SuggestedPoint {
+    double azimuthDeg = 0;  // whole degrees
+    double altitudeDeg = 0;
+    bool flipped = false;  // west of the meridian on a German mount
+};
+
+struct Suggestion {
+    std::vector<SuggestedPoint> points;  // in visiting order
+    std::string problem;                 // why there are none
+};
+
+// `fit` must be a fit of `samples` (its residuals give the regions' sizes);
+// `limits` a filled profile.
+Suggestion suggestPoints(const std::vector<ModelSample>& samples, const ModelFit& fit, const HorizonProfile& limits,
+                         const SuggestRequest& request);
+
+// Alt/az of a mount place (degrees, azimuth from north through east).
+void azAltOf(const MountPlace& place, double& azimuthDeg, double& altitudeDeg);
+
+// Whether recorded points come from a German mount: some say their pier side.
+bool germanMount(const std::vector<ModelPoint>& points);
+
+}  // namespace vantrel::model
