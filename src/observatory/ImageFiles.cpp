@@ -44,6 +44,43 @@ long highestImageNumber(const std::string& folder, const std::string& prefix) {
     return highest;
 }
 
+std::vector<std::string> numberedImages(const std::string& folder, const std::string& prefix) {
+    std::string base = folder;
+    if (base.empty() || base.back() != '/') base += '/';
+    std::vector<std::pair<long, std::string>> found;
+    std::error_code error;
+    std::filesystem::directory_iterator it(base, error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        std::error_code typeError;
+        if (!isImageName(name, prefix) || !it->is_regular_file(typeError)) continue;
+        found.emplace_back(std::stol(name.substr(prefix.size() + 1, 8)), base + name);
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> paths;
+    for (auto& f : found) paths.push_back(std::move(f.second));
+    return paths;
+}
+
+std::vector<std::string> pruneImages(const std::string& folder, const std::string& prefix, std::size_t keep,
+                                     const std::vector<std::string>& spared) {
+    std::vector<std::string> failures;
+    const std::vector<std::string> images = numberedImages(folder, prefix);
+    std::size_t left = images.size();
+    for (const std::string& path : images) {
+        if (left <= keep) break;
+        if (std::find(spared.begin(), spared.end(), path) != spared.end()) continue;
+        std::error_code error;
+        if (std::filesystem::remove(path, error)) {
+            --left;
+        } else {
+            failures.push_back(path + ": " + (error ? error.message() : "already gone"));
+            if (!error) --left;
+        }
+    }
+    return failures;
+}
+
 std::string nextImagePath(const std::string& folder, const std::string& prefix) {
     std::string base = folder;
     if (base.empty() || base.back() != '/') base += '/';

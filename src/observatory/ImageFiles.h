@@ -3,6 +3,7 @@
 // image folder, numbered on from the highest number of that prefix already
 // there, so that numbering survives a restart.
 #include <string>
+#include <vector>
 
 namespace vantrel {
 
@@ -13,5 +14,14 @@ long highestImageNumber(const std::string& folder, const std::string& prefix);
 // The path the next image gets. Creates the folder and its parents;
 // AutomationError 76 when that fails.
 std::string nextImagePath(const std::string& folder, const std::string& prefix);
+
+// The paths of the "<prefix>.NNNNNNNN.FIT" files in `folder`, lowest number first.
+std::vector<std::string> numberedImages(const std::string& folder, const std::string& prefix);
+
+// Deletes the lowest-numbered of those files until `keep` are left, never one
+// of `spared` (whole paths). Nothing else in the folder is touched. Returns
+// a description of each file that could not be deleted.
+std::vector<std::string> pruneImages(const std::string& folder, const std::string& prefix, std::size_t keep,
+                                     const std::vector<std::string>& spared);
 
 }  // namespace vantrel

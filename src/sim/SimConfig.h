@@ -41,6 +41,8 @@ struct SimConfig {
     std::string imageFolder;       // ends in "/"
     std::string faults;
     double readoutSeconds = 2;     // added to every exposure
+    // How many of its own saved pictures the simulator keeps; 0 keeps all.
+    int keepImages = 200;
     // astrometry.net index files whose stars the camera photographs; a folder
     // without them: the synthetic field alone.
     std::string catalogueFolder = kDefaultIndexFolder;

@@ -343,6 +343,20 @@ void SimObservatory::finishExposure() {
         path = folder + "/Unsaved.FIT";
     }
     lastImage_ = std::make_shared<SimImage>(takeExposure(request, path));
+    if (camera.settings.autoSave != 0) pruneImages();
+}
+
+void SimObservatory::pruneImages() {
+    if (config_.keepImages == 0) return;
+    // The picture just taken is the one solved next: never deleted.
+    const std::size_t keep = static_cast<std::size_t>(std::max(config_.keepImages, 2));
+    const std::vector<std::string> failures =
+        vantrel::pruneImages(config_.imageFolder, camera.settings.autoSavePrefix, keep, {lastImage_->path});
+    if (!failures.empty() && !pruneFailureReported_ && report_) {
+        pruneFailureReported_ = true;
+        report_("The simulator could not delete its old picture " + failures.front() +
+                ". The run goes on; pictures it cannot delete stay.");
+    }
 }
 
 bool SimObservatory::exposureComplete() {

@@ -80,6 +80,8 @@ public:
                    PlateSolving solving = {});
 
     const SimConfig& config() const { return config_; }
+    // Where the simulator tells the user things mid-run (the message line).
+    void setReport(std::function<void(const std::string&)> report) { report_ = std::move(report); }
     SimClock& clock() { return clock_; }
     FaultScript& faults() { return faults_; }
     const std::string& dataFolder() const { return dataFolder_; }
@@ -159,6 +161,7 @@ private:
     double domeAzAt(double t) const;
     void haDecAt(double t, double& haDeg, double& decDeg) const;
     std::string nextImagePath();
+    void pruneImages();
     // The catalogue's stars around the true pointing; nothing without a catalogue.
     std::optional<CatalogueField> catalogueField(const TruePointing& truth, TimePoint when);
 
@@ -177,6 +180,8 @@ private:
     std::optional<std::int32_t> refused_;  // a refused slew's code, until the next slew starts
     long moves_ = 0;                       // seeds each move's random pointing noise
     bool flipped_ = false;                 // German mount aimed west of the meridian: telescope east of the pier
+    std::function<void(const std::string&)> report_;
+    bool pruneFailureReported_ = false;  // a picture that cannot be deleted is told once
 
     // Dome at rest, or turning.
     double domeRest_ = 0;

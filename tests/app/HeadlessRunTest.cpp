@@ -1,9 +1,11 @@
 #include "app/HeadlessCommands.h"
 
+#include "observatory/ImageFiles.h"
 #include "points/PointLine.h"
 #include "support/TempDirs.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <sstream>
 
@@ -59,6 +61,25 @@ TEST_F(HeadlessRunTest, AnErrorBoxEndsItWithFour) {
     writeAll(data / "blank.dat", "\r\n");
     EXPECT_EQ(run(data / "blank.dat"), 4);
     EXPECT_THAT(err.str(), HasSubstr("An error occured. Details: \r\n  ERROR #13: Type mismatch"));
+}
+
+TEST_F(HeadlessRunTest, TheSimulatorKeepsOnlyItsNewestPictures) {
+    writeAll(config / "Corvane Vantrel II.ini",
+             "[Simulator]\ntimeScale=2000\nkeepImages=5\n[Resume]\nmyExposure=2\nCancelTime=\n");
+    const std::string images = data / "Vantrel/Images";
+    std::filesystem::create_directories(images);
+    const std::vector<std::string> others = {"notes.txt", "MAP.00000003.FITS", "OTHER.00000001.FIT"};
+    for (const std::string& name : others) writeAll(images + "/" + name, "mine");
+    writeAll(images + "/MAP.00000007.FIT", "an older run's picture");
+
+    std::string points;
+    for (int i = 0; i < 20; ++i) points += formatPointLine(i + 1, 100 + 10 * i, 30 + 5 * (i % 10)) + "\r\n";
+    writeAll(data / "twenty.dat", points);
+    EXPECT_EQ(run(data / "twenty.dat"), 0) << err.str();
+    std::vector<std::string> kept;
+    for (int n = 23; n <= 27; ++n) kept.push_back(images + "/MAP.000000" + std::to_string(n) + ".FIT");
+    EXPECT_EQ(numberedImages(images, "MAP"), kept) << "the five newest of 8 to 27, numbered on from the 7 there";
+    for (const std::string& name : others) EXPECT_EQ(readAll(images + "/" + name), "mine") << name;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace vantrel::test {
 namespace {
@@ -36,6 +37,32 @@ TEST(ImageFiles, TheNextPathNumbersOnAndMakesTheFolder) {
     EXPECT_EQ(nextImagePath(folder + "/", "MAP"), folder + "/MAP.00000042.FIT");
     writeAll(dir / "file", "x");
     EXPECT_THROW(nextImagePath(dir.path() + "/file/sub", "MAP"), AutomationError);
+}
+
+TEST(ImageFiles, PruningDeletesOnlyTheOldestOwnPicturesAndSparesWhatItIsTold) {
+    TempDir dir;
+    for (int n = 1; n <= 8; ++n) writeAll(dir / ("MAP.0000000" + std::to_string(n) + ".FIT"), "x");
+    const std::vector<std::string> others = {"MAP.00000001.FITS", "OTHER.00000001.FIT", "notes.txt", "MAPX.00000002.FIT"};
+    for (const std::string& name : others) writeAll(dir / name, "x");
+    std::filesystem::create_directory(dir / "MAP.00000000.FIT");
+
+    EXPECT_TRUE(pruneImages(dir.path(), "MAP", 3, {dir / "MAP.00000002.FIT"}).empty());
+    std::vector<std::string> expected = {dir / "MAP.00000002.FIT", dir / "MAP.00000007.FIT", dir / "MAP.00000008.FIT"};
+    EXPECT_EQ(numberedImages(dir.path(), "MAP"), expected) << "three left, the spared one among them";
+    for (const std::string& name : others) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "MAP.00000000.FIT"));
+    EXPECT_EQ(nextImagePath(dir.path(), "MAP"), dir / "MAP.00000009.FIT") << "numbers never repeat";
+}
+
+TEST(ImageFiles, APictureThatCannotBeDeletedIsNamed) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may delete anything";
+    TempDir dir;
+    for (int n = 1; n <= 3; ++n) writeAll(dir / ("MAP.0000000" + std::to_string(n) + ".FIT"), "x");
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    const std::vector<std::string> failures = pruneImages(dir.path(), "MAP", 1, {});
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0].rfind(dir / "MAP.00000001.FIT: ", 0), 0u) << failures[0];
 }
 
 }  // namespace
