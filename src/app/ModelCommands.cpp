@@ -12,7 +12,6 @@
 #include "platform/FileSystem.h"
 #include "platform/NumberText.h"
 #include "platform/SettingsStore.h"
-#include "points/PointLine.h"
 #include "points/PointListDialog.h"
 #include "sim/SimConfig.h"
 #include "state/Context.h"
@@ -189,9 +188,9 @@ int suggestCommand(const std::string& storeFolder, const ModelRequest& request, 
         err << "vantrel2: " << chosen.problem << "\n";
         return 2;
     }
-    long number = first ? *first : static_cast<long>(analysis.contents.records.size()) + 1;
+    const long number = first ? *first : static_cast<long>(analysis.contents.records.size()) + 1;
     std::string list;
-    for (const model::SuggestedPoint& p : chosen.points) list += formatPointLine(number++, p.azimuthDeg, p.altitudeDeg) + "\r\n";
+    for (const std::string& line : model::suggestedPointLines(chosen.points, number)) list += line + "\r\n";
     try {
         fs::replaceFile(request.exportFile, list);
     } catch (const AutomationError& error) {

@@ -1,6 +1,7 @@
 #include "model/PointSuggestion.h"
 
 #include "limits/HorizonLimits.h"
+#include "points/PointLine.h"
 
 #include <Eigen/Dense>
 #include <erfa.h>
@@ -156,6 +157,12 @@ std::vector<SuggestedPoint> visitingOrder(std::vector<SuggestedPoint> picks) {
 }
 
 }  // namespace
+
+std::vector<std::string> suggestedPointLines(const std::vector<SuggestedPoint>& points, long first) {
+    std::vector<std::string> lines;
+    for (const SuggestedPoint& p : points) lines.push_back(formatPointLine(first++, p.azimuthDeg, p.altitudeDeg));
+    return lines;
+}
 
 void azAltOf(const MountPlace& place, double& azimuthDeg, double& altitudeDeg) {
     double az = 0, el = 0;

@@ -40,6 +40,9 @@ struct Suggestion {
 Suggestion suggestPoints(const std::vector<ModelSample>& samples, const ModelFit& fit, const HorizonProfile& limits,
                          const SuggestRequest& request);
 
+// The picks as point lines numbered from `first`, as the point list files hold them.
+std::vector<std::string> suggestedPointLines(const std::vector<SuggestedPoint>& points, long first);
+
 // Alt/az of a mount place (degrees, azimuth from north through east).
 void azAltOf(const MountPlace& place, double& azimuthDeg, double& altitudeDeg);
 

@@ -41,6 +41,31 @@ std::optional<int> readPointFile(Context& ctx) {
     return readNamedPointFile(ctx, *chosen);
 }
 
+bool usePointLines(Context& ctx, const std::vector<std::string>& lines) {
+    if (lines.size() > static_cast<std::size_t>(PointTable::kRows)) return false;
+    const int n = static_cast<int>(lines.size());
+    for (int row = 0; row < PointTable::kVisited; ++row)
+        ctx.myPoints[row] = row < n ? PointRow{lines[static_cast<std::size_t>(row)], false} : PointRow{"", true};
+    enableListButtons(ctx, n > 0);
+    fillPointChooser(ctx, n);
+    publishPointList(ctx, n);
+    return true;
+}
+
+long nextPositionNumber(const Context& ctx) {
+    long highest = 0;
+    for (int row = 0; row < PointTable::kVisited; ++row) {
+        const std::string& line = ctx.myPoints[row].line;
+        if (line.empty()) continue;
+        try {
+            highest = std::max(highest, pointNumberOfLine(line));
+        } catch (const AutomationError&) {
+            // A line without a number does not count.
+        }
+    }
+    return highest + 1;
+}
+
 std::optional<int> readNamedPointFile(Context& ctx, const std::string& path) {
     std::string& step = ctx.state.errorContext;
     PointTable& points = ctx.myPoints;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantrel {
 
@@ -22,6 +23,15 @@ std::optional<int> readPointFile(Context& ctx);
 // read, or nullopt when the file was not read (a failure reported on the
 // message line).
 std::optional<int> readNamedPointFile(Context& ctx, const std::string& path);
+
+// Makes `lines` the active list as reading a file does: the rows filled and
+// waiting, GO, Stop and Go to point enabled, the chooser refilled, the list
+// shown to its watchers. More lines than the table holds are refused (false).
+bool usePointLines(Context& ctx, const std::vector<std::string>& lines);
+
+// One more than the highest position number of the active list's rows; 1
+// when there is none that reads as a number.
+long nextPositionNumber(const Context& ctx);
 
 // File > Save unmapped points to file.
 void saveUnmappedPoints(Context& ctx);

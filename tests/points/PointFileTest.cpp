@@ -203,4 +203,23 @@ TEST_F(SaveUnmappedTest, AFailedSaveIsShownInABox) {
 }
 
 }  // namespace
+TEST_F(PointFileTest, LinesHandedOverBecomeTheActiveListAsAFileWould) {
+    read(file("five.dat", pointFile(5)));
+    EXPECT_EQ(nextPositionNumber(ctx), 5);
+    ctx.myPoints[1].done = true;
+    ASSERT_TRUE(usePointLines(ctx, {pointLine(41, 100, 30), pointLine(7, 120, 35)}));
+    EXPECT_TRUE(listButtons());
+    EXPECT_FALSE(ctx.myPoints[0].done);
+    EXPECT_FALSE(ctx.myPoints[1].done) << "every row waits again";
+    EXPECT_TRUE(ctx.myPoints[2].done);
+    EXPECT_EQ(ctx.myPoints[0].line, pointLine(41, 100, 30));
+    EXPECT_THAT(ctx.main.Combo1.items.get(), ElementsAre("0: az=100, alt=30", "1: az=120, alt=35"));
+    EXPECT_EQ(nextPositionNumber(ctx), 42);
+
+    ASSERT_TRUE(usePointLines(ctx, {}));
+    EXPECT_FALSE(listButtons());
+    EXPECT_EQ(nextPositionNumber(ctx), 1);
+    EXPECT_FALSE(usePointLines(ctx, std::vector<std::string>(PointTable::kRows + 1, pointLine(1, 100, 30))));
+}
+
 }  // namespace vantrel::test
