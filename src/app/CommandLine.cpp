@@ -9,7 +9,7 @@ namespace vantrel {
 
 namespace {
 const char* const kUsage =
-    "Usage: vantrel2 [--help | --version | --export-horizon FILE | --run POINTFILE |\n"
+    "Usage: vantrel2 [--help | --version | --export-horizon FILE | --run POINTFILE [--resume] |\n"
     "                 --generate OUTFILE [GRID OPTIONS] |\n"
     "                 --analyse [MODELFILE] [MODEL OPTIONS] | --export-tpoint FILE [MODELFILE] |\n"
     "                 --suggest K OUTFILE [MODELFILE] [--first N]]\n"
@@ -27,6 +27,10 @@ const char* const kUsage =
     "             lines to standard output, messages and errors to standard\n"
     "             error. Exit status 0 all mapped, 1 points left open, 2 list\n"
     "             not read, 3 cancelled (Ctrl+C stops), 4 ended by an error.\n"
+    "  --resume   With --run: go on where the last run of the same list stopped\n"
+    "             (a crash, a power cut, Ctrl+C), from its run journal; the rows\n"
+    "             it settled are not visited again. Without it a run begins a new\n"
+    "             journal.\n"
     "  --generate OUTFILE\n"
     "             Make a point list as the point list dialog's Make List does and\n"
     "             write it to OUTFILE. Options not given take the dialog's\n"
@@ -146,6 +150,10 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
         result.exportHorizonPath = arguments[1];
     } else if (arguments.size() == 2 && arguments[0] == "--run" && !arguments[1].empty()) {
         result.runPointFile = arguments[1];
+    } else if (arguments.size() == 3 && arguments[0] == "--run" && !arguments[1].empty() &&
+               arguments[2] == "--resume") {
+        result.runPointFile = arguments[1];
+        result.resume = true;
     } else if (arguments[0] == "--analyse") {
         ModelRequest request;
         problem = parseAnalyseOptions(arguments, request);

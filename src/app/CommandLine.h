@@ -33,6 +33,8 @@ struct CommandLineResult {
     std::string exportHorizonPath;
     // Set for --run POINTFILE.
     std::string runPointFile;
+    // --resume after --run POINTFILE: go on in the list's unfinished run journal.
+    bool resume = false;
     std::optional<GenerateRequest> generate;
     std::optional<ModelRequest> analyse;
     std::optional<ModelRequest> exportTpoint;

@@ -11,6 +11,7 @@
 #include "points/PointListDialog.h"
 #include "points/SkyGrid.h"
 #include "run/MappingRun.h"
+#include "run/RunJournal.h"
 #include "state/Context.h"
 
 #include <algorithm>
@@ -49,7 +50,8 @@ volatile std::sig_atomic_t stopSignal = 0;
 extern "C" void onStopSignal(int) { stopSignal = 1; }
 }  // namespace
 
-int runCommand(const std::string& storeFolder, const std::string& pointFile, std::ostream& out, std::ostream& err) {
+int runCommand(const std::string& storeFolder, const std::string& pointFile, std::ostream& out, std::ostream& err,
+               bool resume) {
     HeadlessProgram program(storeFolder, err);
     Context& ctx = program.ctx;
     HeadlessEventPump& events = program.events;
@@ -81,6 +83,8 @@ int runCommand(const std::string& storeFolder, const std::string& pointFile, std
             err << "vantrel2: no point list was read from " << pointFile << "\n";
             status = 2;
         } else {
+            bindJournal(ctx, pointFile, *lines);
+            if (resume) continueJournal(ctx);
             RunOutcome outcome = goClicked(ctx);
             bool open = false;
             for (int row = 0; row < PointTable::kVisited; ++row) open = open || !ctx.myPoints[row].done;

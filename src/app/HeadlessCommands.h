@@ -16,8 +16,10 @@ int exportHorizonCommand(const std::string& storeFolder, const std::string& path
 // message-line texts, error reports and message boxes to `err`, one a line.
 // Returns 0 (complete, no point left open), 1 (complete, points left open),
 // 2 (file not read or no point), 3 (cancelled), 4 (abandoned by an error).
-// SIGINT and SIGTERM act as Stop.
-int runCommand(const std::string& storeFolder, const std::string& pointFile, std::ostream& out, std::ostream& err);
+// SIGINT and SIGTERM act as Stop. With `resume` the list's unfinished run
+// journal is gone on with; otherwise its runs begin a new one.
+int runCommand(const std::string& storeFolder, const std::string& pointFile, std::ostream& out, std::ostream& err,
+               bool resume = false);
 
 // --generate OUTFILE: the point list dialog's remembered values with the
 // options given laid over them, checked as Make List checks them (its message

@@ -9,6 +9,7 @@
 #include "limits/HorizonLimits.h"
 #include "platform/NumberText.h"
 #include "points/PointFile.h"
+#include "run/RunJournal.h"
 #include "settings/SettingsDialog.h"
 #include "settings/TargetVersion.h"
 #include "sky/SkyViewCommands.h"
@@ -141,7 +142,11 @@ void MainWindow::copyPanes() {
 
 void MainWindow::selectInputFile() {
     // Only a list actually read is announced as loaded.
-    if (auto lines = readPointFile(ctx_); lines && *lines > 0) showMessage(ctx_, "Input file loaded and active.");
+    if (auto lines = readPointFile(ctx_); lines && *lines > 0) {
+        showMessage(ctx_, "Input file loaded and active.");
+        bindJournal(ctx_, ctx_.lastFilePath, *lines);
+        offerToContinue(ctx_);
+    }
 }
 
 void MainWindow::saveUnmapped() { saveUnmappedPoints(ctx_); }

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     }
     if (!command.runPointFile.empty()) {
         return vantrel::runCommand(vantrel::SettingsStore::defaultFolder(), command.runPointFile, std::cout,
-                                   std::cerr);
+                                   std::cerr, command.resume);
     }
     if (command.generate) {
         return vantrel::generateCommand(vantrel::SettingsStore::defaultFolder(), *command.generate, std::cerr);

@@ -140,6 +140,8 @@ void saveUnmappedPoints(Context& ctx) {
 void publishPointList(Context& ctx, int n) {
     PointTable& points = ctx.myPoints;
     points.count = std::min(n, PointTable::kRows);
+    // A new list has no journal until its reader binds one.
+    ctx.journal = JournalState{};
     for (PointRow& row : points.rows) row.state = PointState::Waiting;
     // The last run's progress was about the old list.
     RunProgress& progress = ctx.state.progress;

@@ -7,6 +7,7 @@
 #include "platform/NumberText.h"
 #include "points/PointLine.h"
 #include "run/ResultFiles.h"
+#include "run/RunJournal.h"
 #include "run/Statement.h"
 #include "state/Context.h"
 
@@ -87,6 +88,7 @@ std::optional<std::string> takeImage(Context& ctx, const std::string& position) 
     }
     step = "Getting image number.";
     std::string imgNumber = imageNumber(ctx);
+    state.lastImageNumber = imgNumber;
     step = "Done getting image number:" + imgNumber;
     appendStatus(ctx, "  Img #" + imgNumber + ":");
     return imgNumber;
@@ -216,6 +218,14 @@ void recordOutcome(Context& ctx, int pointNumber, std::string imgNumber, const I
         step = " while writing unmapped points log. myCounter=" + position;
         writeUnmappedLine(ctx, pointLine());
     };
+    // A mapped row is journaled right after its CSV line, so that a run
+    // stopped or killed before the row's end does not map it again on resuming.
+    bool journaled = false;
+    auto journalMapped = [&] {
+        if (journaled || pointNumber <= 0) return;
+        journaled = true;
+        journalOutcome(ctx, state.progress.pass, pointNumber - 1, PointState::Mapped, imgNumber);
+    };
     auto recordCsv = [&](bool mapped) {
         CsvRecord record{pointNumberOfLine(pointLine()),
                          state.pointAlt,
@@ -226,7 +236,10 @@ void recordOutcome(Context& ctx, int pointNumber, std::string imgNumber, const I
                          measures.centerAt(0),
                          measures.centerAt(1),
                          mapped};
-        writeCsvLine(ctx, record);
+        if (mapped)
+            writeCsvLine(ctx, record, journalMapped);
+        else
+            writeCsvLine(ctx, record);
     };
 
     ctx.seams.events.processEvents();
@@ -274,6 +287,7 @@ void recordOutcome(Context& ctx, int pointNumber, std::string imgNumber, const I
                     step = " while writing mapping result to file. myCounter=" + position;
                     recordCsv(true);
                 }, mappingFailed);
+                journalMapped();
             } else {
                 statement([&] { appendStatus(ctx, "  MAP ERROR - could not map"); }, mappingFailed);
                 statement([&] {

@@ -14,6 +14,7 @@
 #include "points/PointLine.h"
 #include "run/MapPoint.h"
 #include "run/ResultFiles.h"
+#include "run/RunJournal.h"
 #include "run/Statement.h"
 #include "state/Context.h"
 
@@ -127,6 +128,7 @@ TargetLoop::Next TargetLoop::visit(int rowIndex) {
     appendStatus(ctx_, "Position #" + std::to_string(pointNumberOfLine(point.line)) + ": ");
     st_.cannotContinue = false;
     st_.outOfBounds = false;
+    st_.lastImageNumber.clear();
     ctx_.seams.events.processEvents();
     if (st_.cancelRequested) return cancelled();
 
@@ -248,6 +250,8 @@ void TargetLoop::visitEnded(int rowIndex) {
     else if (st_.starsRejected)
         outcome = PointState::RejectedStars;
     ctx_.myPoints[rowIndex].state = outcome;
+    // A mapped row was journaled with its CSV line.
+    if (outcome != PointState::Mapped) journalOutcome(ctx_, passNumber_, rowIndex, outcome, st_.lastImageNumber);
     RunProgress& progress = st_.progress;
     progress.currentRow = -1;
     progress.passRow = rowIndex + 1;
@@ -399,8 +403,12 @@ void endProgress(Context& ctx, RunPhase phase) {
 
 RunOutcome runTargetLoop(Context& ctx) {
     beginProgress(ctx);
+    beginJournalRun(ctx);
     try {
         const RunOutcome outcome = TargetLoop(ctx).run();
+        bool open = false;
+        for (int row = 0; row < PointTable::kVisited && !open; ++row) open = !ctx.myPoints[row].done;
+        if (!open) finishJournal(ctx);
         endProgress(ctx, outcome == RunOutcome::Completed   ? RunPhase::Completed
                          : outcome == RunOutcome::Cancelled ? RunPhase::Cancelled
                                                             : RunPhase::Abandoned);

@@ -3,6 +3,7 @@
 // point AutoMap was tried on, over all runs) and the unmapped-points file
 // (the latest run's unmapped point lines, pass by pass). Every line is opened,
 // written, flushed and closed, so each file is complete on disk after it.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,7 +35,8 @@ void beginUnmappedFile(Context& ctx);
 // Pass start: the pass's section header, when the folder exists.
 void beginUnmappedPass(Context& ctx, int passNumber);
 // Appends one line; a failure shows its own box and is not counted.
-void writeCsvLine(Context& ctx, const CsvRecord& record);
+// `written` runs once the line is written and before it is forced to disk.
+void writeCsvLine(Context& ctx, const CsvRecord& record, const std::function<void()>& written = {});
 // Appends row `row`'s point line. Failures are raised with errorContext set.
 void writeUnmapped(Context& ctx, int row);
 // The same for a point line that has no row (Map Cur).

@@ -7,6 +7,7 @@
 #include "platform/Seams.h"
 #include "platform/SettingsStore.h"
 #include "state/HorizonProfile.h"
+#include "state/JournalState.h"
 #include "state/LimitsEditorFields.h"
 #include "state/MainWindowFields.h"
 #include "state/PointListFields.h"
@@ -44,6 +45,7 @@ struct Context {
     ObservatoryObjects objects;
 
     PointTable myPoints;
+    JournalState journal;
     HorizonProfile limits;
     // The last point file chosen in an open or save dialog.
     std::string lastFilePath;

@@ -30,6 +30,8 @@ struct RunState {
     bool northAngleError = false;
     // The image had too few or too many stars to map.
     bool starsRejected = false;
+    // The image number of the visit in progress, for the run journal.
+    std::string lastImageNumber;
     bool outOfBounds = false;
     int currentBin = 1;
     double exposureSeconds = 0;

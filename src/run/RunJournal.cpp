@@ -1,0 +1,289 @@
+#include "run/RunJournal.h"
+
+#include "config/DataFolder.h"
+#include "config/Output.h"
+#include "platform/AutomationError.h"
+#include "platform/FileSystem.h"
+#include "platform/LocalTime.h"
+#include "points/PointLine.h"
+#include "state/Context.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <sstream>
+
+namespace vantrel {
+
+namespace {
+
+constexpr const char* kFirstLine = "Vantrel II run journal";
+
+struct OutcomeWord {
+    PointState state;
+    const char* word;
+};
+constexpr OutcomeWord kOutcomes[] = {
+    {PointState::Mapped, "mapped"},
+    {PointState::Skipped, "out of bounds"},
+    {PointState::RejectedStars, "star-count reject"},
+    {PointState::RejectedNorthAngle, "north-angle reject"},
+    {PointState::Failed, "failed"},
+};
+
+const char* wordOf(PointState state) {
+    for (const auto& outcome : kOutcomes)
+        if (outcome.state == state) return outcome.word;
+    return "failed";
+}
+
+// What the run's loop leaves done: retried outcomes stay open.
+bool settles(PointState state) {
+    return state == PointState::Mapped || state == PointState::Skipped || state == PointState::RejectedStars;
+}
+
+std::string runsFolder() { return defaultDataFolder() + "/Vantrel/Runs"; }
+
+std::string shortHash(const Context& ctx, int n) {
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (int row = 0; row < n; ++row) {
+        for (unsigned char c : ctx.myPoints[row].line) hash = (hash ^ c) * 16777619u;
+        hash = (hash ^ '\n') * 16777619u;
+    }
+    char text[12];
+    std::snprintf(text, sizeof text, "%08x", hash);
+    return text;
+}
+
+std::vector<std::string> fieldsOf(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
+        fields.push_back(line.substr(start, comma - start));
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+bool wholeNumber(const std::string& text, long& value) {
+    if (text.empty() || text.size() > 12) return false;
+    std::size_t at = text[0] == '-' ? 1 : 0;
+    if (at == text.size()) return false;
+    for (std::size_t i = at; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    value = std::stol(text);
+    return true;
+}
+
+bool readEntry(const std::string& line, int n, JournalEntry& entry) {
+    const std::vector<std::string> f = fieldsOf(line);
+    if (f.size() != 6 || f[0].size() != 19) return false;
+    long pass = 0, row = 0, position = 0;
+    if (!wholeNumber(f[1], pass) || !wholeNumber(f[2], row) || !wholeNumber(f[3], position)) return false;
+    if (pass < 1 || row < 0 || row >= n) return false;
+    for (const auto& outcome : kOutcomes) {
+        if (f[4] != outcome.word) continue;
+        entry = JournalEntry{f[0], static_cast<int>(pass), static_cast<int>(row), position, outcome.state, f[5]};
+        return true;
+    }
+    return false;
+}
+
+void writeFailed(Context& ctx, const std::string& step, const AutomationError& error) {
+    if (ctx.journal.writeFailed) return;
+    // Told once a run: a box for every point would hold up an unattended run.
+    ctx.journal.writeFailed = true;
+    ctx.seams.modal.message(standardErrorText(error, step));
+}
+
+void append(Context& ctx, const std::string& text) {
+    if (ctx.journal.path.empty() || ctx.journal.writeFailed) return;
+    const std::string step = "Writing to run journal " + ctx.journal.path;
+    try {
+        fs::appendText(ctx.journal.path, text, true);
+    } catch (const AutomationError& error) {
+        writeFailed(ctx, step, error);
+    }
+}
+
+// "20250105-213000" from "2025-01-05 21:30:00".
+std::string compactTime(std::string time) {
+    std::string out;
+    for (char c : time) {
+        if (c >= '0' && c <= '9') out += c;
+        if (c == ' ') out += '-';
+    }
+    return out;
+}
+
+// Keeps an old journal beside the new one under the time its run began.
+void setAside(Context& ctx, const std::string& path) {
+    if (!fs::fileExists(path)) return;
+    const JournalReading old = readJournal(path, ctx.journal.lines);
+    std::string stamp = compactTime(old.began);
+    if (stamp.size() != 15) stamp = compactTime(formatDateTime(ctx.seams.clock.now()));
+    const std::string stem = path.substr(0, path.size() - std::string(".journal").size()) + "-" + stamp;
+    std::string target = stem + ".journal";
+    for (int n = 2; fs::fileExists(target); ++n) target = stem + "-" + std::to_string(n) + ".journal";
+    if (std::rename(path.c_str(), target.c_str()) != 0) {
+        try {
+            fs::raiseFileError(errno);
+        } catch (const AutomationError& error) {
+            writeFailed(ctx, "Setting aside run journal " + path, error);
+        }
+    }
+}
+
+int restoreRows(Context& ctx, const JournalReading& reading) {
+    const int n = ctx.journal.lines;
+    for (const JournalEntry& entry : reading.entries) {
+        PointRow& point = ctx.myPoints[entry.row];
+        point.done = settles(entry.outcome);
+        point.state = entry.outcome;
+    }
+    int done = 0;
+    for (int row = 0; row < n; ++row) done += ctx.myPoints[row].done ? 1 : 0;
+    ctx.myPoints.changed.notify();
+    return done;
+}
+
+void noteUnreadable(Context& ctx, const JournalReading& reading) {
+    if (reading.unreadable == 1)
+        showMessage(ctx, "Run journal: one line could not be read and was left out.");
+    else if (reading.unreadable > 1)
+        showMessage(ctx, "Run journal: " + std::to_string(reading.unreadable) +
+                             " lines could not be read and were left out.");
+}
+
+int doneIn(const JournalReading& reading, int n) {
+    std::vector<bool> done(static_cast<std::size_t>(n), false);
+    for (const JournalEntry& entry : reading.entries) done[static_cast<std::size_t>(entry.row)] = settles(entry.outcome);
+    int count = 0;
+    for (bool d : done) count += d ? 1 : 0;
+    return count;
+}
+
+}  // namespace
+
+std::string journalPathFor(const Context& ctx, const std::string& listPath, int n) {
+    const std::size_t slash = listPath.find_last_of('/');
+    const std::string name = slash == std::string::npos ? listPath : listPath.substr(slash + 1);
+    return runsFolder() + "/" + name + "-" + shortHash(ctx, n) + ".journal";
+}
+
+std::string journalLine(const JournalEntry& e) {
+    return e.time + "," + std::to_string(e.pass) + "," + std::to_string(e.row) + "," + std::to_string(e.position) +
+           "," + wordOf(e.outcome) + "," + e.image;
+}
+
+JournalReading readJournal(const std::string& path, int n) {
+    JournalReading reading;
+    const std::optional<std::string> text = fs::readFile(path);
+    if (!text) return reading;
+    reading.exists = true;
+    std::size_t start = 0;
+    bool first = true;
+    while (start < text->size()) {
+        const std::size_t end = text->find('\n', start);
+        // A last line without its break was cut by a crash.
+        if (end == std::string::npos) {
+            ++reading.unreadable;
+            break;
+        }
+        std::string line = text->substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        if (first) {
+            first = false;
+            if (line == kFirstLine) continue;
+        }
+        if (line.rfind("list,", 0) == 0 || line.rfind("lines,", 0) == 0) continue;
+        if (line.rfind("began,", 0) == 0) {
+            reading.began = line.substr(6);
+            continue;
+        }
+        if (line.rfind("finished,", 0) == 0) {
+            reading.finished = true;
+            continue;
+        }
+        JournalEntry entry;
+        if (readEntry(line, n, entry))
+            reading.entries.push_back(std::move(entry));
+        else
+            ++reading.unreadable;
+    }
+    return reading;
+}
+
+void bindJournal(Context& ctx, const std::string& listPath, int n) {
+    ctx.journal = JournalState{journalPathFor(ctx, listPath, n), listPath, n, true, false};
+}
+
+void offerToContinue(Context& ctx) {
+    if (ctx.journal.path.empty()) return;
+    const JournalReading reading = readJournal(ctx.journal.path, ctx.journal.lines);
+    if (!reading.exists || reading.finished) return;
+    const std::string when = reading.entries.empty() ? reading.began : reading.entries.back().time;
+    const std::string question = "This list was partly mapped on " + when + " (" +
+                                 std::to_string(doneIn(reading, ctx.journal.lines)) + " of " +
+                                 std::to_string(ctx.journal.lines) + " points done). Continue where it stopped?";
+    if (ctx.seams.modal.message(question, MsgButtons::YesNo) == MsgResult::Yes) {
+        restoreRows(ctx, reading);
+        ctx.journal.fresh = false;
+        noteUnreadable(ctx, reading);
+    } else {
+        setAside(ctx, ctx.journal.path);
+    }
+}
+
+bool continueJournal(Context& ctx) {
+    if (ctx.journal.path.empty()) return false;
+    const JournalReading reading = readJournal(ctx.journal.path, ctx.journal.lines);
+    if (!reading.exists || reading.finished) return false;
+    const int done = restoreRows(ctx, reading);
+    ctx.journal.fresh = false;
+    showMessage(ctx, "Continuing the run journal: " + std::to_string(done) + " of " +
+                         std::to_string(ctx.journal.lines) + " points done.");
+    noteUnreadable(ctx, reading);
+    return true;
+}
+
+void beginJournalRun(Context& ctx) {
+    JournalState& journal = ctx.journal;
+    journal.writeFailed = false;
+    if (journal.path.empty()) return;
+    if (std::string why = fs::createFolders(runsFolder()); !why.empty()) {
+        writeFailed(ctx, "Creating folder " + runsFolder(), AutomationError(76, "Path not found"));
+        return;
+    }
+    if (journal.fresh) {
+        setAside(ctx, journal.path);
+        journal.fresh = false;
+        append(ctx, std::string(kFirstLine) + "\nlist," + journal.listPath + "\nlines," +
+                        std::to_string(journal.lines) + "\nbegan," + formatDateTime(ctx.seams.clock.now()) + "\n");
+        return;
+    }
+    // A line torn by a crash stays alone on its line, so the next one reads.
+    const std::optional<std::string> text = fs::readFile(journal.path);
+    if (text && !text->empty() && text->back() != '\n') append(ctx, "\n");
+}
+
+void journalOutcome(Context& ctx, int pass, int row, PointState outcome, const std::string& image) {
+    if (ctx.journal.path.empty() || row < 0 || row >= ctx.journal.lines) return;
+    long position = 0;
+    try {
+        position = pointNumberOfLine(ctx.myPoints[row].line);
+    } catch (const AutomationError&) {
+        // A line without a number is journaled by its row alone.
+    }
+    append(ctx, journalLine({formatDateTime(ctx.seams.clock.now()), pass, row, position, outcome, image}) + "\n");
+}
+
+void finishJournal(Context& ctx) {
+    if (ctx.journal.path.empty()) return;
+    append(ctx, "finished," + formatDateTime(ctx.seams.clock.now()) + "\n");
+    // Nothing is left to journal for this list.
+    ctx.journal.path.clear();
+}
+
+}  // namespace vantrel

@@ -1,0 +1,60 @@
+#pragma once
+// The run journal: one file a point list, in <data folder>/Runs, named after
+// the list's file and a short hash of its lines. A header, then one line a
+// row outcome, each forced to disk, so that a run cut short by a crash, a
+// power cut or the end of the night can go on where it stopped.
+#include "state/PointTable.h"
+
+#include <string>
+#include <vector>
+
+namespace vantrel {
+
+struct Context;
+
+struct JournalEntry {
+    std::string time;
+    int pass = 0;
+    int row = 0;
+    long position = 0;
+    PointState outcome = PointState::Waiting;
+    std::string image;
+};
+
+struct JournalReading {
+    bool exists = false;
+    bool finished = false;
+    std::string began;
+    std::vector<JournalEntry> entries;
+    int unreadable = 0;  // lines left out: torn by a crash, or not ours
+};
+
+// "list.dat-1a2b3c4d.journal" in the Runs folder of the data folder, for the
+// first `n` rows of the active list read from `listPath`.
+std::string journalPathFor(const Context& ctx, const std::string& listPath, int n);
+
+// Reads a journal of a list of `n` rows; rows outside it do not read.
+JournalReading readJournal(const std::string& path, int n);
+
+// The journal line of one outcome, without its line break.
+std::string journalLine(const JournalEntry& entry);
+
+// After a list was read from `listPath`: its journal, to be begun anew by the next run.
+void bindJournal(Context& ctx, const std::string& listPath, int n);
+
+// File > Select input file, after the list was read: when its journal is
+// unfinished, asks whether to go on. Yes restores the rows done; No keeps
+// the old journal under its date and begins a new one.
+void offerToContinue(Context& ctx);
+
+// --run --resume: goes on in an unfinished journal without asking. True when it did.
+bool continueJournal(Context& ctx);
+
+// The run's start: a journal begun anew keeps its predecessor under its date.
+void beginJournalRun(Context& ctx);
+// One row's outcome in pass `pass`.
+void journalOutcome(Context& ctx, int pass, int row, PointState outcome, const std::string& image);
+// Every row done: the journal is finished and no longer offered.
+void finishJournal(Context& ctx);
+
+}  // namespace vantrel
