@@ -1,0 +1,104 @@
+// A headless run killed (SIGKILL) at many moments and each time resumed with
+// its run journal: every position ends mapped exactly once in the CSV file,
+// and the journal agrees with it.
+#include "app/HeadlessCommands.h"
+#include "points/PointLine.h"
+#include "run/RunJournal.h"
+#include "support/TempDirs.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vantrel::test {
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(ResumeAfterCrash, KilledRunsResumedMapEveryPositionOnce) {
+    TempDir config, data;
+    writeAll(config / "Corvane Vantrel II.ini",
+             "[Simulator]\ntimeScale=2000\nchipWidth=300\nchipHeight=200\nstars=200\n"
+             "[Resume]\nmyExposure=1\nCancelTime=\nmyRetries=3\n");
+    constexpr int kPoints = 40;
+    std::string list;
+    for (int i = 0; i < kPoints; ++i) list += formatPointLine(i + 1, 20 + 8.5 * i, 30 + (i % 6) * 8) + "\r\n";
+    const std::string listFile = data / "list.dat";
+    writeAll(listFile, list);
+
+    std::mt19937 random(20260301);  // fixed: the same moments every time
+    constexpr int kKills = 30;
+    int kills = 0, killedRunning = 0, lastStatus = -1;
+    for (int round = 0; round < kKills + 10 && lastStatus != 0; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setenv("appdata", data.path().c_str(), 1);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            std::ostringstream out, err;
+            // The first run is a plain one, every later one resumes.
+            _exit(runCommand(config.path(), listFile, out, err, round > 0));
+        }
+        int status = 0;
+        if (kills < kKills) {
+            ++kills;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50 + random() % 400));
+            if (waitpid(child, &status, WNOHANG) == 0) {
+                kill(child, SIGKILL);
+                ++killedRunning;
+            }
+        }
+        waitpid(child, &status, 0);
+        lastStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    ASSERT_EQ(lastStatus, 0) << "the last run did not map every point";
+    EXPECT_GT(killedRunning, kKills / 2) << "most kills must meet a running program";
+
+    // Every position mapped once, none mapped twice.
+    std::map<long, int> mappedTimes;
+    for (const std::string& line : linesOf(readAll(data / "Vantrel/vantrel2.csv"))) {
+        if (line.size() > 5 && line.substr(line.size() - 5) == ",True") ++mappedTimes[std::stol(line)];
+    }
+    ASSERT_EQ(mappedTimes.size(), std::size_t(kPoints));
+    for (const auto& [position, times] : mappedTimes) EXPECT_EQ(times, 1) << "position " << position;
+
+    // The last run's unmapped file lists no point line.
+    for (const std::string& line : linesOf(readAll(data / "Vantrel/vantrel_unmapped.dat")))
+        EXPECT_TRUE(line.rfind("mapNum", 0) == 0 || line.find("Pass #") != std::string::npos || line[0] == '-')
+            << line;
+
+    // One journal, gone on with throughout, finished, and counting what the CSV holds.
+    std::vector<std::filesystem::path> journals;
+    for (const auto& entry : std::filesystem::directory_iterator(data / "Vantrel/Runs")) journals.push_back(entry);
+    ASSERT_EQ(journals.size(), 1u);
+    const JournalReading reading = readJournal(journals[0], kPoints);
+    EXPECT_TRUE(reading.finished);
+    EXPECT_EQ(reading.unreadable, 0);
+    int journaledMapped = 0;
+    for (const JournalEntry& entry : reading.entries) journaledMapped += entry.outcome == PointState::Mapped;
+    EXPECT_EQ(journaledMapped, kPoints);
+    std::printf("resume after crash: %d of %d kills met a running program\n", killedRunning, kills);
+}
+
+}  // namespace
+}  // namespace vantrel::test

@@ -1,0 +1,91 @@
+// A list with an unfinished run journal chosen with File > Select input file:
+// Yes goes on with the rows still open, No runs the whole list again.
+#include "app/ui/Program.h"
+#include "points/PointLine.h"
+#include "support/Fakes.h"
+#include "support/TempDirs.h"
+
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <regex>
+
+namespace vantrel {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct Answer {
+    MsgResult answer;
+    std::vector<int> visited;  // position numbers GO visits
+    int journalsAfter;         // files in the Runs folder once the run ended
+};
+
+class ResumeListTest : public ::testing::TestWithParam<Answer> {
+protected:
+    ResumeListTest() {
+        setenv("appdata", data.path().c_str(), 1);
+        unsetenv("APPDATA");
+        test::writeAll(config / "Corvane Vantrel II.ini",
+                       "[Simulator]\ntimeScale=200\n[Resume]\nmyExposure=2\nmyRetries=1\nmySettleTime=1\nCancelTime=\n");
+        std::string text;
+        for (int i = 0; i < 4; ++i) text += formatPointLine(i + 1, 150 + 20.0 * i, 40 + 5 * i) + "\r\n";
+        test::writeAll(listFile, text);
+    }
+    void selectList() {
+        modal.fileChoices = {listFile};
+        program.mainWindow().file_input->trigger();
+    }
+    std::vector<int> visitedPositions() const {
+        const std::string pane = program.mainWindow().txtStatus->toPlainText().toStdString();
+        std::vector<int> positions;
+        const std::regex position("Position #([0-9]+):");
+        for (auto it = std::sregex_iterator(pane.begin(), pane.end(), position); it != std::sregex_iterator(); ++it)
+            positions.push_back(std::stoi((*it)[1]));
+        return positions;
+    }
+
+    test::TempDir config, data;
+    const std::string listFile = data / "night.dat";
+    test::FakeModal modal;
+    Program program{config.path(), &modal};
+};
+
+TEST_P(ResumeListTest, GoVisitsWhatTheAnswerLeavesOpen) {
+    program.start();
+    Context& ctx = program.context();
+    // The list's first reading has no journal to offer.
+    selectList();
+    ASSERT_TRUE(modal.messages.empty());
+    const std::string journal = ctx.journal.path;
+    ASSERT_FALSE(journal.empty());
+    std::filesystem::create_directories(std::filesystem::path(journal).parent_path());
+    // An earlier night mapped positions 1 and 3 and was cut off in the middle of a line.
+    test::writeAll(journal,
+                   "Vantrel II run journal\nlist," + listFile + "\nlines,4\nbegan,2026-03-01 21:00:00\n"
+                   "2026-03-01 21:01:00,1,0,1,mapped,1\n2026-03-01 21:02:00,1,1,2,failed,2\n"
+                   "2026-03-01 21:03:00,1,2,3,mapped,3\n2026-03-01 21:04");
+
+    modal.answers = {GetParam().answer};
+    selectList();
+    ASSERT_EQ(modal.messages.size(), 1u);
+    EXPECT_EQ(modal.messages[0],
+              "This list was partly mapped on 2026-03-01 21:03:00 (2 of 4 points done). Continue where it stopped?");
+    QTest::mouseClick(program.mainWindow().Command2, Qt::LeftButton);
+
+    EXPECT_EQ(visitedPositions(), GetParam().visited);
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(data / "Vantrel/Runs")) ++files;
+    EXPECT_EQ(files, GetParam().journalsAfter);
+    EXPECT_THAT(test::readAll(journal), HasSubstr("finished,"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ResumeListTest,
+                         ::testing::Values(Answer{MsgResult::Yes, {2, 4}, 1},  // the same journal, gone on with
+                                           Answer{MsgResult::No, {1, 2, 3, 4}, 2}));  // the old one kept beside
+
+}  // namespace
+}  // namespace vantrel
