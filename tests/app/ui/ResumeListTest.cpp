@@ -39,7 +39,7 @@ protected:
         modal.fileChoices = {listFile};
         program.mainWindow().file_input->trigger();
     }
-    std::vector<int> visitedPositions() const {
+    std::vector<int> visitedPositions() {
         const std::string pane = program.mainWindow().txtStatus->toPlainText().toStdString();
         std::vector<int> positions;
         const std::regex position("Position #([0-9]+):");
