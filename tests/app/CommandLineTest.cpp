@@ -58,7 +58,13 @@ TEST(CommandLine, ExportHorizonTakesExactlyOneFile) {
 
 TEST(CommandLine, RunTakesExactlyOnePointFile) {
     EXPECT_EQ(parseCommandLine({"--run", "list.dat"}).runPointFile, "list.dat");
-    for (auto args : {std::vector<std::string>{"--run"}, {"--run", ""}, {"--run", "a", "b"}}) {
+    EXPECT_FALSE(parseCommandLine({"--run", "list.dat"}).resume);
+    const CommandLineResult resumed = parseCommandLine({"--run", "list.dat", "--resume"});
+    EXPECT_EQ(resumed.runPointFile, "list.dat");
+    EXPECT_TRUE(resumed.resume);
+    EXPECT_THAT(parseCommandLine({"--help"}).out, HasSubstr("  --resume   With --run:"));
+    for (auto args : {std::vector<std::string>{"--run"}, {"--run", ""}, {"--run", "a", "b"},
+                      {"--run", "a", "--resume", "b"}}) {
         auto bad = parseCommandLine(args);
         EXPECT_EQ(bad.exitCode, 2);
         EXPECT_EQ(bad.runPointFile, "");
