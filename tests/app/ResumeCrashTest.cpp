@@ -37,11 +37,12 @@ std::vector<std::string> linesOf(const std::string& text) {
 TEST(ResumeAfterCrash, KilledRunsResumedMapEveryPositionOnce) {
     TempDir config, data;
     writeAll(config / "Corvane Vantrel II.ini",
-             "[Simulator]\ntimeScale=2000\nchipWidth=300\nchipHeight=200\nstars=200\n"
+             "[Simulator]\ntimeScale=200\nchipWidth=300\nchipHeight=200\nstars=200\n"
              "[Resume]\nmyExposure=1\nCancelTime=\nmyRetries=3\n");
-    constexpr int kPoints = 40;
+    // Enough points that every kill meets a run part-way through its list.
+    constexpr int kPoints = 200;
     std::string list;
-    for (int i = 0; i < kPoints; ++i) list += formatPointLine(i + 1, 20 + 8.5 * i, 30 + (i % 6) * 8) + "\r\n";
+    for (int i = 0; i < kPoints; ++i) list += formatPointLine(i + 1, 20 + 1.6 * i, 30 + (i % 6) * 8) + "\r\n";
     const std::string listFile = data / "list.dat";
     writeAll(listFile, list);
 
@@ -63,7 +64,7 @@ TEST(ResumeAfterCrash, KilledRunsResumedMapEveryPositionOnce) {
         int status = 0;
         if (kills < kKills) {
             ++kills;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50 + random() % 400));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100 + random() % 600));
             if (waitpid(child, &status, WNOHANG) == 0) {
                 kill(child, SIGKILL);
                 ++killedRunning;
@@ -73,6 +74,7 @@ TEST(ResumeAfterCrash, KilledRunsResumedMapEveryPositionOnce) {
         lastStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     ASSERT_EQ(lastStatus, 0) << "the last run did not map every point";
+    EXPECT_EQ(kills, kKills) << "the list lasted through every kill";
     EXPECT_GT(killedRunning, kKills / 2) << "most kills must meet a running program";
 
     // Every position mapped once, none mapped twice.
