@@ -31,19 +31,6 @@ bool isImageName(const std::string& name, const std::string& prefix) {
 
 }  // namespace
 
-long highestImageNumber(const std::string& folder, const std::string& prefix) {
-    long highest = 0;
-    std::error_code error;
-    std::filesystem::directory_iterator it(folder, error);
-    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        std::error_code typeError;
-        if (!isImageName(name, prefix) || !it->is_regular_file(typeError)) continue;
-        highest = std::max(highest, std::stol(name.substr(prefix.size() + 1, 8)));
-    }
-    return highest;
-}
-
 std::vector<std::string> numberedImages(const std::string& folder, const std::string& prefix) {
     std::string base = folder;
     if (base.empty() || base.back() != '/') base += '/';
@@ -60,6 +47,13 @@ std::vector<std::string> numberedImages(const std::string& folder, const std::st
     std::vector<std::string> paths;
     for (auto& f : found) paths.push_back(std::move(f.second));
     return paths;
+}
+
+long highestImageNumber(const std::string& folder, const std::string& prefix) {
+    const std::vector<std::string> images = numberedImages(folder, prefix);
+    if (images.empty()) return 0;
+    const std::string& newest = images.back();
+    return std::stol(newest.substr(newest.size() - 12, 8));  // "NNNNNNNN.FIT"
 }
 
 std::vector<std::string> pruneImages(const std::string& folder, const std::string& prefix, std::size_t keep,
