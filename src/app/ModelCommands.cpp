@@ -9,7 +9,6 @@
 #include "platform/NumberText.h"
 #include "platform/SettingsStore.h"
 #include "sim/SimConfig.h"
-#include "state/RunSettings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -28,8 +27,14 @@ std::string backendName(const SettingsStore& store) {
 
 std::string dataFolder() { return defaultDataFolder() + "/Vantrel"; }
 
-// [Observatory] latitude/longitude when set; else the simulator's site when
-// it is the observatory in use.
+std::optional<std::string> readModelFile(const std::string& path, std::ostream& err) {
+    std::optional<std::string> text = fs::readFile(path);
+    if (!text) err << "vantrel2: cannot read the model file " << path << "\n";
+    return text;
+}
+
+}  // namespace
+
 model::SiteFallback siteFallback(const SettingsStore& store) {
     model::SiteFallback site;
     auto stored = [&store](const char* key, double low, double high) -> std::optional<double> {
@@ -48,18 +53,11 @@ model::SiteFallback siteFallback(const SettingsStore& store) {
     return site;
 }
 
-std::optional<std::string> readModelFile(const std::string& path, std::ostream& err) {
-    std::optional<std::string> text = fs::readFile(path);
-    if (!text) err << "vantrel2: cannot read the model file " << path << "\n";
-    return text;
-}
-
-}  // namespace
-
-std::string activeModelFile(const std::string& storeFolder) {
-    const SettingsStore store(storeFolder);
+std::string activeModelFile(const SettingsStore& store) {
     return dataFolder() + (backendName(store) == "indi" ? "/INDI/model.csv" : "/Simulator/model.csv");
 }
+
+std::string activeModelFile(const std::string& storeFolder) { return activeModelFile(SettingsStore(storeFolder)); }
 
 int analyseCommand(const std::string& storeFolder, const ModelRequest& request, std::ostream& out, std::ostream& err) {
     model::AnalyseRequest analyse;
@@ -109,10 +107,8 @@ int exportTpointCommand(const std::string& storeFolder, const ModelRequest& requ
         err << "vantrel2: " << missing << "\n";
         return 2;
     }
-    const std::string name = path.substr(path.find_last_of('/') + 1);
     try {
-        fs::replaceFile(request.exportFile,
-                        model::writeTpoint(contents.records, "Vantrel II " + versionText() + ": " + name));
+        fs::replaceFile(request.exportFile, model::tpointExport(contents.records, path));
     } catch (const AutomationError& error) {
         err << "vantrel2: cannot write " << request.exportFile << ": " << error.description() << "\n";
         return 2;
