@@ -42,6 +42,9 @@ void ClickRefitAndPaint(benchmark::State& state) {
     }
     for (auto _ : state) {
         QTest::mouseClick(view->map, Qt::LeftButton, Qt::NoModifier, at->toPoint());
+        // The charts' scene takes its changes from posted events; then
+        // every widget of the window is painted.
+        QApplication::processEvents();
         view->repaint();
     }
     ctx.seams.windows.close(WindowId::ModelView);
