@@ -62,7 +62,11 @@ FrmModel::FrmModel(Context& ctx, model::LiveModel& model, QWidget* parent, const
     tblTerms->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     tblTerms->setSelectionMode(QAbstractItemView::NoSelection);
     tblTerms->setFocusPolicy(Qt::NoFocus);
-    tblTerms->verticalHeader()->setDefaultSectionSize(tblTerms->fontMetrics().height() + 6);
+    const int rowHeight = tblTerms->fontMetrics().height() + 6;
+    tblTerms->verticalHeader()->setDefaultSectionSize(rowHeight);
+    // Room for every term there is; the report's words take the rest.
+    tblTerms->setFixedHeight(tblTerms->horizontalHeader()->sizeHint().height() + model::kTermCount * rowHeight +
+                             2 * tblTerms->frameWidth());
     txtNotes = new QPlainTextEdit(this);
     txtNotes->setObjectName("txtNotes");
     txtNotes->setReadOnly(true);
@@ -87,8 +91,8 @@ FrmModel::FrmModel(Context& ctx, model::LiveModel& model, QWidget* parent, const
     cmdExportTpoint->setObjectName("cmdExportTpoint");
 
     auto* left = new QVBoxLayout;
-    left->addWidget(tblTerms, 3);
-    left->addWidget(txtNotes, 2);
+    left->addWidget(tblTerms);
+    left->addWidget(txtNotes, 1);
     auto* leftColumn = new QWidget(this);
     leftColumn->setLayout(left);
     left->setContentsMargins(0, 0, 0, 0);

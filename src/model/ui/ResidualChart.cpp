@@ -52,8 +52,9 @@ ResidualChart::ResidualChart(Against against, QWidget* parent) : QChartView(pare
 
     const char* names[2] = {"west", "north"};
     const QColor colours[2] = {kWest, kNorth};
-    for (int component = 0; component < 2; ++component) {
-        for (int kind = 0; kind < 3; ++kind) {
+    // Points left out and outliers are drawn over the others.
+    for (int kind = 0; kind < 3; ++kind) {
+        for (int component = 0; component < 2; ++component) {
             auto* series = new QScatterSeries;
             series->setMarkerShape(component == 0 ? QScatterSeries::MarkerShapeCircle
                                                   : QScatterSeries::MarkerShapeRectangle);
