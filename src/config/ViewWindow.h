@@ -35,11 +35,12 @@ inline constexpr int kWindowMinimumSize = 200;
 inline constexpr int kWindowMaximumSize = 20000;
 
 // Where a window opens when no usable place is stored, frames included:
-// beside `frame` where the screen has room for `least` each way, to its
+// beside `frame` where the screen has room for the least size, to its
 // right, else below it, at most `preferred` large. Nothing when neither side
-// has room; the system places it then.
+// has room.
 std::optional<WindowGeometry> placeBeside(const WindowGeometry& frame, const WindowGeometry& screen,
-                                          int preferredWidth, int preferredHeight, int least = kWindowMinimumSize);
+                                          int preferredWidth, int preferredHeight,
+                                          int leastWidth = kWindowMinimumSize, int leastHeight = kWindowMinimumSize);
 
 WindowPlacement loadWindowPlacement(const SettingsStore& store, const PlacementKeys& keys);
 void saveWindowOpen(SettingsStore& store, const PlacementKeys& keys, bool open);

@@ -31,8 +31,9 @@ namespace {
 constexpr int kDefaultWidth = 1100;
 constexpr int kDefaultHeight = 720;
 constexpr int kLeftColumnWidth = 250;
-// Less room than this beside the neighbour leaves the place to the system.
-constexpr int kLeastRoom = 420;
+// Less room than this beside a neighbour is not taken: the table, the map
+// and the plots need it.
+constexpr QSize kLeastRoom(780, 450);
 
 QTableWidgetItem* cell(const std::string& text, Qt::Alignment alignment) {
     auto* item = new QTableWidgetItem(QString::fromStdString(text));
@@ -138,8 +139,7 @@ FrmModel::FrmModel(Context& ctx, model::LiveModel& model, QWidget* parent, const
     tick_->start(kRefreshMilliseconds);
 
     placer_ = new WindowPlacer(this, ctx_.store, kModelWindowKeys);
-    const QWidget* besides = neighbour && neighbour->isVisible() ? neighbour : parentWidget();
-    placer_->place({kDefaultWidth, kDefaultHeight}, besides, kLeastRoom);
+    placer_->place({kDefaultWidth, kDefaultHeight}, {neighbour, parentWidget()}, kLeastRoom);
     refresh();
 }
 

@@ -29,7 +29,7 @@ class FrmModel : public QWidget {
     Q_OBJECT
 public:
     // Opened for the first time, it stands beside `neighbour` (the sky view)
-    // when that is shown, else beside the main window.
+    // when that is shown and has room beside it, else beside the main window.
     FrmModel(Context& ctx, model::LiveModel& model, QWidget* parent, const QWidget* neighbour);
     ~FrmModel() override;
 

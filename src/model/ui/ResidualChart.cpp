@@ -27,6 +27,8 @@ Kind kindOf(const model::ResidualPoint& p) { return p.excluded ? LeftOut : p.out
 ResidualChart::ResidualChart(Against against, QWidget* parent) : QChartView(parent), against_(against) {
     setObjectName(against == Against::HourAngle ? "chartHourAngle" : "chartDeclination");
     setRenderHint(QPainter::Antialiasing);
+    // Narrower, the axes' labels are cut short; the map gives way instead.
+    setMinimumSize(260, 220);
     auto* chart = new QChart;
     chart->setTitle(against == Against::HourAngle ? "Residuals against hour angle" : "Residuals against declination");
     chart->setMargins(QMargins(4, 4, 4, 4));

@@ -22,11 +22,12 @@ WindowPlacer::WindowPlacer(QWidget* window, SettingsStore& store, PlacementKeys 
     window_->installEventFilter(this);
 }
 
-void WindowPlacer::place(QSize size, const QWidget* neighbour, int least) {
+void WindowPlacer::place(QSize size, const std::vector<const QWidget*>& neighbours, QSize least) {
     stored_ = loadWindowPlacement(store_, keys_).geometry;
     if (!stored_) {
         window_->resize(size);
-        placeBeside(size, neighbour, least);
+        for (const QWidget* neighbour : neighbours)
+            if (placeBeside(size, neighbour, least)) return;
         return;
     }
     const WindowGeometry& g = *stored_;
@@ -39,20 +40,22 @@ void WindowPlacer::place(QSize size, const QWidget* neighbour, int least) {
         window_->resize(g.width, g.height);
 }
 
-void WindowPlacer::placeBeside(QSize size, const QWidget* neighbour, int least) {
-    if (!neighbour || !neighbour->isVisible()) return;
+bool WindowPlacer::placeBeside(QSize size, const QWidget* neighbour, QSize least) {
+    if (!neighbour || !neighbour->isVisible()) return false;
     const QRect frame = neighbour->frameGeometry();
     const QScreen* screen = QGuiApplication::screenAt(frame.center());
-    if (!screen) return;
+    if (!screen) return false;
     const QRect room = screen->availableGeometry();
     // This window's frame is not known before it is shown: take the neighbour's.
     const QSize border = frame.size() - neighbour->geometry().size();
     const auto place = vantrel::placeBeside({frame.x(), frame.y(), frame.width(), frame.height()},
                                             {room.x(), room.y(), room.width(), room.height()},
-                                            size.width() + border.width(), size.height() + border.height(), least);
-    if (!place) return;
+                                            size.width() + border.width(), size.height() + border.height(),
+                                            least.width(), least.height());
+    if (!place) return false;
     window_->move(place->left, place->top);
     window_->resize(place->width - border.width(), place->height - border.height());
+    return true;
 }
 
 WindowGeometry WindowPlacer::current() const {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSize>
 #include <optional>
+#include <vector>
 
 class QTimer;
 class QWidget;
@@ -18,10 +19,11 @@ class WindowPlacer : public QObject {
 public:
     WindowPlacer(QWidget* window, SettingsStore& store, PlacementKeys keys);
 
-    // As stored; without a usable stored place at `size`, beside
-    // `neighbour`'s frame when that is shown and leaves room for `least`
-    // each way.
-    void place(QSize size, const QWidget* neighbour, int least = kWindowMinimumSize);
+    // As stored; without a usable stored place at `size`, beside the first
+    // of `neighbours` that is shown and has room for `least` beside it; else
+    // where the system puts it.
+    void place(QSize size, const std::vector<const QWidget*>& neighbours,
+               QSize least = {kWindowMinimumSize, kWindowMinimumSize});
     // Stores the place now (the window is closing).
     void saveNow();
     // Stores it if a save is pending; the window calls this as it is destroyed.
@@ -31,7 +33,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void placeBeside(QSize size, const QWidget* neighbour, int least);
+    bool placeBeside(QSize size, const QWidget* neighbour, QSize least);
     WindowGeometry current() const;
 
     QWidget* window_;

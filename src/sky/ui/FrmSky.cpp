@@ -75,7 +75,7 @@ FrmSky::FrmSky(Context& ctx, model::LiveModel& model, QWidget* parent)
     tick_->start(kRefreshMilliseconds);
 
     placer_ = new WindowPlacer(this, ctx_.store, kSkyViewKeys);
-    placer_->place({kDefaultWidth, kDefaultHeight}, parentWidget());
+    placer_->place({kDefaultWidth, kDefaultHeight}, {parentWidget()});
     refresh();
 }
 
