@@ -7,6 +7,7 @@
 #include "config/StoreKeys.h"
 #include "limits/HorizonExport.h"
 #include "limits/HorizonLimits.h"
+#include "model/ModelWindowCommands.h"
 #include "platform/NumberText.h"
 #include "points/PointFile.h"
 #include "run/RunJournal.h"
@@ -58,6 +59,7 @@ void MainWindow::startUp() {
     // The backend starts now, so that problems with its settings show at once.
     ctx_.observatory.currentBackend();
     restoreSkyView(ctx_);
+    restoreModelWindow(ctx_);
 }
 
 void MainWindow::activated() {

@@ -15,7 +15,6 @@
 #include "points/PointListDialog.h"
 #include "sim/SimConfig.h"
 #include "state/Context.h"
-#include "state/RunSettings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -34,8 +33,14 @@ std::string backendName(const SettingsStore& store) {
 
 std::string dataFolder() { return defaultDataFolder() + "/Vantrel"; }
 
-// [Observatory] latitude/longitude when set; else the simulator's site when
-// it is the observatory in use.
+std::optional<std::string> readModelFile(const std::string& path, std::ostream& err) {
+    std::optional<std::string> text = fs::readFile(path);
+    if (!text) err << "vantrel2: cannot read the model file " << path << "\n";
+    return text;
+}
+
+}  // namespace
+
 model::SiteFallback siteFallback(const SettingsStore& store) {
     model::SiteFallback site;
     auto stored = [&store](const char* key, double low, double high) -> std::optional<double> {
@@ -54,11 +59,7 @@ model::SiteFallback siteFallback(const SettingsStore& store) {
     return site;
 }
 
-std::optional<std::string> readModelFile(const std::string& path, std::ostream& err) {
-    std::optional<std::string> text = fs::readFile(path);
-    if (!text) err << "vantrel2: cannot read the model file " << path << "\n";
-    return text;
-}
+namespace {
 
 // The points left out in the pointing-model window count too.
 model::ModelAnalysis analyseWithExclusions(const std::string& path, const std::string& text,
@@ -78,10 +79,11 @@ void rememberedAltitudes(Context& ctx, model::SuggestRequest& request) {
 
 }  // namespace
 
-std::string activeModelFile(const std::string& storeFolder) {
-    const SettingsStore store(storeFolder);
+std::string activeModelFile(const SettingsStore& store) {
     return dataFolder() + (backendName(store) == "indi" ? "/INDI/model.csv" : "/Simulator/model.csv");
 }
+
+std::string activeModelFile(const std::string& storeFolder) { return activeModelFile(SettingsStore(storeFolder)); }
 
 int analyseCommand(const std::string& storeFolder, const ModelRequest& request, std::ostream& out, std::ostream& err) {
     model::AnalyseRequest analyse;
@@ -128,10 +130,8 @@ int exportTpointCommand(const std::string& storeFolder, const ModelRequest& requ
         err << "vantrel2: " << missing << "\n";
         return 2;
     }
-    const std::string name = path.substr(path.find_last_of('/') + 1);
     try {
-        fs::replaceFile(request.exportFile,
-                        model::writeTpoint(contents.records, "Vantrel II " + versionText() + ": " + name));
+        fs::replaceFile(request.exportFile, model::tpointExport(contents.records, path));
     } catch (const AutomationError& error) {
         err << "vantrel2: cannot write " << request.exportFile << ": " << error.description() << "\n";
         return 2;

@@ -2,15 +2,24 @@
 // The pointing model from the command line: the fit's report and the
 // TPOINT-style export.
 #include "app/CommandLine.h"
+#include "model/ModelFile.h"
 
 #include <ostream>
 #include <string>
 
 namespace vantrel {
 
+class SettingsStore;
+
 // The model file used when none is named: the one that the observatory in
 // use (store key "backend") records into.
 std::string activeModelFile(const std::string& storeFolder);
+std::string activeModelFile(const SettingsStore& store);
+
+// Where points without a site take theirs: [Observatory] latitude and
+// longitude when set, else the simulator's site when it is the observatory in
+// use.
+model::SiteFallback siteFallback(const SettingsStore& store);
 
 // --analyse: the report (text or JSON) to `out`; why there is no fit to `err`.
 // Returns 0 with a fit, 2 without.

@@ -9,13 +9,6 @@ namespace vantrel::model {
 
 namespace {
 
-std::string twoDecimals(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    if (std::string(text) == "-0.00") return "0.00";
-    return text;
-}
-
 std::string jsonText(const std::string& text) {
     std::string out = "\"";
     for (unsigned char c : text) {
@@ -70,6 +63,13 @@ std::string correlationWords(const Correlation& c) {
 }
 
 }  // namespace
+
+std::string twoDecimals(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    if (std::string(text) == "-0.00") return "0.00";
+    return text;
+}
 
 ModelAnalysis analyseModelText(std::string_view text, const SiteFallback& site, const AnalyseRequest& request) {
     ModelAnalysis a;

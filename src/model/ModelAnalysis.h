@@ -34,6 +34,9 @@ std::string reportText(const ModelAnalysis& analysis);
 // The same as JSON.
 std::string reportJson(const ModelAnalysis& analysis);
 
+// Arc seconds as the report gives them: "4.21", never "-0.00".
+std::string twoDecimals(double value);
+
 // "3,17" -> {3, 17}; nullopt when it is not a list of whole numbers from 1.
 std::optional<std::vector<int>> parsePointList(std::string_view text);
 // "IH,ID,ch" -> the terms; nullopt names the first unknown one in `unknown`.

@@ -68,7 +68,7 @@ std::optional<ModelRecord> parseCsvLine(std::string_view line, int number) {
     r.point.pierSide = std::string(side);
     r.point.mountAzDeg = *az;
     r.point.mountAltDeg = *alt;
-    r.hasSite = r.hasLst = true;
+    r.hasSite = r.hasLst = r.hasAzAlt = true;
     return r;
 }
 

@@ -15,6 +15,7 @@ struct ModelRecord {
     int line = 0;          // in its file, from 1
     bool hasSite = false;  // latitude and longitude were in the line
     bool hasLst = false;
+    bool hasAzAlt = false;  // the mount's azimuth and altitude were in the line
 };
 
 enum class ModelFileFormat { ModelCsv, Tpoint };

@@ -1,6 +1,7 @@
 #include "model/TpointFile.h"
 
 #include "platform/NumberText.h"
+#include "state/RunSettings.h"
 
 #include <cmath>
 #include <cstdio>
@@ -361,6 +362,11 @@ std::string writeTpoint(const std::vector<ModelRecord>& records, const std::stri
                 decText(flipped ? 180.0 - mountDec : mountDec, flipped) + " " + lstText(p.lstHours) + "\n";
     }
     return text + "END\n";
+}
+
+std::string tpointExport(const std::vector<ModelRecord>& records, const std::string& modelFile) {
+    const std::string name = modelFile.substr(modelFile.find_last_of('/') + 1);
+    return writeTpoint(records, "Vantrel II " + versionText() + ": " + name);
 }
 
 }  // namespace vantrel::model

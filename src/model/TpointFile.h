@@ -23,4 +23,8 @@ ModelFileContents readTpoint(std::string_view text);
 // headed by `caption`.
 std::string writeTpoint(const std::vector<ModelRecord>& records, const std::string& caption);
 
+// The export of the model file at `modelFile` (its records complete): headed
+// by the program, its version and the file's name.
+std::string tpointExport(const std::vector<ModelRecord>& records, const std::string& modelFile);
+
 }  // namespace vantrel::model

@@ -71,7 +71,9 @@ RunSummary summarizeRun(const Context& ctx, std::chrono::system_clock::time_poin
     return s;
 }
 
-std::string progressLine(const RunSummary& s) {
+namespace {
+
+std::string runLine(const RunSummary& s) {
     switch (s.phase) {
         case RunPhase::Idle:
             return s.inList == 0 ? "No point list." : plural(s.inList, "point", "points") + " in the list. No run yet.";
@@ -92,6 +94,18 @@ std::string progressLine(const RunSummary& s) {
                    ".";
     }
     return "";
+}
+
+}  // namespace
+
+std::string progressLine(const RunSummary& s) {
+    std::string line = runLine(s);
+    if (s.modelRms) {
+        char rms[32];
+        std::snprintf(rms, sizeof rms, " Model RMS %.1f\u2033.", *s.modelRms);
+        line += rms;
+    }
+    return line;
 }
 
 int progressPercent(const RunSummary& s) {

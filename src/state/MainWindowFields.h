@@ -43,7 +43,8 @@ struct MainWindowFields {
     MenuItemState option_Sky6;
     MenuItemState tools_points;
     MenuItemState tools_limits;
-    MenuItemState view_sky;  // checked while the sky view is open
+    MenuItemState view_sky;    // checked while the sky view is open
+    MenuItemState view_model;  // checked while the pointing-model window is open
 
     MainWindowFields() { Combo1.text.set("0"); comboBin.text.set("1x1"); }
 };

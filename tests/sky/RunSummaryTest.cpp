@@ -129,6 +129,20 @@ TEST_F(RunSummaryTest, BeforeAnyRunTheLineTellsTheList) {
     EXPECT_EQ(progressPercent(s), 0);
 }
 
+// Once the model file has a fit, the line ends with its RMS, in every phase;
+// without one it is as it was.
+TEST_F(RunSummaryTest, AModelFitAddsItsRms) {
+    list({{S::Mapped, false}, {S::Waiting, true}});
+    RunSummary idle = at(0s);
+    idle.modelRms = 4.2149;
+    EXPECT_EQ(progressLine(idle), "2 points in the list. No run yet. Model RMS 4.2\u2033.");
+    running(1, 1, 1, 1, 60s);
+    RunSummary s = at(90s);
+    const std::string withoutFit = progressLine(s);
+    s.modelRms = 12.96;
+    EXPECT_EQ(progressLine(s), withoutFit + " Model RMS 13.0\u2033.");
+}
+
 TEST(DurationText, HoursMinutesSeconds) {
     EXPECT_EQ(durationText(0s), "0:00:00");
     EXPECT_EQ(durationText(59s), "0:00:59");

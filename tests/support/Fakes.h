@@ -97,6 +97,7 @@ public:
             case WindowId::PointList: return "PointList";
             case WindowId::Limits: return "Limits";
             case WindowId::SkyView: return "SkyView";
+            case WindowId::ModelView: return "ModelView";
         }
         return "?";
     }

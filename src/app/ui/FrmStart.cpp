@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "config/Output.h"
+#include "model/ModelWindowCommands.h"
 #include "platform/ui/FieldBinding.h"
 #include "platform/ui/WidgetPlacement.h"
 #include "run/MappingRun.h"
@@ -137,6 +138,8 @@ const MenuEntry kMenuEntries[] = {
      false, [](Context&, MainWindow& logic) { logic.openDialog(WindowId::Limits, "Limits have been set."); }},
     {"&View", &FrmStart::view_sky, &MainWindowFields::view_sky, "view_sky", "Sky view", "Ctrl+K", true,
      [](Context& ctx, MainWindow&) { toggleSkyView(ctx); }},
+    {"&View", &FrmStart::view_model, &MainWindowFields::view_model, "view_model", "Pointing model", "Ctrl+M", true,
+     [](Context& ctx, MainWindow&) { toggleModelWindow(ctx); }},
 };
 
 }  // namespace

@@ -57,6 +57,7 @@ public:
     QAction* tools_points = nullptr;
     QAction* tools_limits = nullptr;
     QAction* view_sky = nullptr;
+    QAction* view_model = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

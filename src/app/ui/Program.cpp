@@ -1,7 +1,9 @@
 #include "app/ui/Program.h"
 
 #include "app/Backends.h"
+#include "app/ModelCommands.h"
 #include "limits/ui/FrmLimits.h"
+#include "model/ui/FrmModel.h"
 #include "points/ui/FrmPoints.h"
 #include "settings/ui/FrmSettings.h"
 #include "sky/ui/FrmSky.h"
@@ -11,6 +13,7 @@ namespace vantrel {
 Program::Program(const std::string& storeFolder, Modal* modal)
     : store_(storeFolder),
       ctx_(store_, Seams{modal ? *modal : qtModal_, events_, clipboard_, windows_, clock_}),
+      model_([this] { return activeModelFile(store_); }, [this] { return siteFallback(store_); }),
       logic_(ctx_),
       window_(std::make_unique<FrmStart>(ctx_, logic_)) {
     windows_.add(WindowId::Main, window_.get());
@@ -24,7 +27,10 @@ Program::Program(const std::string& storeFolder, Modal* modal)
         delete editor;
         return nullptr;
     });
-    windows_.addOnDemand(WindowId::SkyView, [this] { return new FrmSky(ctx_, window_.get()); });
+    windows_.addOnDemand(WindowId::SkyView, [this] { return new FrmSky(ctx_, model_, window_.get()); });
+    windows_.addOnDemand(WindowId::ModelView, [this] {
+        return new FrmModel(ctx_, model_, window_.get(), windows_.window(WindowId::SkyView));
+    });
     addObservatoryBackends(ctx_);
     MainWindowFields& f = ctx_.main;
     // A dialog item is live once its window exists.
@@ -32,6 +38,7 @@ Program::Program(const std::string& storeFolder, Modal* modal)
     f.tools_points.enabled.set(windows_.available(WindowId::PointList));
     f.tools_limits.enabled.set(windows_.available(WindowId::Limits));
     f.view_sky.enabled.set(windows_.available(WindowId::SkyView));
+    f.view_model.enabled.set(windows_.available(WindowId::ModelView));
 }
 
 Program::~Program() = default;

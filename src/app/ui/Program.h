@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/ui/FrmStart.h"
 #include "app/ui/WindowRegistry.h"
+#include "model/LiveModel.h"
 #include "platform/SettingsStore.h"
 #include "platform/ui/QtSeams.h"
 #include "state/Context.h"
@@ -34,6 +35,8 @@ private:
     WindowRegistry windows_;
     SystemClock clock_;
     Context ctx_;
+    // The model file's fit, shared by the windows that show it.
+    model::LiveModel model_;
     MainWindow logic_;
     std::unique_ptr<FrmStart> window_;
 };

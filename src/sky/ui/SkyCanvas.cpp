@@ -1,6 +1,7 @@
 #include "sky/ui/SkyCanvas.h"
 
 #include "sky/SkyPicture.h"
+#include "sky/ui/SkyDome.h"
 #include "state/Context.h"
 
 #include <QPainter>
@@ -12,33 +13,14 @@ namespace vantrel {
 
 namespace {
 
-const QColor kBackground(16, 22, 34);
-const QColor kSky(14, 34, 62);
-const QColor kGrid(70, 100, 140);
-const QColor kText(200, 210, 225);
 const QColor kGround(92, 72, 50, 220);
 const QColor kOutsideLimits(150, 150, 150, 110);
 const QColor kMount(255, 255, 255);
 const QColor kDome(60, 210, 210);
-constexpr int kLabelMargin = 24;
 constexpr int kLegendRowHeight = 17;
 constexpr int kLegendRows = 3;
 
 QColor qColour(Rgb rgb) { return QColor(rgb.r, rgb.g, rgb.b); }
-
-// Where the dome is drawn inside `area`.
-struct Dome {
-    QPointF centre;
-    double radius = 0;
-    QPointF at(double azimuth, double altitude) const {
-        const DiskPosition p = project(azimuth, altitude);
-        return centre + QPointF(p.x * radius, p.y * radius);
-    }
-    QRectF rim() const { return {centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius}; }
-    // Qt's angles run anticlockwise from three o'clock; azimuth runs from
-    // twelve o'clock towards the left.
-    static double qtAngle(double azimuth) { return 90.0 + azimuth; }
-};
 
 void drawLimits(QPainter& p, const Dome& dome, const HorizonProfile& limits) {
     QPainterPath ground;
@@ -55,33 +37,7 @@ void drawLimits(QPainter& p, const Dome& dome, const HorizonProfile& limits) {
         sector.arcTo(dome.rim(), Dome::qtAngle(from), to - from);
         sector.closeSubpath();
         p.fillPath(sector, kOutsideLimits);
-        p.fillPath(sector, QBrush(kText, Qt::BDiagPattern));
-    }
-}
-
-void drawGrid(QPainter& p, const Dome& dome) {
-    p.setPen(QPen(kGrid, 1));
-    p.setBrush(Qt::NoBrush);
-    for (int alt = 15; alt < 90; alt += 15) {
-        const double r = dome.radius * (90 - alt) / 90.0;
-        p.drawEllipse(dome.centre, r, r);
-    }
-    for (int az = 0; az < 360; az += 30) p.drawLine(dome.centre, dome.at(az, 0));
-    p.setPen(QPen(kGrid.lighter(140), 2));
-    p.drawEllipse(dome.rim());
-
-    p.setPen(kText);
-    const QFontMetrics metrics = p.fontMetrics();
-    for (int az = 0; az < 360; az += 30) {
-        const QString text = az == 0 ? "N" : az == 90 ? "E" : az == 180 ? "S" : az == 270 ? "W" : QString::number(az);
-        const DiskPosition unit = project(az, 0);
-        const QPointF place = dome.centre + QPointF(unit.x, unit.y) * (dome.radius + kLabelMargin / 2.0);
-        const QRectF box(place.x() - 20, place.y() - metrics.height() / 2.0, 40, metrics.height());
-        p.drawText(box, Qt::AlignCenter, text);
-    }
-    for (int alt = 15; alt < 90; alt += 15) {
-        const QPointF place = dome.at(0, alt) + QPointF(3, -2);
-        p.drawText(place, QString::number(alt) + QChar(0x00B0));
+        p.fillPath(sector, QBrush(kSkyText, Qt::BDiagPattern));
     }
 }
 
@@ -108,7 +64,7 @@ void drawLegend(QPainter& p, const QRect& area, double size) {
         const QPointF symbol(area.left() + (entry % columns) * width + 14,
                              area.top() + (entry / columns) * kLegendRowHeight + kLegendRowHeight / 2.0);
         drawSymbol(symbol);
-        p.setPen(kText);
+        p.setPen(kSkyText);
         p.drawText(QRectF(symbol.x() + 14, symbol.y() - kLegendRowHeight / 2.0, width - 30, kLegendRowHeight),
                    Qt::AlignVCenter | Qt::AlignLeft, text);
         ++entry;
@@ -176,8 +132,7 @@ Layout layoutOf(const QRect& area) {
     l.legend = QRect(area.left(), area.bottom() - kLegendRows * kLegendRowHeight - 4, area.width(),
                      kLegendRows * kLegendRowHeight);
     const QRect sky(area.left(), area.top(), area.width(), l.legend.top() - area.top());
-    l.dome.centre = QRectF(sky).center();
-    l.dome.radius = std::max(10.0, std::min(sky.width(), sky.height()) / 2.0 - kLabelMargin);
+    l.dome = domeIn(QRectF(sky));
     l.pointSize = std::clamp(l.dome.radius / 80.0, 2.5, 6.0);
     return l;
 }
@@ -195,13 +150,11 @@ const QPixmap& SkyCanvas::background(const QRect& area) const {
     const QRect local(QPoint(0, 0), area.size());
     const Layout l = layoutOf(local);
     QPainter p(&background_);
-    p.fillRect(local, kBackground);
+    p.fillRect(local, kSkyBackground);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(kSky);
-    p.drawEllipse(l.dome.rim());
+    drawSkyDisk(p, l.dome);
     drawLimits(p, l.dome, ctx_.limits);
-    drawGrid(p, l.dome);
+    drawSkyGrid(p, l.dome);
     drawLegend(p, l.legend, 4.5);
     return background_;
 }

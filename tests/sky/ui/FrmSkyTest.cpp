@@ -11,6 +11,7 @@
 #include "sky/ui/SkyCanvas.h"
 #include "state/Context.h"
 #include "support/Fakes.h"
+#include "support/ModelFiles.h"
 #include "support/ProgramFixture.h"
 #include "support/TempDirs.h"
 
@@ -24,7 +25,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <array>
 #include <chrono>
@@ -372,6 +373,16 @@ INSTANTIATE_TEST_SUITE_P(FrmSky, FrmSkyListTest,
                                            ListCase{"MadeInTheDialog", NewList::MadeInTheDialog, false},
                                            ListCase{"LoadedAfterARunEnded", NewList::LoadedFromFile, true}),
                          [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
+
+// With a model file that has a fit, the line ends with the RMS after the fit.
+TEST_F(FrmSkyTest, TheProgressLineEndsWithTheModelsRms) {
+    std::filesystem::create_directories(data / "Vantrel/Simulator");
+    test::writeAll(data / "Vantrel/Simulator/model.csv", test::madeUpModelFile({.points = 40}));
+    start();
+    FrmSky* v = openFromMenu();
+    ASSERT_NE(v, nullptr);
+    EXPECT_THAT(str(v->lblProgress->text()), ::testing::MatchesRegex("No point list\\. Model RMS [1-4]\\.[0-9]\u2033\\."));
+}
 
 // ---------------------------------------------------------------- program exit
 

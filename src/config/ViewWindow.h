@@ -1,0 +1,63 @@
+#pragma once
+// The windows of their own that the View menu opens beside the main window
+// (the sky view, the pointing-model window): whether each is open and where,
+// kept in a store section so that the next start shows it again in the same
+// place, and its menu item, store and window kept in step.
+#include "platform/Seams.h"
+#include "state/MainWindowFields.h"
+
+#include <optional>
+
+namespace vantrel {
+
+class SettingsStore;
+struct Context;
+
+struct WindowGeometry {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool operator==(const WindowGeometry&) const = default;
+};
+
+struct WindowPlacement {
+    bool open = false;
+    // Absent when never stored, or when a stored value is not usable.
+    std::optional<WindowGeometry> geometry;
+};
+
+// The store section and the start of the keys: {"View", "skyView"} keeps
+// skyViewOpen, skyViewLeft, skyViewTop, skyViewWidth and skyViewHeight.
+struct PlacementKeys {
+    const char* section;
+    const char* prefix;
+};
+
+inline constexpr int kWindowMinimumSize = 200;
+inline constexpr int kWindowMaximumSize = 20000;
+
+// Where a window opens when no usable place is stored, frames included:
+// beside `frame` where the screen has room for the least size, to its
+// right, else below it, at most `preferred` large. Nothing when neither side
+// has room.
+std::optional<WindowGeometry> placeBeside(const WindowGeometry& frame, const WindowGeometry& screen,
+                                          int preferredWidth, int preferredHeight,
+                                          int leastWidth = kWindowMinimumSize, int leastHeight = kWindowMinimumSize);
+
+WindowPlacement loadWindowPlacement(const SettingsStore& store, const PlacementKeys& keys);
+void saveWindowOpen(SettingsStore& store, const PlacementKeys& keys, bool open);
+void saveWindowGeometry(SettingsStore& store, const PlacementKeys& keys, const WindowGeometry& geometry);
+
+// A View menu window: its check mark, its window and its keys.
+struct ViewWindow {
+    MenuItemState MainWindowFields::*item;
+    WindowId id;
+    PlacementKeys keys;
+};
+
+// Opens the window when closed and closes it when open; remembers which.
+void toggleViewWindow(Context& ctx, const ViewWindow& window);
+// The window has closed, by the menu or its own close button.
+void viewWindowClosed(Context& ctx, const ViewWindow& window);
+// Start-up: shows the window when it was open at the last exit.
+void restoreViewWindow(Context& ctx, const ViewWindow& window);
+
+}  // namespace vantrel

@@ -1,0 +1,197 @@
+#include "model/ui/FrmModel.h"
+
+#include "config/Output.h"
+#include "model/LiveModel.h"
+#include "model/ModelView.h"
+#include "model/ModelWindowCommands.h"
+#include "model/ui/ResidualChart.h"
+#include "model/ui/ResidualMapCanvas.h"
+#include "platform/ui/PngFile.h"
+#include "platform/ui/WindowPlacer.h"
+#include "sky/ResidualMap.h"
+#include "state/Context.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+constexpr int kDefaultWidth = 1100;
+constexpr int kDefaultHeight = 720;
+constexpr int kLeftColumnWidth = 250;
+// Less room than this beside a neighbour is not taken: the table, the map
+// and the plots need it.
+constexpr QSize kLeastRoom(780, 450);
+
+QTableWidgetItem* cell(const std::string& text, Qt::Alignment alignment) {
+    auto* item = new QTableWidgetItem(QString::fromStdString(text));
+    item->setTextAlignment(alignment | Qt::AlignVCenter);
+    item->setFlags(Qt::ItemIsEnabled);
+    return item;
+}
+
+}  // namespace
+
+FrmModel::FrmModel(Context& ctx, model::LiveModel& model, QWidget* parent, const QWidget* neighbour)
+    : QWidget(parent, Qt::Window), ctx_(ctx), model_(model) {
+    setObjectName("frmModel");
+    setWindowTitle("Pointing model - Vantrel II");
+    // The program ends with the main window, whether or not this one is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    lblProblem = new QLabel(this);
+    lblProblem->setObjectName("lblProblem");
+    lblProblem->setWordWrap(true);
+
+    tblTerms = new QTableWidget(0, 3, this);
+    tblTerms->setObjectName("tblTerms");
+    const QString arcsec(QChar(0x2033));
+    tblTerms->setHorizontalHeaderLabels({"Term", "Value " + arcsec, QString(QChar(0x03C3)) + " " + arcsec});
+    tblTerms->verticalHeader()->hide();
+    tblTerms->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    tblTerms->setSelectionMode(QAbstractItemView::NoSelection);
+    tblTerms->setFocusPolicy(Qt::NoFocus);
+    const int rowHeight = tblTerms->fontMetrics().height() + 6;
+    tblTerms->verticalHeader()->setDefaultSectionSize(rowHeight);
+    // Room for every term there is; the report's words take the rest.
+    tblTerms->setFixedHeight(tblTerms->horizontalHeader()->sizeHint().height() + model::kTermCount * rowHeight +
+                             2 * tblTerms->frameWidth());
+    txtNotes = new QPlainTextEdit(this);
+    txtNotes->setObjectName("txtNotes");
+    txtNotes->setReadOnly(true);
+
+    map = new ResidualMapCanvas(this);
+    chartHourAngle = new ResidualChart(ResidualChart::Against::HourAngle, this);
+    chartDeclination = new ResidualChart(ResidualChart::Against::Declination, this);
+
+    optBefore = new QRadioButton("Before the fit", this);
+    optBefore->setObjectName("optBefore");
+    optAfter = new QRadioButton("After the fit", this);
+    optAfter->setObjectName("optAfter");
+    optAfter->setChecked(true);
+    auto* shown = new QButtonGroup(this);
+    shown->addButton(optBefore);
+    shown->addButton(optAfter);
+    cmdSaveReport = new QPushButton("Save report...", this);
+    cmdSaveReport->setObjectName("cmdSaveReport");
+    cmdSaveImage = new QPushButton("Save image...", this);
+    cmdSaveImage->setObjectName("cmdSaveImage");
+    cmdExportTpoint = new QPushButton("Export TPOINT...", this);
+    cmdExportTpoint->setObjectName("cmdExportTpoint");
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(tblTerms);
+    left->addWidget(txtNotes, 1);
+    auto* leftColumn = new QWidget(this);
+    leftColumn->setLayout(left);
+    left->setContentsMargins(0, 0, 0, 0);
+    leftColumn->setFixedWidth(kLeftColumnWidth);
+    auto* plots = new QVBoxLayout;
+    plots->addWidget(chartHourAngle);
+    plots->addWidget(chartDeclination);
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(leftColumn);
+    middle->addWidget(map, 5);
+    middle->addLayout(plots, 4);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(optBefore);
+    bottom->addWidget(optAfter);
+    bottom->addStretch(1);
+    bottom->addWidget(cmdSaveReport);
+    bottom->addWidget(cmdSaveImage);
+    bottom->addWidget(cmdExportTpoint);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(lblProblem);
+    layout->addLayout(middle, 1);
+    layout->addLayout(bottom);
+
+    connect(optAfter, &QRadioButton::toggled, this, [this] { showResiduals(); });
+    connect(map, &ResidualMapCanvas::pointPicked, this, &FrmModel::pointPicked);
+    connect(chartHourAngle, &ResidualChart::pointPicked, this, &FrmModel::pointPicked);
+    connect(chartDeclination, &ResidualChart::pointPicked, this, &FrmModel::pointPicked);
+    connect(cmdSaveReport, &QPushButton::clicked, this,
+            [this] { runGuarded(ctx_, [this] { saveModelReport(ctx_, model_); }); });
+    connect(cmdSaveImage, &QPushButton::clicked, this, [this] {
+        runGuarded(ctx_, [this] {
+            saveModelImage(ctx_, [this](const std::string& path) { return writePngFile(grab().toImage(), path); });
+        });
+    });
+    connect(cmdExportTpoint, &QPushButton::clicked, this,
+            [this] { runGuarded(ctx_, [this] { exportModelTpoint(ctx_, model_); }); });
+    connect(new QShortcut(QKeySequence("Ctrl+M"), this), &QShortcut::activated, this,
+            [this] { runGuarded(ctx_, [this] { toggleModelWindow(ctx_); }); });
+
+    tick_ = new QTimer(this);
+    connect(tick_, &QTimer::timeout, this, &FrmModel::refresh);
+    tick_->start(kRefreshMilliseconds);
+
+    placer_ = new WindowPlacer(this, ctx_.store, kModelWindowKeys);
+    placer_->place({kDefaultWidth, kDefaultHeight}, {neighbour, parentWidget()}, kLeastRoom);
+    refresh();
+}
+
+FrmModel::~FrmModel() { placer_->finish(); }
+
+void FrmModel::closeEvent(QCloseEvent* event) {
+    placer_->saveNow();
+    // When the program ends, Qt closes every window: the window stays
+    // recorded as open, to be shown at the next start.
+    if (!ctx_.state.closing) runGuarded(ctx_, [this] { modelWindowClosed(ctx_); });
+    event->accept();
+}
+
+void FrmModel::refresh() {
+    model_.refresh();
+    if (model_.generation() != shownGeneration_) showFit();
+}
+
+void FrmModel::showFit() {
+    shownGeneration_ = model_.generation();
+    const model::ModelAnalysis& analysis = model_.analysis();
+    const std::string problem = model_.problem();
+    lblProblem->setText(QString::fromStdString(problem));
+    lblProblem->setVisible(!problem.empty());
+
+    const std::vector<model::TermRow> rows = model::termRows(analysis);
+    tblTerms->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const model::TermRow& row = rows[static_cast<std::size_t>(r)];
+        tblTerms->setItem(r, 0, cell(row.name, Qt::AlignLeft));
+        tblTerms->setItem(r, 1, cell(row.value, Qt::AlignRight));
+        tblTerms->setItem(r, 2, cell(row.sigma, Qt::AlignRight));
+    }
+    txtNotes->setPlainText(QString::fromStdString(model::reportNotes(analysis)));
+
+    optAfter->setEnabled(model_.hasFit());
+    cmdSaveReport->setEnabled(model_.hasFit());
+    cmdExportTpoint->setEnabled(model_.hasPoints());
+    showResiduals();
+}
+
+void FrmModel::showResiduals() {
+    const model::ModelAnalysis& analysis = model_.analysis();
+    const auto points = model::residualPoints(analysis, model_.excluded(), optAfter->isChecked());
+    map->setArrows(residualArrows(analysis, points));
+    chartHourAngle->setPoints(points);
+    chartDeclination->setPoints(points);
+}
+
+void FrmModel::pointPicked(std::size_t sample) {
+    runGuarded(ctx_, [this, sample] { model_.toggle(sample); });
+    refresh();
+}
+
+}  // namespace vantrel

@@ -1,0 +1,157 @@
+#include "model/ui/ResidualMapCanvas.h"
+
+#include "model/ModelView.h"
+#include "platform/NumberText.h"
+#include "sky/ui/SkyDome.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+namespace vantrel {
+
+namespace {
+
+const QColor kFitted(120, 200, 255);
+const QColor kLeftOut(150, 160, 175);
+const QColor kOutlier(235, 50, 50);
+constexpr int kLegendHeight = 22;
+constexpr double kPointRadius = 3.5;
+// How near a click must come to a point to pick it.
+constexpr double kPickPixels = 8;
+// The scale bar, and so the largest arrow, is this part of the dome's radius.
+constexpr double kBarPart = 0.2;
+
+Dome domeOf(const QRect& area) {
+    return domeIn(QRectF(area.left(), area.top(), area.width(), area.height() - kLegendHeight));
+}
+
+QPointF onDome(const Dome& dome, DiskPosition p) { return dome.centre + QPointF(p.x, p.y) * dome.radius; }
+
+QColor colourOf(const ResidualArrow& a) { return a.outlier ? kOutlier : a.excluded ? kLeftOut : kFitted; }
+
+void drawPoint(QPainter& p, QPointF at, const QColor& colour, bool hollow) {
+    p.setPen(QPen(colour, 1.5));
+    p.setBrush(hollow ? QBrush(Qt::NoBrush) : QBrush(colour));
+    p.drawEllipse(at, kPointRadius, kPointRadius);
+}
+
+void drawArrow(QPainter& p, QPointF from, QPointF to, const QColor& colour) {
+    p.setPen(QPen(colour, 1.4));
+    p.drawLine(from, to);
+    const QPointF along = to - from;
+    const double length = std::hypot(along.x(), along.y());
+    if (length < 4) return;
+    const QPointF unit = along / length;
+    const QPointF across(-unit.y(), unit.x());
+    const double head = std::min(6.0, length / 2);
+    p.drawLine(to, to - unit * head + across * head * 0.5);
+    p.drawLine(to, to - unit * head - across * head * 0.5);
+}
+
+QString arcsecText(double arcsec) { return QString::fromStdString(formatNumber(arcsec)) + QChar(0x2033); }
+
+}  // namespace
+
+ResidualMapCanvas::ResidualMapCanvas(QWidget* parent) : QWidget(parent) {
+    setObjectName("residualMap");
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ResidualMapCanvas::setArrows(std::vector<ResidualArrow> arrows) {
+    arrows_ = std::move(arrows);
+    barArcsec_ = scaleBarArcsec(arrows_);
+    update();
+}
+
+std::optional<QPointF> ResidualMapCanvas::pixelOf(std::size_t sample) const {
+    const Dome dome = domeOf(rect());
+    for (const ResidualArrow& a : arrows_)
+        if (a.sample == sample) return onDome(dome, a.from);
+    return std::nullopt;
+}
+
+QImage ResidualMapCanvas::picture() const {
+    QImage image(size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    render(painter, image.rect());
+    return image;
+}
+
+void ResidualMapCanvas::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    render(painter, rect());
+}
+
+void ResidualMapCanvas::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const Dome dome = domeOf(rect());
+    std::vector<model::ScreenPoint> points;
+    points.reserve(arrows_.size());
+    for (const ResidualArrow& a : arrows_) {
+        const QPointF at = onDome(dome, a.from);
+        points.push_back({at.x(), at.y()});
+    }
+    const QPointF click = event->position();
+    if (auto nearest = model::nearestPoint(points, {click.x(), click.y()}, kPickPixels))
+        emit pointPicked(arrows_[*nearest].sample);
+}
+
+const QPixmap& ResidualMapCanvas::background(const QRect& area) const {
+    if (background_.size() == area.size()) return background_;
+    background_ = QPixmap(area.size());
+    const QRect local(QPoint(0, 0), area.size());
+    const Dome dome = domeOf(local);
+    QPainter p(&background_);
+    p.fillRect(local, kSkyBackground);
+    p.setRenderHint(QPainter::Antialiasing);
+    drawSkyDisk(p, dome);
+    drawSkyGrid(p, dome);
+
+    // The legend: what the points mean.
+    const double y = local.bottom() - kLegendHeight / 2.0;
+    double x = local.left() + 12;
+    auto entry = [&](const QColor& colour, bool hollow, const QString& text) {
+        drawPoint(p, {x, y}, colour, hollow);
+        p.setPen(kSkyText);
+        const int width = p.fontMetrics().horizontalAdvance(text);
+        p.drawText(QRectF(x + 9, y - kLegendHeight / 2.0, width + 2, kLegendHeight), Qt::AlignVCenter, text);
+        x += width + 30;
+    };
+    entry(kFitted, false, "fitted");
+    entry(kLeftOut, true, "left out");
+    entry(kOutlier, false, "outlier");
+    return background_;
+}
+
+void ResidualMapCanvas::render(QPainter& p, const QRect& area) const {
+    const Dome dome = domeOf(area);
+    p.drawPixmap(area.topLeft(), background(area));
+    p.setRenderHint(QPainter::Antialiasing);
+
+    const double pixelsPerArcsec = dome.radius * kBarPart / barArcsec_;
+    // Points left out first, so that the fit's own lie on top.
+    for (bool excludedPass : {true, false}) {
+        for (const ResidualArrow& a : arrows_) {
+            if (a.excluded != excludedPass) continue;
+            const QPointF from = onDome(dome, a.from);
+            const QPointF to = from + QPointF(a.direction.x, a.direction.y) * (a.arcsec * pixelsPerArcsec);
+            const QColor colour = colourOf(a);
+            drawArrow(p, from, to, colour);
+            drawPoint(p, from, colour, a.excluded);
+        }
+    }
+
+    // The scale bar, in the dome's top right corner.
+    const double length = dome.radius * kBarPart;
+    const QPointF right(area.right() - 14, area.top() + 16);
+    const QPointF left = right - QPointF(length, 0);
+    p.setPen(QPen(kSkyText, 2));
+    p.drawLine(left, right);
+    p.drawLine(left - QPointF(0, 4), left + QPointF(0, 4));
+    p.drawLine(right - QPointF(0, 4), right + QPointF(0, 4));
+    p.drawText(QRectF(left.x() - 40, right.y() + 4, length + 40, 18), Qt::AlignRight | Qt::AlignTop,
+               arcsecText(barArcsec_));
+}
+
+}  // namespace vantrel

@@ -1,0 +1,50 @@
+#pragma once
+// Paints the residual map: the sky view's dome with an arrow per point from
+// where the mount said it pointed toward where it really pointed, all to the
+// one scale of the bar, points left out of the fit hollow, outliers red. A
+// click on a point picks it.
+#include "sky/ResidualMap.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace vantrel {
+
+struct Dome;
+
+class ResidualMapCanvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit ResidualMapCanvas(QWidget* parent);
+
+    void setArrows(std::vector<ResidualArrow> arrows);
+    // Where the sample's point is painted; nothing when it is not shown.
+    std::optional<QPointF> pixelOf(std::size_t sample) const;
+    // The picture at the canvas's size, as painted.
+    QImage picture() const;
+
+    QSize sizeHint() const override { return {460, 480}; }
+    QSize minimumSizeHint() const override { return {240, 260}; }
+
+signals:
+    void pointPicked(std::size_t sample);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void render(QPainter& painter, const QRect& area) const;
+    // The dome, grid and legend, painted again only when the size changes.
+    const QPixmap& background(const QRect& area) const;
+
+    std::vector<ResidualArrow> arrows_;
+    double barArcsec_ = 1;
+    mutable QPixmap background_;
+};
+
+}  // namespace vantrel
