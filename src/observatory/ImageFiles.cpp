@@ -60,17 +60,14 @@ std::vector<std::string> pruneImages(const std::string& folder, const std::strin
                                      const std::vector<std::string>& spared) {
     std::vector<std::string> failures;
     const std::vector<std::string> images = numberedImages(folder, prefix);
-    std::size_t left = images.size();
-    for (const std::string& path : images) {
-        if (left <= keep) break;
+    // Only the oldest beyond `keep` are candidates: one that cannot be deleted
+    // stays, and no newer picture is deleted in its place.
+    const std::size_t excess = images.size() > keep ? images.size() - keep : 0;
+    for (std::size_t i = 0; i < excess; ++i) {
+        const std::string& path = images[i];
         if (std::find(spared.begin(), spared.end(), path) != spared.end()) continue;
         std::error_code error;
-        if (std::filesystem::remove(path, error)) {
-            --left;
-        } else {
-            failures.push_back(path + ": " + (error ? error.message() : "already gone"));
-            if (!error) --left;
-        }
+        if (!std::filesystem::remove(path, error) && error) failures.push_back(path + ": " + error.message());
     }
     return failures;
 }

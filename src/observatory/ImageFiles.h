@@ -18,9 +18,9 @@ std::string nextImagePath(const std::string& folder, const std::string& prefix);
 // The paths of the "<prefix>.NNNNNNNN.FIT" files in `folder`, lowest number first.
 std::vector<std::string> numberedImages(const std::string& folder, const std::string& prefix);
 
-// Deletes the lowest-numbered of those files until `keep` are left, never one
-// of `spared` (whole paths). Nothing else in the folder is touched. Returns
-// a description of each file that could not be deleted.
+// Deletes those files older than the newest `keep`, except `spared` (whole
+// paths). Nothing else in the folder is touched. Returns a description of
+// each file that could not be deleted.
 std::vector<std::string> pruneImages(const std::string& folder, const std::string& prefix, std::size_t keep,
                                      const std::vector<std::string>& spared);
 

@@ -47,8 +47,9 @@ TEST(ImageFiles, PruningDeletesOnlyTheOldestOwnPicturesAndSparesWhatItIsTold) {
     std::filesystem::create_directory(dir / "MAP.00000000.FIT");
 
     EXPECT_TRUE(pruneImages(dir.path(), "MAP", 3, {dir / "MAP.00000002.FIT"}).empty());
-    std::vector<std::string> expected = {dir / "MAP.00000002.FIT", dir / "MAP.00000007.FIT", dir / "MAP.00000008.FIT"};
-    EXPECT_EQ(numberedImages(dir.path(), "MAP"), expected) << "three left, the spared one among them";
+    std::vector<std::string> expected = {dir / "MAP.00000002.FIT", dir / "MAP.00000006.FIT", dir / "MAP.00000007.FIT",
+                                         dir / "MAP.00000008.FIT"};
+    EXPECT_EQ(numberedImages(dir.path(), "MAP"), expected) << "the newest three, and the spared one";
     for (const std::string& name : others) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
     EXPECT_TRUE(std::filesystem::is_directory(dir / "MAP.00000000.FIT"));
     EXPECT_EQ(nextImagePath(dir.path(), "MAP"), dir / "MAP.00000009.FIT") << "numbers never repeat";
@@ -61,8 +62,9 @@ TEST(ImageFiles, APictureThatCannotBeDeletedIsNamed) {
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
     const std::vector<std::string> failures = pruneImages(dir.path(), "MAP", 1, {});
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
-    ASSERT_EQ(failures.size(), 2u);
+    ASSERT_EQ(failures.size(), 2u) << "only the two beyond the newest are tried";
     EXPECT_EQ(failures[0].rfind(dir / "MAP.00000001.FIT: ", 0), 0u) << failures[0];
+    EXPECT_EQ(numberedImages(dir.path(), "MAP").size(), 3u);
 }
 
 }  // namespace
