@@ -7,12 +7,12 @@
 #include "model/ModelAnalysis.h"
 #include "model/ModelExclusions.h"
 #include "model/PointSuggestion.h"
+#include "model/SuggestCommands.h"
 #include "model/TpointFile.h"
 #include "platform/AutomationError.h"
 #include "platform/FileSystem.h"
 #include "platform/NumberText.h"
 #include "platform/SettingsStore.h"
-#include "points/PointListDialog.h"
 #include "sim/SimConfig.h"
 #include "state/Context.h"
 
@@ -66,15 +66,6 @@ model::ModelAnalysis analyseWithExclusions(const std::string& path, const std::s
                                            const model::SiteFallback& site, model::AnalyseRequest request) {
     for (int number : model::readExclusions(path, model::readModelText(text))) request.excludedPoints.push_back(number);
     return model::analyseModelText(text, site, request);
-}
-
-// The point list dialog's remembered altitudes, where its generator would put points.
-void rememberedAltitudes(Context& ctx, model::SuggestRequest& request) {
-    loadPointListFields(ctx);
-    const std::optional<double> low = toNumber(ctx.pointList.txtLowALT.get());
-    const std::optional<double> high = toNumber(ctx.pointList.txtHighALT.get());
-    if (low && *low >= 1 && *low < 89) request.lowAltitude = *low;
-    if (high && *high > request.lowAltitude && *high <= 89) request.highAltitude = *high;
 }
 
 }  // namespace
@@ -176,14 +167,8 @@ int suggestCommand(const std::string& storeFolder, const ModelRequest& request, 
         err << "vantrel2: the horizon limits could not be set\n";
         return 2;
     }
-    model::SuggestRequest suggest;
-    suggest.count = *count;
-    suggest.latitudeDeg = analysis.contents.records.front().point.latitudeDeg;
-    std::vector<ModelPoint> points;
-    for (const model::ModelRecord& r : analysis.contents.records) points.push_back(r.point);
-    suggest.german = model::germanMount(points);
-    rememberedAltitudes(ctx, suggest);
-    const model::Suggestion chosen = model::suggestPoints(analysis.samples, analysis.fit, ctx.limits, suggest);
+    const model::Suggestion chosen = model::suggestPoints(analysis.samples, analysis.fit, ctx.limits,
+                                                              suggestRequestFor(ctx, analysis, *count));
     if (!chosen.problem.empty()) {
         err << "vantrel2: " << chosen.problem << "\n";
         return 2;

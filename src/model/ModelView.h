@@ -54,6 +54,9 @@ struct ScreenPoint {
     double x = 0, y = 0;
 };
 
+// How near a click must come to a point on the map or a plot to pick it.
+inline constexpr double kPickPixels = 8;
+
 // The index of the point nearest `click` no farther than `within`; the
 // first of equals. Nothing when none is that near.
 std::optional<std::size_t> nearestPoint(const std::vector<ScreenPoint>& points, ScreenPoint click, double within);

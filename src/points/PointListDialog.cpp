@@ -73,6 +73,12 @@ void loadPointListFields(Context& ctx) {
     fields.Command2.enabled.set(false);
 }
 
+std::string rememberedPointListText(const Context& ctx, std::string_view key) {
+    for (const RememberedText& r : kRememberedTexts)
+        if (r.key == key) return stored(ctx, r.key, r.defaultValue);
+    return stored(ctx, key, "");
+}
+
 int validateInputs(Context& ctx) {
     const PointListFields& f = ctx.pointList;
     int result = 1;

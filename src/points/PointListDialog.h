@@ -22,6 +22,10 @@ inline constexpr std::string_view kListNotMadeMessage =
 // or 1 takes its default.
 void loadPointListFields(Context& ctx);
 
+// One remembered field's text (`key` as the store names it), its default
+// when missing, without touching the dialog's fields.
+std::string rememberedPointListText(const Context& ctx, std::string_view key);
+
 // Checks every field in order, one message box per refused check. 1 when all
 // are good, -1 otherwise. A number that does not fit 16 bits is refused.
 int validateInputs(Context& ctx);

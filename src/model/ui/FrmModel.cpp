@@ -4,17 +4,20 @@
 #include "model/LiveModel.h"
 #include "model/ModelView.h"
 #include "model/ModelWindowCommands.h"
+#include "model/SuggestCommands.h"
 #include "model/ui/ResidualChart.h"
 #include "model/ui/ResidualMapCanvas.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/WindowPlacer.h"
 #include "sky/ResidualMap.h"
+#include "sky/SkyPicture.h"
 #include "state/Context.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -90,6 +93,12 @@ FrmModel::FrmModel(Context& ctx, model::LiveModel& model, QWidget* parent, const
     cmdSaveImage->setObjectName("cmdSaveImage");
     cmdExportTpoint = new QPushButton("Export TPOINT...", this);
     cmdExportTpoint->setObjectName("cmdExportTpoint");
+    cmdSuggest = new QPushButton("Suggest points...", this);
+    cmdSuggest->setObjectName("cmdSuggest");
+    cmdUseSuggested = new QPushButton("Use them", this);
+    cmdUseSuggested->setObjectName("cmdUseSuggested");
+    cmdSaveSuggested = new QPushButton("Save to file...", this);
+    cmdSaveSuggested->setObjectName("cmdSaveSuggested");
 
     auto* left = new QVBoxLayout;
     left->addWidget(tblTerms);
@@ -109,6 +118,10 @@ FrmModel::FrmModel(Context& ctx, model::LiveModel& model, QWidget* parent, const
     bottom->addWidget(optBefore);
     bottom->addWidget(optAfter);
     bottom->addStretch(1);
+    bottom->addWidget(cmdSuggest);
+    bottom->addWidget(cmdUseSuggested);
+    bottom->addWidget(cmdSaveSuggested);
+    bottom->addSpacing(18);
     bottom->addWidget(cmdSaveReport);
     bottom->addWidget(cmdSaveImage);
     bottom->addWidget(cmdExportTpoint);
@@ -131,6 +144,11 @@ FrmModel::FrmModel(Context& ctx, model::LiveModel& model, QWidget* parent, const
     });
     connect(cmdExportTpoint, &QPushButton::clicked, this,
             [this] { runGuarded(ctx_, [this] { exportModelTpoint(ctx_, model_); }); });
+    connect(cmdSuggest, &QPushButton::clicked, this, &FrmModel::suggest);
+    connect(cmdUseSuggested, &QPushButton::clicked, this,
+            [this] { runGuarded(ctx_, [this] { useSuggestedPoints(ctx_, suggested_); }); });
+    connect(cmdSaveSuggested, &QPushButton::clicked, this,
+            [this] { runGuarded(ctx_, [this] { saveSuggestedPoints(ctx_, suggested_); }); });
     connect(new QShortcut(QKeySequence("Ctrl+M"), this), &QShortcut::activated, this,
             [this] { runGuarded(ctx_, [this] { toggleModelWindow(ctx_); }); });
 
@@ -156,6 +174,8 @@ void FrmModel::closeEvent(QCloseEvent* event) {
 void FrmModel::refresh() {
     model_.refresh();
     if (model_.generation() != shownGeneration_) showFit();
+    // A run may have begun or ended since the last look.
+    enableSuggestionButtons();
 }
 
 void FrmModel::showFit() {
@@ -175,9 +195,12 @@ void FrmModel::showFit() {
     }
     txtNotes->setPlainText(QString::fromStdString(model::reportNotes(analysis)));
 
+    // Picks made for another fit could sit on the points just recorded.
+    showSuggestions({});
     optAfter->setEnabled(model_.hasFit());
     cmdSaveReport->setEnabled(model_.hasFit());
     cmdExportTpoint->setEnabled(model_.hasPoints());
+    cmdSuggest->setEnabled(model_.hasFit());
     showResiduals();
 }
 
@@ -192,6 +215,30 @@ void FrmModel::showResiduals() {
 void FrmModel::pointPicked(std::size_t sample) {
     runGuarded(ctx_, [this, sample] { model_.toggle(sample); });
     refresh();
+}
+
+void FrmModel::suggest() {
+    bool accepted = false;
+    const int count = QInputDialog::getInt(this, "Suggest points", "How many points should be suggested?",
+                                           kSuggestedAtFirst, 1, model::kMostSuggestions, 1, &accepted);
+    if (!accepted) return;
+    std::vector<model::SuggestedPoint> points;
+    runGuarded(ctx_, [&] { points = suggestModelPoints(ctx_, model_, count); });
+    showSuggestions(std::move(points));
+}
+
+void FrmModel::showSuggestions(std::vector<model::SuggestedPoint> points) {
+    suggested_ = std::move(points);
+    std::vector<DiskPosition> places;
+    places.reserve(suggested_.size());
+    for (const model::SuggestedPoint& p : suggested_) places.push_back(project(p.azimuthDeg, p.altitudeDeg));
+    map->setSuggestions(std::move(places));
+    enableSuggestionButtons();
+}
+
+void FrmModel::enableSuggestionButtons() {
+    cmdUseSuggested->setEnabled(!suggested_.empty() && !ctx_.state.busy);
+    cmdSaveSuggested->setEnabled(!suggested_.empty());
 }
 
 }  // namespace vantrel

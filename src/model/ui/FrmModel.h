@@ -2,11 +2,15 @@
 // The pointing-model window: the fitted terms, the report's words, the
 // residual map on the sky view's dome and the residuals against hour angle
 // and declination. A click on a point leaves it out of the fit or takes it
-// back, and the fit is redone at once. Made when opened from the View menu
+// back, and the fit is redone at once. "Suggest points..." shows where the
+// next points should go; they can become the active list or a file. Made when opened from the View menu
 // and destroyed when closed; while open it reads the model file again
 // whenever it grows.
+#include "model/PointSuggestion.h"
+
 #include <QWidget>
 #include <cstddef>
+#include <vector>
 
 class QLabel;
 class QPlainTextEdit;
@@ -46,6 +50,12 @@ public:
     QPushButton* cmdSaveReport = nullptr;
     QPushButton* cmdSaveImage = nullptr;
     QPushButton* cmdExportTpoint = nullptr;
+    QPushButton* cmdSuggest = nullptr;
+    QPushButton* cmdUseSuggested = nullptr;
+    QPushButton* cmdSaveSuggested = nullptr;
+
+    // How many points "Suggest points..." offers first.
+    static constexpr int kSuggestedAtFirst = 12;
 
     // Reads the model file if it changed and shows the latest fit.
     void refresh();
@@ -57,12 +67,17 @@ private:
     void showFit();
     void showResiduals();
     void pointPicked(std::size_t sample);
+    void suggest();
+    void showSuggestions(std::vector<model::SuggestedPoint> points);
+    void enableSuggestionButtons();
 
     Context& ctx_;
     model::LiveModel& model_;
     QTimer* tick_ = nullptr;
     WindowPlacer* placer_ = nullptr;
     int shownGeneration_ = -1;
+    // For the fit shown: a new fit clears them.
+    std::vector<model::SuggestedPoint> suggested_;
 };
 
 }  // namespace vantrel

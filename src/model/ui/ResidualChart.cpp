@@ -16,7 +16,6 @@ const QColor kWest(40, 110, 200);
 const QColor kNorth(30, 160, 90);
 const QColor kOutlier(225, 40, 40);
 constexpr double kMarkerSize = 8;
-constexpr double kPickPixels = 8;
 
 enum Kind { Fitted, LeftOut, Outlier };
 
@@ -118,7 +117,7 @@ void ResidualChart::mousePressEvent(QMouseEvent* event) {
             pixels.push_back({at.x(), at.y()});
         }
     const QPointF click = event->position();
-    if (auto nearest = model::nearestPoint(pixels, {click.x(), click.y()}, kPickPixels))
+    if (auto nearest = model::nearestPoint(pixels, {click.x(), click.y()}, model::kPickPixels))
         emit pointPicked(points_[*nearest / 2].sample);
 }
 

@@ -15,10 +15,10 @@ namespace {
 const QColor kFitted(120, 200, 255);
 const QColor kLeftOut(150, 160, 175);
 const QColor kOutlier(235, 50, 50);
+const QColor kSuggested(255, 215, 0);
+constexpr double kCrossHalf = 5;
 constexpr int kLegendHeight = 22;
 constexpr double kPointRadius = 3.5;
-// How near a click must come to a point to pick it.
-constexpr double kPickPixels = 8;
 // The scale bar, and so the largest arrow, is this part of the dome's radius.
 constexpr double kBarPart = 0.2;
 
@@ -49,6 +49,12 @@ void drawArrow(QPainter& p, QPointF from, QPointF to, const QColor& colour) {
     p.drawLine(to, to - unit * head - across * head * 0.5);
 }
 
+void drawCross(QPainter& p, QPointF at) {
+    p.setPen(QPen(kSuggested, 2));
+    p.drawLine(at - QPointF(kCrossHalf, kCrossHalf), at + QPointF(kCrossHalf, kCrossHalf));
+    p.drawLine(at - QPointF(kCrossHalf, -kCrossHalf), at + QPointF(kCrossHalf, -kCrossHalf));
+}
+
 QString arcsecText(double arcsec) { return QString::fromStdString(formatNumber(arcsec)) + QChar(0x2033); }
 
 }  // namespace
@@ -62,6 +68,19 @@ void ResidualMapCanvas::setArrows(std::vector<ResidualArrow> arrows) {
     arrows_ = std::move(arrows);
     barArcsec_ = scaleBarArcsec(arrows_);
     update();
+}
+
+void ResidualMapCanvas::setSuggestions(std::vector<DiskPosition> places) {
+    suggestions_ = std::move(places);
+    update();
+}
+
+std::vector<QPointF> ResidualMapCanvas::suggestionPixels() const {
+    const Dome dome = domeOf(rect());
+    std::vector<QPointF> pixels;
+    pixels.reserve(suggestions_.size());
+    for (const DiskPosition& place : suggestions_) pixels.push_back(onDome(dome, place));
+    return pixels;
 }
 
 std::optional<QPointF> ResidualMapCanvas::pixelOf(std::size_t sample) const {
@@ -93,7 +112,7 @@ void ResidualMapCanvas::mousePressEvent(QMouseEvent* event) {
         points.push_back({at.x(), at.y()});
     }
     const QPointF click = event->position();
-    if (auto nearest = model::nearestPoint(points, {click.x(), click.y()}, kPickPixels))
+    if (auto nearest = model::nearestPoint(points, {click.x(), click.y()}, model::kPickPixels))
         emit pointPicked(arrows_[*nearest].sample);
 }
 
@@ -140,6 +159,18 @@ void ResidualMapCanvas::render(QPainter& p, const QRect& area) const {
             drawArrow(p, from, to, colour);
             drawPoint(p, from, colour, a.excluded);
         }
+    }
+
+    for (const DiskPosition& place : suggestions_) drawCross(p, onDome(dome, place));
+    if (!suggestions_.empty()) {
+        // Its legend entry only while there is something it names.
+        const QString text = "suggested";
+        const double y = area.bottom() - kLegendHeight / 2.0;
+        const double right = area.right() - 12;
+        const int width = p.fontMetrics().horizontalAdvance(text);
+        drawCross(p, {right - width - 12, y});
+        p.setPen(kSkyText);
+        p.drawText(QRectF(right - width, y - kLegendHeight / 2.0, width + 2, kLegendHeight), Qt::AlignVCenter, text);
     }
 
     // The scale bar, in the dome's top right corner.

@@ -1,8 +1,8 @@
 #pragma once
 // Paints the residual map: the sky view's dome with an arrow per point from
 // where the mount said it pointed toward where it really pointed, all to the
-// one scale of the bar, points left out of the fit hollow, outliers red. A
-// click on a point picks it.
+// one scale of the bar, points left out of the fit hollow, outliers red,
+// and the suggested next points as yellow crosses. A click on a point picks it.
 #include "sky/ResidualMap.h"
 
 #include <QImage>
@@ -22,8 +22,12 @@ public:
     explicit ResidualMapCanvas(QWidget* parent);
 
     void setArrows(std::vector<ResidualArrow> arrows);
+    // The suggested points; none clears them.
+    void setSuggestions(std::vector<DiskPosition> places);
     // Where the sample's point is painted; nothing when it is not shown.
     std::optional<QPointF> pixelOf(std::size_t sample) const;
+    // Where the suggested points are painted, in their order.
+    std::vector<QPointF> suggestionPixels() const;
     // The picture at the canvas's size, as painted.
     QImage picture() const;
 
@@ -43,6 +47,7 @@ private:
     const QPixmap& background(const QRect& area) const;
 
     std::vector<ResidualArrow> arrows_;
+    std::vector<DiskPosition> suggestions_;
     double barArcsec_ = 1;
     mutable QPixmap background_;
 };

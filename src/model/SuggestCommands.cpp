@@ -1,0 +1,80 @@
+#include "model/SuggestCommands.h"
+
+#include "config/Output.h"
+#include "config/SaveDialog.h"
+#include "limits/HorizonExport.h"
+#include "model/LiveModel.h"
+#include "platform/AutomationError.h"
+#include "platform/FileSystem.h"
+#include "platform/NumberText.h"
+#include "points/PointFile.h"
+#include "points/PointListDialog.h"
+#include "state/Context.h"
+
+namespace vantrel {
+
+namespace {
+
+std::string pointListText(const Context& ctx, const std::vector<model::SuggestedPoint>& points) {
+    std::string text;
+    for (const std::string& line : model::suggestedPointLines(points, nextPositionNumber(ctx))) text += line + "\r\n";
+    return text;
+}
+
+}  // namespace
+
+model::SuggestRequest suggestRequestFor(const Context& ctx, const model::ModelAnalysis& analysis, int count) {
+    model::SuggestRequest request;
+    request.count = count;
+    const std::vector<model::ModelRecord>& records = analysis.contents.records;
+    if (!records.empty()) request.latitudeDeg = records.front().point.latitudeDeg;
+    std::vector<ModelPoint> points;
+    points.reserve(records.size());
+    for (const model::ModelRecord& r : records) points.push_back(r.point);
+    request.german = model::germanMount(points);
+    // A remembered range the generator itself would refuse keeps the default.
+    const std::optional<double> low = toNumber(rememberedPointListText(ctx, "txtLowALT"));
+    const std::optional<double> high = toNumber(rememberedPointListText(ctx, "txtHighALT"));
+    if (low && *low >= 1 && *low < 89) request.lowAltitude = *low;
+    if (high && *high > request.lowAltitude && *high <= 89) request.highAltitude = *high;
+    return request;
+}
+
+std::vector<model::SuggestedPoint> suggestModelPoints(Context& ctx, const model::LiveModel& live, int count) {
+    if (!live.hasFit()) {
+        ctx.seams.modal.message("There is no fit to improve. " + live.problem());
+        return {};
+    }
+    if (!ensureLimitsSet(ctx)) return {};  // setLimits has said why
+    const model::ModelAnalysis& analysis = live.analysis();
+    const model::Suggestion chosen =
+        model::suggestPoints(analysis.samples, analysis.fit, ctx.limits, suggestRequestFor(ctx, analysis, count));
+    if (!chosen.problem.empty()) ctx.seams.modal.message(chosen.problem);
+    return chosen.points;
+}
+
+void useSuggestedPoints(Context& ctx, const std::vector<model::SuggestedPoint>& points) {
+    if (ctx.state.busy) {
+        ctx.seams.modal.message("The suggested points can be used once the mount is idle.");
+        return;
+    }
+    const std::vector<std::string> lines = model::suggestedPointLines(points, nextPositionNumber(ctx));
+    if (!usePointLines(ctx, lines)) return;
+    showMessage(ctx, "Using suggested points: " + std::to_string(lines.size()) + " points.");
+}
+
+void saveSuggestedPoints(Context& ctx, const std::vector<model::SuggestedPoint>& points) {
+    saveThroughDialog(ctx,
+                      {"Save suggested points", ctx.settings.myCSVPath, "suggested.dat",
+                       std::string(kPointFileFilter)},
+                      ".dat", "list of suggested points", [text = pointListText(ctx, points)](const std::string& path) {
+                          try {
+                              fs::replaceFile(path, text);
+                              return true;
+                          } catch (const AutomationError&) {
+                              return false;
+                          }
+                      });
+}
+
+}  // namespace vantrel

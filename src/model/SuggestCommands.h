@@ -1,0 +1,34 @@
+#pragma once
+// Suggested points for the program's own model: the request that
+// `--suggest` and the pointing-model window share, and the window's
+// "Suggest points...", "Use them" and "Save to file...".
+#include "model/PointSuggestion.h"
+
+#include <vector>
+
+namespace vantrel {
+
+struct Context;
+namespace model {
+class LiveModel;
+struct ModelAnalysis;
+}  // namespace model
+
+// `count` picks at the site and on the mount kind of the recorded points,
+// between the altitudes the point list dialog's generator would use.
+model::SuggestRequest suggestRequestFor(const Context& ctx, const model::ModelAnalysis& analysis, int count);
+
+// "Suggest points...": `count` picks for the fit shown. None, with a message
+// box saying why, when there is no fit, no horizon limits or no room.
+std::vector<model::SuggestedPoint> suggestModelPoints(Context& ctx, const model::LiveModel& live, int count);
+
+// "Use them": the picks become the active list as a list read from a file
+// does, numbered on from the active list's highest. Refused while a run or a
+// single-point command is under way.
+void useSuggestedPoints(Context& ctx, const std::vector<model::SuggestedPoint>& points);
+
+// "Save to file...": the picks, numbered as "Use them" would number them, as
+// a point list file.
+void saveSuggestedPoints(Context& ctx, const std::vector<model::SuggestedPoint>& points);
+
+}  // namespace vantrel
