@@ -16,4 +16,7 @@ struct Context;
 void saveThroughDialog(Context& ctx, FileDialogRequest request, std::string_view extension, std::string_view what,
                        const std::function<bool(const std::string& path)>& write);
 
+// A writer for saveThroughDialog that replaces the file's content with `text`.
+std::function<bool(const std::string& path)> textFileWriter(std::string text);
+
 }  // namespace vantrel

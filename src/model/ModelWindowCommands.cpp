@@ -3,8 +3,6 @@
 #include "config/SaveDialog.h"
 #include "model/LiveModel.h"
 #include "model/TpointFile.h"
-#include "platform/AutomationError.h"
-#include "platform/FileSystem.h"
 #include "state/Context.h"
 
 namespace vantrel {
@@ -12,18 +10,6 @@ namespace vantrel {
 namespace {
 
 constexpr ViewWindow kModelWindow{&MainWindowFields::view_model, WindowId::ModelView, kModelWindowKeys};
-
-// A writer for saveThroughDialog: the text, or false.
-auto textWriter(std::string text) {
-    return [text = std::move(text)](const std::string& path) {
-        try {
-            fs::replaceFile(path, text);
-            return true;
-        } catch (const AutomationError&) {
-            return false;
-        }
-    };
-}
 
 }  // namespace
 
@@ -41,7 +27,7 @@ void saveModelReport(Context& ctx, const model::LiveModel& live) {
     saveThroughDialog(ctx,
                       {"Save pointing model report", ctx.settings.myCSVPath, "model-report.txt",
                        "Text files (*.txt)|*.txt|All files (*.*)|*.*"},
-                      ".txt", "pointing model report", textWriter(model::reportText(live.analysis())));
+                      ".txt", "pointing model report", textFileWriter(model::reportText(live.analysis())));
 }
 
 void saveModelImage(Context& ctx, const std::function<bool(const std::string& path)>& writePng) {
@@ -60,7 +46,7 @@ void exportModelTpoint(Context& ctx, const model::LiveModel& live) {
                       {"Export TPOINT", ctx.settings.myCSVPath, "model.dat",
                        "TPOINT files (*.dat)|*.dat|All files (*.*)|*.*"},
                       ".dat", "TPOINT file",
-                      textWriter(model::tpointExport(live.analysis().contents.records, live.path())));
+                      textFileWriter(model::tpointExport(live.analysis().contents.records, live.path())));
 }
 
 }  // namespace vantrel

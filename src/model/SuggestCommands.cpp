@@ -4,24 +4,12 @@
 #include "config/SaveDialog.h"
 #include "limits/HorizonExport.h"
 #include "model/LiveModel.h"
-#include "platform/AutomationError.h"
-#include "platform/FileSystem.h"
 #include "platform/NumberText.h"
 #include "points/PointFile.h"
 #include "points/PointListDialog.h"
 #include "state/Context.h"
 
 namespace vantrel {
-
-namespace {
-
-std::string pointListText(const Context& ctx, const std::vector<model::SuggestedPoint>& points) {
-    std::string text;
-    for (const std::string& line : model::suggestedPointLines(points, nextPositionNumber(ctx))) text += line + "\r\n";
-    return text;
-}
-
-}  // namespace
 
 model::SuggestRequest suggestRequestFor(const Context& ctx, const model::ModelAnalysis& analysis, int count) {
     model::SuggestRequest request;
@@ -40,7 +28,7 @@ model::SuggestRequest suggestRequestFor(const Context& ctx, const model::ModelAn
     return request;
 }
 
-std::vector<model::SuggestedPoint> suggestModelPoints(Context& ctx, const model::LiveModel& live, int count) {
+SuggestedList suggestModelPoints(Context& ctx, const model::LiveModel& live, int count) {
     if (!live.hasFit()) {
         ctx.seams.modal.message("There is no fit to improve. " + live.problem());
         return {};
@@ -50,31 +38,25 @@ std::vector<model::SuggestedPoint> suggestModelPoints(Context& ctx, const model:
     const model::Suggestion chosen =
         model::suggestPoints(analysis.samples, analysis.fit, ctx.limits, suggestRequestFor(ctx, analysis, count));
     if (!chosen.problem.empty()) ctx.seams.modal.message(chosen.problem);
-    return chosen.points;
+    return {chosen.points, model::suggestedPointLines(chosen.points, nextPositionNumber(ctx))};
 }
 
-void useSuggestedPoints(Context& ctx, const std::vector<model::SuggestedPoint>& points) {
+void useSuggestedPoints(Context& ctx, const std::vector<std::string>& lines) {
     if (ctx.state.busy) {
         ctx.seams.modal.message("The suggested points can be used once the mount is idle.");
         return;
     }
-    const std::vector<std::string> lines = model::suggestedPointLines(points, nextPositionNumber(ctx));
     if (!usePointLines(ctx, lines)) return;
     showMessage(ctx, "Using suggested points: " + std::to_string(lines.size()) + " points.");
 }
 
-void saveSuggestedPoints(Context& ctx, const std::vector<model::SuggestedPoint>& points) {
+void saveSuggestedPoints(Context& ctx, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
     saveThroughDialog(ctx,
                       {"Save suggested points", ctx.settings.myCSVPath, "suggested.dat",
                        std::string(kPointFileFilter)},
-                      ".dat", "list of suggested points", [text = pointListText(ctx, points)](const std::string& path) {
-                          try {
-                              fs::replaceFile(path, text);
-                              return true;
-                          } catch (const AutomationError&) {
-                              return false;
-                          }
-                      });
+                      ".dat", "list of suggested points", textFileWriter(std::move(text)));
 }
 
 }  // namespace vantrel

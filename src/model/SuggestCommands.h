@@ -4,6 +4,7 @@
 // "Suggest points...", "Use them" and "Save to file...".
 #include "model/PointSuggestion.h"
 
+#include <string>
 #include <vector>
 
 namespace vantrel {
@@ -18,17 +19,22 @@ struct ModelAnalysis;
 // between the altitudes the point list dialog's generator would use.
 model::SuggestRequest suggestRequestFor(const Context& ctx, const model::ModelAnalysis& analysis, int count);
 
+struct SuggestedList {
+    std::vector<model::SuggestedPoint> points;
+    // Their point lines, numbered on from the active list's highest when
+    // they were chosen, so that the list used and the file saved agree.
+    std::vector<std::string> lines;
+};
+
 // "Suggest points...": `count` picks for the fit shown. None, with a message
 // box saying why, when there is no fit, no horizon limits or no room.
-std::vector<model::SuggestedPoint> suggestModelPoints(Context& ctx, const model::LiveModel& live, int count);
+SuggestedList suggestModelPoints(Context& ctx, const model::LiveModel& live, int count);
 
-// "Use them": the picks become the active list as a list read from a file
-// does, numbered on from the active list's highest. Refused while a run or a
-// single-point command is under way.
-void useSuggestedPoints(Context& ctx, const std::vector<model::SuggestedPoint>& points);
+// "Use them": the lines become the active list as a list read from a file
+// does. Refused while a run or a single-point command is under way.
+void useSuggestedPoints(Context& ctx, const std::vector<std::string>& lines);
 
-// "Save to file...": the picks, numbered as "Use them" would number them, as
-// a point list file.
-void saveSuggestedPoints(Context& ctx, const std::vector<model::SuggestedPoint>& points);
+// "Save to file...": the lines as a point list file.
+void saveSuggestedPoints(Context& ctx, const std::vector<std::string>& lines);
 
 }  // namespace vantrel

@@ -39,7 +39,7 @@ protected:
     std::string modelPath = data / "model.csv";
     model::LiveModel live{[this] { return modelPath; }, [] { return model::SiteFallback{}; }};
     TempDir out;
-    const std::vector<model::SuggestedPoint> picks{{100, 30, false}, {250, 45, true}, {10, 70, false}};
+    const std::vector<std::string> picks{formatPointLine(42, 100, 30), formatPointLine(43, 250, 45)};
 };
 
 // The generator's own range unless it would refuse it: then the default end.
@@ -68,18 +68,25 @@ TEST_F(SuggestCommandsTest, TheRememberedAltitudesBoundTheRequestUnlessTheGenera
 TEST_F(SuggestCommandsTest, SuggestionsForTheFitKeepToTheRememberedAltitudes) {
     readModel({.points = 30});
     rememberAltitudes("40", "60");
-    const std::vector<model::SuggestedPoint> points = suggestModelPoints(ctx, live, 6);
-    ASSERT_EQ(points.size(), 6u);
-    for (const model::SuggestedPoint& p : points) {
+    const SuggestedList list = suggestModelPoints(ctx, live, 6);
+    ASSERT_EQ(list.points.size(), 6u);
+    for (const model::SuggestedPoint& p : list.points) {
         EXPECT_GE(p.altitudeDeg, 40);
         EXPECT_LE(p.altitudeDeg, 60);
     }
+    EXPECT_EQ(list.lines, model::suggestedPointLines(list.points, 1)) << "numbered from 1 without an active list";
     EXPECT_TRUE(modal.messages.empty());
+
+    ASSERT_TRUE(usePointLines(ctx, {formatPointLine(41, 100, 30), formatPointLine(7, 120, 35)}));
+    const SuggestedList after = suggestModelPoints(ctx, live, 2);
+    ASSERT_EQ(after.lines.size(), 2u);
+    EXPECT_EQ(pointNumberOfLine(after.lines[0]), 42) << "on from the active list's highest";
+    EXPECT_EQ(pointNumberOfLine(after.lines[1]), 43);
 }
 
 TEST_F(SuggestCommandsTest, WithoutAFitOrRoomABoxSaysWhyAndNothingIsSuggested) {
     readModel({.points = 2});
-    EXPECT_TRUE(suggestModelPoints(ctx, live, 5).empty());
+    EXPECT_TRUE(suggestModelPoints(ctx, live, 5).lines.empty());
     ASSERT_EQ(modal.messages.size(), 1u);
     EXPECT_THAT(modal.messages[0], ::testing::StartsWith("There is no fit to improve. 2 points are too few"));
 
@@ -88,17 +95,16 @@ TEST_F(SuggestCommandsTest, WithoutAFitOrRoomABoxSaysWhyAndNothingIsSuggested) {
     ASSERT_TRUE(ensureLimitsSet(ctx));
     for (auto& row : ctx.limits.limitPoints) row[HorizonProfile::Altitude] = 86;
     modal.messages.clear();
-    EXPECT_TRUE(suggestModelPoints(ctx, live, 5).empty());
+    EXPECT_TRUE(suggestModelPoints(ctx, live, 5).lines.empty());
     ASSERT_EQ(modal.messages.size(), 1u);
     EXPECT_THAT(modal.messages[0], ::testing::StartsWith("No position between altitudes 20 and 85 passes"));
 }
 
-TEST_F(SuggestCommandsTest, UsedTheyBecomeTheActiveListNumberedOnFromItsHighest) {
+TEST_F(SuggestCommandsTest, UsedTheyBecomeTheActiveList) {
     ASSERT_TRUE(usePointLines(ctx, {formatPointLine(41, 100, 30), formatPointLine(7, 120, 35)}));
     useSuggestedPoints(ctx, picks);
-    EXPECT_THAT(activeLines(), ElementsAre(formatPointLine(42, 100, 30), formatPointLine(43, 250, 45),
-                                           formatPointLine(44, 10, 70)));
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Using suggested points: 3 points.");
+    EXPECT_EQ(activeLines(), picks);
+    EXPECT_EQ(ctx.main.lblMsg.get(), "Using suggested points: 2 points.");
     EXPECT_TRUE(ctx.main.Command2.enabled.get());
     EXPECT_TRUE(modal.messages.empty());
 }
@@ -112,15 +118,17 @@ TEST_F(SuggestCommandsTest, WhileTheMountIsBusyTheListStays) {
     EXPECT_THAT(modal.messages, ElementsAre("The suggested points can be used once the mount is idle."));
 }
 
-TEST_F(SuggestCommandsTest, SavedTheyAreTheListUseThemWouldMakeAndReadBackSo) {
-    ASSERT_TRUE(usePointLines(ctx, {formatPointLine(9, 100, 30)}));
+TEST_F(SuggestCommandsTest, SavedTheyReadBackAsTheSameList) {
     modal.fileChoices = {out / "next"};
     saveSuggestedPoints(ctx, picks);
-    const std::string saved = readAll(out / "next.dat");
-    EXPECT_EQ(saved, formatPointLine(10, 100, 30) + "\r\n" + formatPointLine(11, 250, 45) + "\r\n" +
-                         formatPointLine(12, 10, 70) + "\r\n");
-    ASSERT_EQ(readNamedPointFile(ctx, out / "next.dat"), 3);
-    EXPECT_EQ(ctx.myPoints[2].line, formatPointLine(12, 10, 70));
+    EXPECT_EQ(readAll(out / "next.dat"), picks[0] + "\r\n" + picks[1] + "\r\n");
+    ASSERT_EQ(readNamedPointFile(ctx, out / "next.dat"), 2);
+    EXPECT_EQ(activeLines(), picks);
+
+    modal.fileChoices = {out / "no/such/folder/next.dat"};
+    saveSuggestedPoints(ctx, picks);
+    EXPECT_THAT(modal.messages, ElementsAre("The list of suggested points could not be saved to " +
+                                            out.path() + "/no/such/folder/next.dat."));
 }
 
 }  // namespace

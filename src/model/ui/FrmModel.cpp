@@ -146,9 +146,9 @@ FrmModel::FrmModel(Context& ctx, model::LiveModel& model, QWidget* parent, const
             [this] { runGuarded(ctx_, [this] { exportModelTpoint(ctx_, model_); }); });
     connect(cmdSuggest, &QPushButton::clicked, this, &FrmModel::suggest);
     connect(cmdUseSuggested, &QPushButton::clicked, this,
-            [this] { runGuarded(ctx_, [this] { useSuggestedPoints(ctx_, suggested_); }); });
+            [this] { runGuarded(ctx_, [this] { useSuggestedPoints(ctx_, suggested_.lines); }); });
     connect(cmdSaveSuggested, &QPushButton::clicked, this,
-            [this] { runGuarded(ctx_, [this] { saveSuggestedPoints(ctx_, suggested_); }); });
+            [this] { runGuarded(ctx_, [this] { saveSuggestedPoints(ctx_, suggested_.lines); }); });
     connect(new QShortcut(QKeySequence("Ctrl+M"), this), &QShortcut::activated, this,
             [this] { runGuarded(ctx_, [this] { toggleModelWindow(ctx_); }); });
 
@@ -222,23 +222,23 @@ void FrmModel::suggest() {
     const int count = QInputDialog::getInt(this, "Suggest points", "How many points should be suggested?",
                                            kSuggestedAtFirst, 1, model::kMostSuggestions, 1, &accepted);
     if (!accepted) return;
-    std::vector<model::SuggestedPoint> points;
-    runGuarded(ctx_, [&] { points = suggestModelPoints(ctx_, model_, count); });
-    showSuggestions(std::move(points));
+    SuggestedList list;
+    runGuarded(ctx_, [&] { list = suggestModelPoints(ctx_, model_, count); });
+    showSuggestions(std::move(list));
 }
 
-void FrmModel::showSuggestions(std::vector<model::SuggestedPoint> points) {
-    suggested_ = std::move(points);
+void FrmModel::showSuggestions(SuggestedList list) {
+    suggested_ = std::move(list);
     std::vector<DiskPosition> places;
-    places.reserve(suggested_.size());
-    for (const model::SuggestedPoint& p : suggested_) places.push_back(project(p.azimuthDeg, p.altitudeDeg));
+    places.reserve(suggested_.points.size());
+    for (const model::SuggestedPoint& p : suggested_.points) places.push_back(project(p.azimuthDeg, p.altitudeDeg));
     map->setSuggestions(std::move(places));
     enableSuggestionButtons();
 }
 
 void FrmModel::enableSuggestionButtons() {
-    cmdUseSuggested->setEnabled(!suggested_.empty() && !ctx_.state.busy);
-    cmdSaveSuggested->setEnabled(!suggested_.empty());
+    cmdUseSuggested->setEnabled(!suggested_.lines.empty() && !ctx_.state.busy);
+    cmdSaveSuggested->setEnabled(!suggested_.lines.empty());
 }
 
 }  // namespace vantrel

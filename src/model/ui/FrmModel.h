@@ -6,7 +6,7 @@
 // next points should go; they can become the active list or a file. Made when opened from the View menu
 // and destroyed when closed; while open it reads the model file again
 // whenever it grows.
-#include "model/PointSuggestion.h"
+#include "model/SuggestCommands.h"
 
 #include <QWidget>
 #include <cstddef>
@@ -68,7 +68,7 @@ private:
     void showResiduals();
     void pointPicked(std::size_t sample);
     void suggest();
-    void showSuggestions(std::vector<model::SuggestedPoint> points);
+    void showSuggestions(SuggestedList list);
     void enableSuggestionButtons();
 
     Context& ctx_;
@@ -77,7 +77,7 @@ private:
     WindowPlacer* placer_ = nullptr;
     int shownGeneration_ = -1;
     // For the fit shown: a new fit clears them.
-    std::vector<model::SuggestedPoint> suggested_;
+    SuggestedList suggested_;
 };
 
 }  // namespace vantrel

@@ -1,7 +1,8 @@
 // The pointing-model window on the offscreen platform, as a user meets it:
 // opened with Ctrl+M or the View menu on a model file in the data folder, a
 // click on a point's pixel in the map or a plot leaving it out of the fit,
-// the buttons, no model file at all, and a run adding points while it is open.
+// the buttons, suggested points, no model file at all, and a run adding
+// points while it is open.
 #include "app/ModelCommands.h"
 #include "app/ui/Program.h"
 #include "config/StoreKeys.h"
@@ -18,11 +19,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QImageReader>
+#include <QInputDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
 #include <QTableWidget>
 #include <QTest>
 #include <QValueAxis>
@@ -87,6 +92,23 @@ protected:
     std::string storedExclusions() {
         const std::string path = model::exclusionsPath(modelPath());
         return std::filesystem::exists(path) ? test::readAll(path) : "<none>";
+    }
+    // Answers the next "Suggest points..." question by typing `keys` and Enter,
+    // or Escape when there are none.
+    static void answerCount(const QString& keys) {
+        QTimer::singleShot(0, [keys] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr) << "no question asked";
+            auto* field = dialog->findChild<QSpinBox*>();
+            ASSERT_NE(field, nullptr);
+            if (keys.isEmpty()) {
+                QTest::keyClick(field, Qt::Key_Escape);
+                return;
+            }
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, keys);
+            QTest::keyClick(field, Qt::Key_Return);
+        });
     }
     static void click(QWidget* widget, QPointF at) {
         QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at.toPoint());
@@ -216,6 +238,58 @@ TEST_F(FrmModelTest, WithoutAModelFileItSaysWhyThenFollowsTheFileAsItComesAndGro
     ASSERT_TRUE(QTest::qWaitFor([v] { return v->tblTerms->rowCount() > 0; }));
     EXPECT_FALSE(v->lblProblem->isVisible());
     EXPECT_THAT(str(v->txtNotes->toPlainText()), HasSubstr("Points 40 fitted\n"));
+}
+
+// Suggested points: asked how many, shown as yellow crosses on the map, then
+// made the active list numbered on from its highest, and saved as the same
+// lines; a cancelled question changes nothing, and a new fit clears them.
+TEST_F(FrmModelTest, SuggestedPointsAreShownThenUsedAsTheListOrSaved) {
+    writeModel({.points = 40});
+    test::TempDir out;
+    start();
+    Context& c = ctx();
+    ASSERT_TRUE(usePointLines(c, {formatPointLine(41, 100, 30)}));
+    FrmModel* v = openFromMenu();
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->cmdSuggest->isEnabled());
+    EXPECT_FALSE(v->cmdUseSuggested->isEnabled());
+    EXPECT_FALSE(v->cmdSaveSuggested->isEnabled());
+
+    answerCount("");
+    QTest::mouseClick(v->cmdSuggest, Qt::LeftButton);
+    EXPECT_TRUE(v->map->suggestionPixels().empty());
+    EXPECT_FALSE(v->cmdUseSuggested->isEnabled());
+
+    answerCount("5");
+    QTest::mouseClick(v->cmdSuggest, Qt::LeftButton);
+    const std::vector<QPointF> crosses = v->map->suggestionPixels();
+    ASSERT_EQ(crosses.size(), 5u);
+    const QImage shown = v->map->grab().toImage();
+    for (const QPointF& at : crosses) {
+        const QColor colour = shown.pixelColor(at.toPoint());
+        EXPECT_GT(colour.red(), 200);
+        EXPECT_GT(colour.green(), 180);
+        EXPECT_LT(colour.blue(), 100);
+    }
+
+    modal.fileChoices = {out / "next"};
+    QTest::mouseClick(v->cmdSaveSuggested, Qt::LeftButton);
+    QTest::mouseClick(v->cmdUseSuggested, Qt::LeftButton);
+    FrmStart& main = program.mainWindow();
+    std::string lines;
+    for (int row = 0; row < c.myPoints.count; ++row) lines += c.myPoints[row].line + "\r\n";
+    EXPECT_EQ(c.myPoints.count, 5);
+    EXPECT_EQ(pointNumberOfLine(c.myPoints[0].line), 42);
+    EXPECT_EQ(pointNumberOfLine(c.myPoints[4].line), 46);
+    EXPECT_EQ(test::readAll(out / "next.dat"), lines) << "the file holds the list used";
+    EXPECT_EQ(main.Combo1->count(), 5);
+    EXPECT_TRUE(main.Command2->isEnabled());
+    EXPECT_EQ(str(main.lblMsg->text()), "Using suggested points: 5 points.");
+
+    writeModel({.points = 41});
+    ASSERT_TRUE(QTest::qWaitFor([v] { return v->map->suggestionPixels().empty(); }));
+    EXPECT_FALSE(v->cmdUseSuggested->isEnabled());
+    EXPECT_FALSE(v->cmdSaveSuggested->isEnabled());
 }
 
 TEST_F(FrmModelTest, ItsPlaceIsKeptInASectionOfItsOwn) {
