@@ -26,6 +26,7 @@ public:
     // Nobody to choose a file: every dialog is cancelled.
     std::optional<std::string> openFile(const FileDialogRequest&) override { return std::nullopt; }
     std::optional<std::string> saveFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<int> askNumber(const NumberRequest&) override { return std::nullopt; }
     int shown() const { return shown_; }
 
 private:

@@ -28,17 +28,20 @@ model::SuggestRequest suggestRequestFor(const Context& ctx, const model::ModelAn
     return request;
 }
 
-SuggestedList suggestModelPoints(Context& ctx, const model::LiveModel& live, int count) {
+std::optional<SuggestedList> suggestModelPoints(Context& ctx, const model::LiveModel& live) {
     if (!live.hasFit()) {
         ctx.seams.modal.message("There is no fit to improve. " + live.problem());
-        return {};
+        return SuggestedList{};
     }
-    if (!ensureLimitsSet(ctx)) return {};  // setLimits has said why
+    const std::optional<int> count = ctx.seams.modal.askNumber(
+        {"Suggest points", "How many points should be suggested?", kSuggestedAtFirst, 1, model::kMostSuggestions});
+    if (!count) return std::nullopt;
+    if (!ensureLimitsSet(ctx)) return SuggestedList{};  // setLimits has said why
     const model::ModelAnalysis& analysis = live.analysis();
     const model::Suggestion chosen =
-        model::suggestPoints(analysis.samples, analysis.fit, ctx.limits, suggestRequestFor(ctx, analysis, count));
+        model::suggestPoints(analysis.samples, analysis.fit, ctx.limits, suggestRequestFor(ctx, analysis, *count));
     if (!chosen.problem.empty()) ctx.seams.modal.message(chosen.problem);
-    return {chosen.points, model::suggestedPointLines(chosen.points, nextPositionNumber(ctx))};
+    return SuggestedList{chosen.points, model::suggestedPointLines(chosen.points, nextPositionNumber(ctx))};
 }
 
 void useSuggestedPoints(Context& ctx, const std::vector<std::string>& lines) {

@@ -4,6 +4,7 @@
 // "Suggest points...", "Use them" and "Save to file...".
 #include "model/PointSuggestion.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,13 @@ struct SuggestedList {
     std::vector<std::string> lines;
 };
 
-// "Suggest points...": `count` picks for the fit shown. None, with a message
-// box saying why, when there is no fit, no horizon limits or no room.
-SuggestedList suggestModelPoints(Context& ctx, const model::LiveModel& live, int count);
+// How many "Suggest points..." offers first.
+inline constexpr int kSuggestedAtFirst = 12;
+
+// "Suggest points...": asks how many, then chooses them for the fit shown.
+// Nullopt when the question is cancelled; none, with a message box saying
+// why, when there is no fit, no horizon limits or no room.
+std::optional<SuggestedList> suggestModelPoints(Context& ctx, const model::LiveModel& live);
 
 // "Use them": the lines become the active list as a list read from a file
 // does. Refused while a run or a single-point command is under way.

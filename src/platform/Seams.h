@@ -22,7 +22,14 @@ struct FileDialogRequest {
     bool mustExist = true;
 };
 
-// Message boxes (titled "Vantrel II") and file dialogs.
+struct NumberRequest {
+    std::string title;
+    std::string question;
+    int initial = 1;
+    int lowest = 1, highest = 1;
+};
+
+// Message boxes (titled "Vantrel II"), file dialogs and the question for a number.
 class Modal {
 public:
     virtual ~Modal() = default;
@@ -30,6 +37,8 @@ public:
     // The chosen path, or nullopt when the user cancels.
     virtual std::optional<std::string> openFile(const FileDialogRequest& request) = 0;
     virtual std::optional<std::string> saveFile(const FileDialogRequest& request) = 0;
+    // A whole number from `lowest` to `highest`, or nullopt when the user cancels.
+    virtual std::optional<int> askNumber(const NumberRequest& request) = 0;
 };
 
 // Lets pending window events be handled.

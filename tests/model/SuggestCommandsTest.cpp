@@ -68,7 +68,16 @@ TEST_F(SuggestCommandsTest, TheRememberedAltitudesBoundTheRequestUnlessTheGenera
 TEST_F(SuggestCommandsTest, SuggestionsForTheFitKeepToTheRememberedAltitudes) {
     readModel({.points = 30});
     rememberAltitudes("40", "60");
-    const SuggestedList list = suggestModelPoints(ctx, live, 6);
+    modal.numberChoices = {6, 2, std::nullopt};
+    const std::optional<SuggestedList> asked = suggestModelPoints(ctx, live);
+    ASSERT_EQ(modal.numberRequests.size(), 1u);
+    const NumberRequest& question = modal.numberRequests[0];
+    EXPECT_EQ(question.question, "How many points should be suggested?");
+    EXPECT_EQ(question.initial, 12);
+    EXPECT_EQ(question.lowest, 1);
+    EXPECT_EQ(question.highest, 500);
+    ASSERT_TRUE(asked.has_value());
+    const SuggestedList& list = *asked;
     ASSERT_EQ(list.points.size(), 6u);
     for (const model::SuggestedPoint& p : list.points) {
         EXPECT_GE(p.altitudeDeg, 40);
@@ -78,24 +87,30 @@ TEST_F(SuggestCommandsTest, SuggestionsForTheFitKeepToTheRememberedAltitudes) {
     EXPECT_TRUE(modal.messages.empty());
 
     ASSERT_TRUE(usePointLines(ctx, {formatPointLine(41, 100, 30), formatPointLine(7, 120, 35)}));
-    const SuggestedList after = suggestModelPoints(ctx, live, 2);
-    ASSERT_EQ(after.lines.size(), 2u);
-    EXPECT_EQ(pointNumberOfLine(after.lines[0]), 42) << "on from the active list's highest";
-    EXPECT_EQ(pointNumberOfLine(after.lines[1]), 43);
+    const std::optional<SuggestedList> after = suggestModelPoints(ctx, live);
+    ASSERT_TRUE(after.has_value());
+    ASSERT_EQ(after->lines.size(), 2u);
+    EXPECT_EQ(pointNumberOfLine(after->lines[0]), 42) << "on from the active list's highest";
+    EXPECT_EQ(pointNumberOfLine(after->lines[1]), 43);
+
+    EXPECT_FALSE(suggestModelPoints(ctx, live).has_value()) << "cancelled";
+    EXPECT_TRUE(modal.messages.empty());
 }
 
 TEST_F(SuggestCommandsTest, WithoutAFitOrRoomABoxSaysWhyAndNothingIsSuggested) {
     readModel({.points = 2});
-    EXPECT_TRUE(suggestModelPoints(ctx, live, 5).lines.empty());
+    modal.numberChoices = {5};
+    EXPECT_TRUE(suggestModelPoints(ctx, live)->lines.empty());
     ASSERT_EQ(modal.messages.size(), 1u);
     EXPECT_THAT(modal.messages[0], ::testing::StartsWith("There is no fit to improve. 2 points are too few"));
+    EXPECT_TRUE(modal.numberRequests.empty()) << "nothing asked without a fit";
 
     // A horizon above every altitude the generator would use.
     readModel({.points = 30});
     ASSERT_TRUE(ensureLimitsSet(ctx));
     for (auto& row : ctx.limits.limitPoints) row[HorizonProfile::Altitude] = 86;
     modal.messages.clear();
-    EXPECT_TRUE(suggestModelPoints(ctx, live, 5).lines.empty());
+    EXPECT_TRUE(suggestModelPoints(ctx, live)->lines.empty());
     ASSERT_EQ(modal.messages.size(), 1u);
     EXPECT_THAT(modal.messages[0], ::testing::StartsWith("No position between altitudes 20 and 85 passes"));
 }

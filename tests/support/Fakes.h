@@ -15,6 +15,8 @@ public:
     std::deque<MsgResult> answers;  // answers to give, in order; Ok/first button when empty
     std::deque<std::optional<std::string>> fileChoices;  // nullopt = Cancel
     std::vector<FileDialogRequest> fileRequests;
+    std::deque<std::optional<int>> numberChoices;  // nullopt = Cancel, as when empty
+    std::vector<NumberRequest> numberRequests;
 
     MsgResult message(const std::string& text, MsgButtons buttons) override {
         messages.push_back(text);
@@ -27,6 +29,13 @@ public:
     }
     std::optional<std::string> openFile(const FileDialogRequest& request) override { return nextFile(request); }
     std::optional<std::string> saveFile(const FileDialogRequest& request) override { return nextFile(request); }
+    std::optional<int> askNumber(const NumberRequest& request) override {
+        numberRequests.push_back(request);
+        if (numberChoices.empty()) return std::nullopt;
+        auto choice = numberChoices.front();
+        numberChoices.pop_front();
+        return choice;
+    }
 
 private:
     std::optional<std::string> nextFile(const FileDialogRequest& request) {

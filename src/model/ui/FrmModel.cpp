@@ -17,7 +17,6 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -218,13 +217,10 @@ void FrmModel::pointPicked(std::size_t sample) {
 }
 
 void FrmModel::suggest() {
-    bool accepted = false;
-    const int count = QInputDialog::getInt(this, "Suggest points", "How many points should be suggested?",
-                                           kSuggestedAtFirst, 1, model::kMostSuggestions, 1, &accepted);
-    if (!accepted) return;
-    SuggestedList list;
-    runGuarded(ctx_, [&] { list = suggestModelPoints(ctx_, model_, count); });
-    showSuggestions(std::move(list));
+    std::optional<SuggestedList> list;
+    runGuarded(ctx_, [&] { list = suggestModelPoints(ctx_, model_); });
+    // A cancelled question keeps the picks shown.
+    if (list) showSuggestions(std::move(*list));
 }
 
 void FrmModel::showSuggestions(SuggestedList list) {

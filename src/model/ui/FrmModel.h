@@ -54,9 +54,6 @@ public:
     QPushButton* cmdUseSuggested = nullptr;
     QPushButton* cmdSaveSuggested = nullptr;
 
-    // How many points "Suggest points..." offers first.
-    static constexpr int kSuggestedAtFirst = 12;
-
     // Reads the model file if it changed and shows the latest fit.
     void refresh();
 

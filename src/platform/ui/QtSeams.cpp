@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace vantrel {
@@ -67,6 +68,15 @@ std::optional<std::string> QtModal::openFile(const FileDialogRequest& request) {
 
 std::optional<std::string> QtModal::saveFile(const FileDialogRequest& request) {
     return runFileDialog(owner(), request, QFileDialog::AcceptSave);
+}
+
+std::optional<int> QtModal::askNumber(const NumberRequest& request) {
+    bool accepted = false;
+    const int value = QInputDialog::getInt(owner(), QString::fromStdString(request.title),
+                                           QString::fromStdString(request.question), request.initial, request.lowest,
+                                           request.highest, 1, &accepted);
+    if (!accepted) return std::nullopt;
+    return value;
 }
 
 QtEventPump::QtEventPump() {

@@ -18,6 +18,7 @@ public:
     MsgResult message(const std::string& text, MsgButtons buttons) override;
     std::optional<std::string> openFile(const FileDialogRequest& request) override;
     std::optional<std::string> saveFile(const FileDialogRequest& request) override;
+    std::optional<int> askNumber(const NumberRequest& request) override;
 
     // The owner when no window of the program is active, for a box raised
     // while the user works in another program (a run's error).

@@ -37,7 +37,8 @@ namespace {
 
 using test::TempDir;
 
-// Answers every box at once; open dialogs choose the prepared list half the time.
+// Answers every box at once; open dialogs choose the prepared list half the
+// time, and a question for a number is answered half the time.
 class MonkeyModal : public test::FakeModal {
 public:
     std::string listFile;
@@ -51,7 +52,13 @@ public:
         ++fileDialogs;
         return std::nullopt;
     }
+    std::optional<int> askNumber(const NumberRequest& request) override {
+        ++numberQuestions;
+        if ((*random)() % 2 == 0) return std::nullopt;
+        return request.lowest + static_cast<int>((*random)() % 30u);
+    }
     int fileDialogs = 0;
+    int numberQuestions = 0;
 };
 
 class Monkey {
@@ -243,14 +250,15 @@ TEST(Monkey, RandomActionsNeitherCrashNorHang) {
     RecordProperty("actions", monkey.done());
     RecordProperty("messageBoxes", static_cast<int>(modal.messages.size()));
     RecordProperty("fileDialogs", modal.fileDialogs);
+    RecordProperty("numberQuestions", modal.numberQuestions);
     RecordProperty("deepestNesting", monkey.nested());
     const std::string status = test::readAll(data / "Vantrel/vantrel2.log");
     int runs = 0;
     for (std::size_t at = status.find("Start: "); at != std::string::npos; at = status.find("Start: ", at + 1)) ++runs;
     RecordProperty("runsStarted", runs);
     std::printf("monkey: %d actions, %d runs started, %zu message boxes answered, %d file dialogs, "
-                "nesting up to %d\n",
-                monkey.done(), runs, modal.messages.size(), modal.fileDialogs, monkey.nested());
+                "%d number questions, nesting up to %d\n",
+                monkey.done(), runs, modal.messages.size(), modal.fileDialogs, modal.numberQuestions, monkey.nested());
 }
 
 }  // namespace

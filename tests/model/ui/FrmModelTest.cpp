@@ -21,13 +21,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImageReader>
-#include <QInputDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
-#include <QTimer>
 #include <QTableWidget>
 #include <QTest>
 #include <QValueAxis>
@@ -92,23 +89,6 @@ protected:
     std::string storedExclusions() {
         const std::string path = model::exclusionsPath(modelPath());
         return std::filesystem::exists(path) ? test::readAll(path) : "<none>";
-    }
-    // Answers the next "Suggest points..." question by typing `keys` and Enter,
-    // or Escape when there are none.
-    static void answerCount(const QString& keys) {
-        QTimer::singleShot(0, [keys] {
-            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr) << "no question asked";
-            auto* field = dialog->findChild<QSpinBox*>();
-            ASSERT_NE(field, nullptr);
-            if (keys.isEmpty()) {
-                QTest::keyClick(field, Qt::Key_Escape);
-                return;
-            }
-            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(field, keys);
-            QTest::keyClick(field, Qt::Key_Return);
-        });
     }
     static void click(QWidget* widget, QPointF at) {
         QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at.toPoint());
@@ -242,7 +222,7 @@ TEST_F(FrmModelTest, WithoutAModelFileItSaysWhyThenFollowsTheFileAsItComesAndGro
 
 // Suggested points: asked how many, shown as yellow crosses on the map, then
 // made the active list numbered on from its highest, and saved as the same
-// lines; a cancelled question changes nothing, and a new fit clears them.
+// lines; a cancelled question keeps what is shown, and a new fit clears them.
 TEST_F(FrmModelTest, SuggestedPointsAreShownThenUsedAsTheListOrSaved) {
     writeModel({.points = 40});
     test::TempDir out;
@@ -255,13 +235,14 @@ TEST_F(FrmModelTest, SuggestedPointsAreShownThenUsedAsTheListOrSaved) {
     EXPECT_FALSE(v->cmdUseSuggested->isEnabled());
     EXPECT_FALSE(v->cmdSaveSuggested->isEnabled());
 
-    answerCount("");
+    modal.numberChoices = {std::nullopt, 5, std::nullopt};
     QTest::mouseClick(v->cmdSuggest, Qt::LeftButton);
     EXPECT_TRUE(v->map->suggestionPixels().empty());
     EXPECT_FALSE(v->cmdUseSuggested->isEnabled());
 
-    answerCount("5");
     QTest::mouseClick(v->cmdSuggest, Qt::LeftButton);
+    QTest::mouseClick(v->cmdSuggest, Qt::LeftButton);
+    EXPECT_EQ(modal.numberRequests.size(), 3u);
     const std::vector<QPointF> crosses = v->map->suggestionPixels();
     ASSERT_EQ(crosses.size(), 5u);
     const QImage shown = v->map->grab().toImage();
