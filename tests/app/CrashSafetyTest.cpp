@@ -5,6 +5,7 @@
 
 #include "platform/SettingsStore.h"
 #include "points/PointLine.h"
+#include "support/KilledRun.h"
 #include "support/TempDirs.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <thread>
 
-#include <csignal>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace vantrel::test {
 namespace {
@@ -86,23 +82,9 @@ TEST(CrashSafety, KilledRunsLeaveWholeFiles) {
         const std::string before = readAll(store);
         // Early moments (start-up writes the store) as often as later ones.
         const int delayMs = round % 2 == 0 ? static_cast<int>(random() % 60) : static_cast<int>(random() % 1500);
-        const pid_t child = fork();
+        const pid_t child = startHeadlessRun(config.path(), data.path(), listFile);
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            setenv("appdata", data.path().c_str(), 1);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            std::ostringstream out, err;
-            _exit(runCommand(config.path(), listFile, out, err));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-        int status = 0;
-        if (waitpid(child, &status, WNOHANG) == 0) {
-            kill(child, SIGKILL);
-            ++killedRunning;
-        }
-        waitpid(child, &status, 0);
+        if (endChild(child, std::chrono::milliseconds(delayMs)).killedRunning) ++killedRunning;
         expectWholeStore(store, before, round);
         for (const char* name : {"vantrel2.log", "vantrel2.csv", "vantrel_unmapped.dat"})
             expectCompleteLinesButTheLast(data / ("Vantrel/" + std::string(name)), round);

@@ -4,6 +4,7 @@
 #include "app/HeadlessCommands.h"
 #include "points/PointLine.h"
 #include "run/RunJournal.h"
+#include "support/KilledRun.h"
 #include "support/TempDirs.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +15,7 @@
 #include <map>
 #include <random>
 #include <sstream>
-#include <thread>
 
-#include <csignal>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace vantrel::test {
 namespace {
@@ -50,28 +46,17 @@ TEST(ResumeAfterCrash, KilledRunsResumedMapEveryPositionOnce) {
     constexpr int kKills = 30;
     int kills = 0, killedRunning = 0, lastStatus = -1;
     for (int round = 0; round < kKills + 10 && lastStatus != 0; ++round) {
-        const pid_t child = fork();
+        // The first run is a plain one, every later one resumes.
+        const pid_t child = startHeadlessRun(config.path(), data.path(), listFile, round > 0);
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            setenv("appdata", data.path().c_str(), 1);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            std::ostringstream out, err;
-            // The first run is a plain one, every later one resumes.
-            _exit(runCommand(config.path(), listFile, out, err, round > 0));
-        }
-        int status = 0;
+        std::optional<std::chrono::milliseconds> killAfter;
         if (kills < kKills) {
             ++kills;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100 + random() % 600));
-            if (waitpid(child, &status, WNOHANG) == 0) {
-                kill(child, SIGKILL);
-                ++killedRunning;
-            }
+            killAfter = std::chrono::milliseconds(100 + random() % 600);
         }
-        waitpid(child, &status, 0);
-        lastStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const ChildEnd end = endChild(child, killAfter);
+        if (end.killedRunning) ++killedRunning;
+        lastStatus = end.exitStatus;
     }
     ASSERT_EQ(lastStatus, 0) << "the last run did not map every point";
     EXPECT_EQ(kills, kKills) << "the list lasted through every kill";
