@@ -1,10 +1,7 @@
 #pragma once
 // A whole core context for one fuzz target: its store and files in a
 // throw-away folder, every seam scripted, nothing shown.
-#include "platform/SettingsStore.h"
-#include "state/Context.h"
-#include "support/Fakes.h"
-#include "support/TempDirs.h"
+#include "support/ScriptedContext.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,16 +10,7 @@
 
 namespace vantrel::fuzz {
 
-struct FuzzContext {
-    test::TempDir folder;
-    SettingsStore store{folder.path()};
-    test::FakeModal modal;
-    test::FakeEventPump events;
-    test::FakeClipboard clipboard;
-    test::FakeWindows windows;
-    test::FakeClock clock;
-    Context ctx{store, Seams{modal, events, clipboard, windows, clock}};
-
+struct FuzzContext : test::ScriptedContext {
     std::string file(const std::string& name) const { return folder / name; }
 };
 

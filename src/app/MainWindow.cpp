@@ -165,7 +165,7 @@ void MainWindow::openDialog(WindowId dialog, std::string_view message) {
     } else {
         ctx_.seams.windows.showModal(dialog);
     }
-    showMessage(ctx_, message);
+    if (!message.empty()) showMessage(ctx_, message);
 }
 
 }  // namespace vantrel

@@ -34,7 +34,8 @@ public:
     // File > Export horizon...
     void exportHorizon();
     void toggleSky6();
-    // Options > Set Defaults, Tools > Make points list, Tools > Set Limits.
+    // Options > Set Defaults, Options > Run order..., Tools > Make points list,
+    // Tools > Set Limits; the message (when not empty) follows.
     void openDialog(WindowId dialog, std::string_view message);
 
     // The clipboard text of Edit > Copy for the given panes.

@@ -43,6 +43,11 @@ DevicePositions ObjectFactory::positions() {
     return backend ? backend->positions() : DevicePositions{};
 }
 
+MotionRates ObjectFactory::motionRates() {
+    ObservatoryBackend* backend = currentBackend();
+    return backend ? backend->motionRates() : MotionRates{};
+}
+
 template <class Object>
 std::unique_ptr<Object> ObjectFactory::create(const std::string& progId, const char* kind5, const char* kind6,
                                               std::unique_ptr<Object> (ObservatoryBackend::*make)(const std::string&)) {

@@ -4,6 +4,7 @@
 // of the wrong kind, an unknown backend, or a backend without that object
 // fails with 429 "Cannot create object " + the ProgID.
 #include "devices/Automation.h"
+#include "devices/MotionRates.h"
 
 #include <functional>
 #include <map>
@@ -20,8 +21,11 @@ struct DevicePositions {
     struct AzAlt {
         double az = 0, alt = 0;
     };
+    // The telescope's side of a German mount's pier: East looks west of the meridian.
+    enum class PierSide { East, West };
     std::optional<AzAlt> mount;
     std::optional<double> domeAz;
+    std::optional<PierSide> pierSide;  // none for a fork mount or a driver that does not say
 };
 
 // One way of providing the objects. A backend lives from its first use to the
@@ -38,6 +42,8 @@ public:
     // Read apart from the automation objects, so that watching the devices
     // never changes what a run asks of them. Empty when the backend cannot tell.
     virtual DevicePositions positions() { return {}; }
+    // How fast the devices move; typical rates when the backend cannot tell.
+    virtual MotionRates motionRates() { return {}; }
 };
 
 namespace progids {
@@ -68,6 +74,8 @@ public:
     ObservatoryBackend* currentBackend();
     // The current backend's positions; empty when there is no backend.
     DevicePositions positions();
+    // The current backend's rates; typical ones when there is no backend.
+    MotionRates motionRates();
 
 private:
     template <class Object>

@@ -1,6 +1,7 @@
 #include "indi/IndiBackend.h"
 
 #include "indi/IndiObjects.h"
+#include "indi/PierSide.h"
 
 namespace vantrel::indi {
 
@@ -40,7 +41,16 @@ DevicePositions IndiBackend::positions() {
     if (std::optional<AzAlt> mount = mountAzAlt(*session_)) p.mount = DevicePositions::AzAlt{mount->azDeg, mount->altDeg};
     const std::string& dome = session_->settings().dome;
     if (!dome.empty()) p.domeAz = session_->tree().number(dome, "ABS_DOME_POSITION", "DOME_ABSOLUTE_POSITION");
+    p.pierSide = reportedPierSide(session_->tree(), session_->settings().telescope);
     return p;
+}
+
+// The drivers do not tell their speeds: typical rates, and a German mount
+// when the mount reports a pier side.
+MotionRates IndiBackend::motionRates() {
+    MotionRates rates;
+    rates.germanMount = positions().pierSide.has_value();
+    return rates;
 }
 
 }  // namespace vantrel::indi

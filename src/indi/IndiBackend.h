@@ -27,6 +27,7 @@ public:
     std::unique_ptr<DomeObject> createDome(const std::string& progId) override;
     // From what the server last said; nothing is asked of the devices.
     DevicePositions positions() override;
+    MotionRates motionRates() override;
 
     IndiSession& session() { return *session_; }
 

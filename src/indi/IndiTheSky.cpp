@@ -2,6 +2,7 @@
 // which over INDI is the mount's own sync.
 #include "indi/IndiErrors.h"
 #include "indi/IndiObjects.h"
+#include "indi/PierSide.h"
 #include "observatory/PointingModelFile.h"
 #include "platform/AutomationError.h"
 #include "platform/LocalTime.h"
@@ -12,13 +13,12 @@ namespace vantrel::indi {
 
 namespace {
 
-// INDI's PIER_EAST is the telescope east of the pier, looking west: the
-// model file's "east". Empty when the mount has no such property or sets
-// neither switch.
+// The model file's "east" is the telescope east of the pier; empty when the
+// driver does not say.
 std::string pierSide(const DeviceTree& tree, const std::string& mount) {
-    if (tree.switchOn(mount, "TELESCOPE_PIER_SIDE", "PIER_EAST").value_or(false)) return "east";
-    if (tree.switchOn(mount, "TELESCOPE_PIER_SIDE", "PIER_WEST").value_or(false)) return "west";
-    return "";
+    const std::optional<DevicePositions::PierSide> side = reportedPierSide(tree, mount);
+    if (!side) return "";
+    return *side == DevicePositions::PierSide::East ? "east" : "west";
 }
 
 }  // namespace

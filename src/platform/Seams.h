@@ -59,7 +59,7 @@ public:
     virtual void setText(const std::string& text) = 0;
 };
 
-enum class WindowId { Main, Settings, PointList, Limits, SkyView, ModelView };
+enum class WindowId { Main, Settings, PointList, Limits, SkyView, ModelView, RunOrder };
 
 // The program's windows as the core sees them.
 class WindowSystem {

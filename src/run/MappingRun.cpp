@@ -3,6 +3,7 @@
 #include "config/BusyGuard.h"
 #include "config/FieldValues.h"
 #include "config/Output.h"
+#include "config/RunOrderSettings.h"
 #include "config/StoreKeys.h"
 #include "limits/HorizonLimits.h"
 #include "observatory/Connections.h"
@@ -13,6 +14,7 @@
 #include "platform/NumberText.h"
 #include "points/PointLine.h"
 #include "run/MapPoint.h"
+#include "run/PassOrder.h"
 #include "run/ResultFiles.h"
 #include "run/RunJournal.h"
 #include "run/Statement.h"
@@ -20,7 +22,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
 #include <optional>
+#include <vector>
 
 namespace vantrel {
 
@@ -41,12 +45,17 @@ private:
     // One row of a pass: the pause, a visit when the row is still open, then
     // the status label and the cancel time.
     Next row(int rowIndex);
+    // Every row in list order, or the open rows in the shortest order.
+    std::vector<int> passRows();
     void waitWhilePaused();
     // Coordinates, bounds, slew, settling, the image and its mapping.
     Next visit(int rowIndex);
     void readCoordinates(const PointRow& point);
     Next slewToPoint();
     Next settle();
+    // The flip settling time when the pier side changed with this point's slew.
+    std::optional<int> flipSettleSeconds();
+    Next waitToSettle(int seconds, const std::string& message);
     void markDone(int rowIndex);
     Next endOfRow();
     Next cancelled() {
@@ -61,8 +70,12 @@ private:
     RunState& st_;
     int passNumber_ = 0;
     int pointNumber_ = 0;
+    int passStep_ = 0;  // visits of this pass's rows so far, done rows included
     // The loop's own box for errors holds until the first point's coordinates.
     bool generalHandler_ = true;
+    RunOrderSettings order_;
+    // The pier side before this point's slew, watched only for a flip settling time.
+    std::optional<DevicePositions::PierSide> pierSide_;
 };
 
 RunOutcome TargetLoop::run() {
@@ -73,6 +86,8 @@ RunOutcome TargetLoop::run() {
     showMessage(ctx_, "");
     st_.exposureSeconds = numberOrTypeMismatch(ctx_.main.Text5.get());
     passNumber_ = 0;
+    order_ = loadRunOrder(ctx_.store);
+    if (order_.flipSettleSeconds > 0) pierSide_ = ctx_.observatory.positions().pierSide;
     try {
         beginUnmappedFile(ctx_);
         while (passNumber_ < st_.passes) {
@@ -84,11 +99,14 @@ RunOutcome TargetLoop::run() {
             appendStatus(ctx_, dashes + kCrLf);
             pointNumber_ = 0;
             beginUnmappedPass(ctx_, passNumber_);
+            const std::vector<int> rows = passRows();
             st_.progress.pass = passNumber_;
             st_.progress.passRow = 0;
+            st_.progress.passOrder = order_.shortestOrder ? rows : std::vector<int>{};
             st_.progress.changed.notify();
-            for (int rowIndex = 0; rowIndex < PointTable::kVisited; ++rowIndex) {
-                if (row(rowIndex) == Next::EndOfRun) return endOfRun();
+            for (std::size_t step = 0; step < rows.size(); ++step) {
+                passStep_ = static_cast<int>(step);
+                if (row(rows[step]) == Next::EndOfRun) return endOfRun();
             }
             st_.progress.passRow = PointTable::kVisited;
             if (st_.mappedCount > 0) {
@@ -104,10 +122,18 @@ RunOutcome TargetLoop::run() {
     return endOfRun();
 }
 
+std::vector<int> TargetLoop::passRows() {
+    if (order_.shortestOrder) return shortestPassOrder(ctx_);
+    std::vector<int> rows(PointTable::kVisited);
+    std::iota(rows.begin(), rows.end(), 0);
+    return rows;
+}
+
 TargetLoop::Next TargetLoop::row(int rowIndex) {
     waitWhilePaused();
     st_.errorContext = "Processing position #" + std::to_string(rowIndex);
-    ++pointNumber_;
+    // The row's own number, whatever the order of the visits.
+    pointNumber_ = rowIndex + 1;
     if (!ctx_.myPoints[rowIndex].done && visit(rowIndex) == Next::EndOfRun) return Next::EndOfRun;
     return endOfRow();
 }
@@ -235,7 +261,16 @@ TargetLoop::Next TargetLoop::endOfRow() {
 void TargetLoop::visitStarts(int rowIndex) {
     RunProgress& progress = st_.progress;
     progress.currentRow = rowIndex;
-    progress.passRow = rowIndex;
+    progress.passRow = progress.passOrder.empty() ? rowIndex : passStep_;
+    if (const std::optional<SkyPlace> place = placeOfRow(ctx_.myPoints, rowIndex)) {
+        MountPlace here{{progress.lastAz, progress.lastAlt}, progress.lastDomeAz};
+        if (!progress.placeKnown) here = MountPlace{*place, place->az};
+        progress.movesSeconds += moveSeconds(progress.rates, here, *place);
+        progress.placeKnown = true;
+        progress.lastAz = here.at.az;
+        progress.lastAlt = here.at.alt;
+        progress.lastDomeAz = here.domeAz;
+    }
     progress.changed.notify();
 }
 
@@ -254,14 +289,26 @@ void TargetLoop::visitEnded(int rowIndex) {
     if (outcome != PointState::Mapped) journalOutcome(ctx_, passNumber_, rowIndex, outcome, st_.lastImageNumber);
     RunProgress& progress = st_.progress;
     progress.currentRow = -1;
-    progress.passRow = rowIndex + 1;
+    progress.passRow = progress.passOrder.empty() ? rowIndex + 1 : passStep_ + 1;
     ++progress.visits;
     progress.lastVisitEnded = ctx_.seams.clock.now();
     ctx_.myPoints.changed.notify();
     progress.changed.notify();
 }
 
+std::optional<int> TargetLoop::flipSettleSeconds() {
+    if (order_.flipSettleSeconds <= 0) return std::nullopt;
+    const std::optional<DevicePositions::PierSide> before = pierSide_;
+    pierSide_ = ctx_.observatory.positions().pierSide;
+    if (!before || !pierSide_ || *before == *pierSide_) return std::nullopt;
+    return order_.flipSettleSeconds;
+}
+
 TargetLoop::Next TargetLoop::settle() {
+    const std::optional<int> afterFlip = flipSettleSeconds();
+    if (afterFlip && !st_.pauseRequested && !st_.outOfBounds)
+        return waitToSettle(*afterFlip, "Waiting " + std::to_string(*afterFlip) +
+                                            " seconds for mount to settle after a pier flip.");
     const std::string& text = ctx_.settingsDialog.txtSettleTime.get();
     if (!isNumeric(text)) {
         showMessage(ctx_, "Non-numeric settling time; zero will be used.");
@@ -274,9 +321,13 @@ TargetLoop::Next TargetLoop::settle() {
         return Next::Row;
     }
     const int whole = static_cast<int>(std::min(seconds, double(kLongestSettleSeconds)));
+    return waitToSettle(whole, "Waiting " + std::to_string(whole) + " seconds for mount to settle.");
+}
+
+TargetLoop::Next TargetLoop::waitToSettle(int whole, const std::string& message) {
     st_.errorContext = "Waiting for mount to settle.";
     st_.settleWaiting = true;
-    showMessage(ctx_, "Waiting " + std::to_string(whole) + " seconds for mount to settle.");
+    showMessage(ctx_, message);
     TimerState& timer = ctx_.main.timerSettle;
     timer.interval.set(whole * 1000);
     timer.enabled.set(true);
@@ -381,7 +432,19 @@ void beginProgress(Context& ctx) {
     progress.currentRow = -1;
     progress.passRow = 0;
     progress.visits = 0;
+    progress.passOrder.clear();
     progress.started = progress.lastVisitEnded = ctx.seams.clock.now();
+    // The moves are estimated from where the devices are now.
+    progress.rates = ctx.observatory.motionRates();
+    progress.rates.waitForDome = ctx.settings.chkWaitForDome != 0;
+    progress.movesSeconds = 0;
+    const DevicePositions now = ctx.observatory.positions();
+    progress.placeKnown = now.mount.has_value();
+    if (now.mount) {
+        progress.lastAz = now.mount->az;
+        progress.lastAlt = now.mount->alt;
+        progress.lastDomeAz = now.domeAz.value_or(now.mount->az);
+    }
     // Rows still open are visited again; what earlier runs settled stays shown.
     for (int row = 0; row < PointTable::kVisited; ++row) {
         PointRow& point = ctx.myPoints[row];

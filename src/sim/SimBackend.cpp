@@ -56,7 +56,20 @@ DevicePositions SimBackend::positions() {
     const MountReading mount = world_->mountReading();
     now.mount = DevicePositions::AzAlt{mount.azDeg, mount.altDeg};
     now.domeAz = world_->domeAzimuth();
+    if (world_->config().mountType == "gem")
+        now.pierSide = world_->flipped() ? DevicePositions::PierSide::East : DevicePositions::PierSide::West;
     return now;
+}
+
+MotionRates SimBackend::motionRates() {
+    const SimConfig& config = world_->config();
+    MotionRates rates;
+    rates.slewRate = config.slewRate;
+    rates.domeRate = config.domeRate;
+    rates.slitWidth = config.slitWidth;
+    rates.flipSeconds = config.flipSeconds;
+    rates.germanMount = config.mountType == "gem";
+    return rates;
 }
 
 }  // namespace vantrel::sim

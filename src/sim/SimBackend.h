@@ -37,6 +37,7 @@ public:
     std::unique_ptr<DomeObject> createDome(const std::string& progId) override;
     // The simulated mount and dome where they are at the clock's time.
     DevicePositions positions() override;
+    MotionRates motionRates() override;
 
     // The simulated world, for tests and diagnostics.
     SimObservatory& observatory() { return *world_; }

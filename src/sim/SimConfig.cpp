@@ -88,6 +88,8 @@ SimConfig loadSimConfig(const SettingsStore& store, const std::string& dataFolde
     }
     r.real("slewRate", c.slewRate, positive);
     r.real("domeRate", c.domeRate, positive);
+    r.real("flipSeconds", c.flipSeconds, [](double v) { return v >= 0 && v <= 3600; });
+    r.real("slitWidth", c.slitWidth, [](double v) { return v >= 0 && v < 360; });
     r.real("minAltitude", c.minAltitude, altitude);
     r.real("parkAz", c.parkAz, anyAngle);
     r.real("parkAlt", c.parkAlt, altitude);

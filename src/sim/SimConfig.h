@@ -22,6 +22,8 @@ struct SimConfig {
     std::string mountType = "fork";  // or "gem"
     double slewRate = 4;           // degrees per second, each axis
     double domeRate = 3;           // degrees per second
+    double flipSeconds = 60;       // added to a German mount's slew that changes pier side
+    double slitWidth = 0;          // degrees; 0: the dome follows every slew
     double minAltitude = 0;        // slews below are refused (last slew error 5)
     double parkAz = 180;
     double parkAlt = 30;

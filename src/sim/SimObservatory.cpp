@@ -118,6 +118,10 @@ void SimObservatory::startMove(double azDeg, double altDeg, bool park) {
     s.park = park;
     s.duration =
         std::max(std::fabs(shortestTurnDeg(s.fromAz, s.toAz)), std::fabs(s.toAlt - s.fromAlt)) / config_.slewRate;
+    double targetHa = 0, targetDec = 0;
+    azAltToHaDec(s.toAz, s.toAlt, config_.latitude, targetHa, targetDec);
+    const bool flipped = config_.mountType == "gem" && targetHa >= 0;
+    if (flipped != flipped_) s.duration += config_.flipSeconds;
     FaultScript::Behaviour behaviour = faults_.nextMotion("Telescope");
     s.stall = behaviour.stall;
     s.error = behaviour.slewError;
@@ -125,18 +129,20 @@ void SimObservatory::startMove(double azDeg, double altDeg, bool park) {
     lastError_ = 0;
     refused_.reset();
     ++moves_;
-    double targetHa = 0, targetDec = 0;
-    azAltToHaDec(s.toAz, s.toAlt, config_.latitude, targetHa, targetDec);
-    flipped_ = config_.mountType == "gem" && targetHa >= 0;
+    flipped_ = flipped;
 
-    // The dome is slaved: every move of the mount sends it to the new azimuth.
-    DomeMove d;
-    d.start = t;
-    d.from = domeAzAt(t);
-    d.to = s.toAz;
-    d.duration = std::fabs(shortestTurnDeg(d.from, d.to)) / config_.domeRate;
-    d.stall = faults_.nextMotion("Dome").stall;
-    domeMove_ = d;
+    // The dome is slaved: a move of the mount sends it to the new azimuth,
+    // unless the telescope still looks out through the slit.
+    const double domeFrom = domeAzAt(t);
+    if (config_.slitWidth <= 0 || std::fabs(shortestTurnDeg(domeFrom, s.toAz)) > config_.slitWidth / 2) {
+        DomeMove d;
+        d.start = t;
+        d.from = domeFrom;
+        d.to = s.toAz;
+        d.duration = std::fabs(shortestTurnDeg(d.from, d.to)) / config_.domeRate;
+        d.stall = faults_.nextMotion("Dome").stall;
+        domeMove_ = d;
+    }
 
     if (mount.asynchronous == 0) {
         // A stalled slew returns after its normal time, still incomplete, so

@@ -101,6 +101,8 @@ public:
     void abortSlew();
     std::int32_t lastSlewError();
     MountReading mountReading();
+    // A German mount's telescope east of the pier, aimed west of the meridian.
+    bool flipped() const { return flipped_; }
     // Where the optics really point now.
     TruePointing truePointing();
 

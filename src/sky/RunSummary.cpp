@@ -1,9 +1,12 @@
 #include "sky/RunSummary.h"
 
+#include "run/PassOrder.h"
 #include "state/Context.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 namespace vantrel {
 
@@ -23,6 +26,43 @@ std::string counts(const RunSummary& s) {
 
 std::string passText(const RunSummary& s) {
     return "pass " + std::to_string(s.pass) + " of " + std::to_string(s.passes);
+}
+
+// The open rows still to be visited, in the order of the visits: those ahead
+// in this pass, then, when a pass remains, those behind.
+std::vector<int> rowsLeft(const Context& ctx) {
+    const RunProgress& progress = ctx.state.progress;
+    const PointTable& table = ctx.myPoints;
+    std::vector<int> left;
+    std::vector<bool> ahead(PointTable::kVisited, false);
+    if (progress.passOrder.empty()) {
+        for (int row = std::max(0, progress.passRow); row < PointTable::kVisited; ++row) ahead[row] = true;
+        for (int row = 0; row < PointTable::kVisited; ++row)
+            if (ahead[row] && !table[row].done) left.push_back(row);
+    } else {
+        for (std::size_t step = static_cast<std::size_t>(std::max(0, progress.passRow)); step < progress.passOrder.size();
+             ++step) {
+            const int row = progress.passOrder[step];
+            ahead[row] = true;
+            if (!table[row].done) left.push_back(row);
+        }
+    }
+    if (progress.pass < progress.passes)
+        for (int row = 0; row < PointTable::kVisited; ++row)
+            if (!ahead[row] && !table[row].done) left.push_back(row);
+    return left;
+}
+
+// The estimated seconds of the moves through `rows` from the last visit's point.
+double movesLeftSeconds(const Context& ctx, const std::vector<int>& rows) {
+    const RunProgress& progress = ctx.state.progress;
+    if (!progress.placeKnown) return 0;
+    MountPlace here{{progress.lastAz, progress.lastAlt}, progress.lastDomeAz};
+    double seconds = 0;
+    for (int row : rows)
+        if (const std::optional<SkyPlace> place = placeOfRow(ctx.myPoints, row))
+            seconds += moveSeconds(progress.rates, here, *place);
+    return seconds;
 }
 
 }  // namespace
@@ -56,17 +96,20 @@ RunSummary summarizeRun(const Context& ctx, std::chrono::system_clock::time_poin
     if (s.phase == RunPhase::Idle) return s;
 
     s.visitsDone = progress.visits;
-    const bool passRemains = progress.pass < progress.passes;
-    for (int row = 0; row < PointTable::kVisited; ++row) {
-        if (table[row].done) continue;
-        if (row >= progress.passRow || passRemains) ++s.visitsLeft;
-    }
+    const std::vector<int> left = rowsLeft(ctx);
+    s.visitsLeft = static_cast<int>(left.size());
     const auto until = s.phase == RunPhase::Running ? now : progress.ended;
     s.elapsed = duration_cast<seconds>(until - progress.started);
     if (s.phase == RunPhase::Running && s.visitsDone > 0) {
+        // The moves by their estimate, the rest of a visit by the average so far.
+        using Seconds = std::chrono::duration<double>;
+        const Seconds spent = progress.lastVisitEnded - progress.started;
+        const Seconds ownPerVisit =
+            std::max(Seconds::zero(), spent - Seconds(progress.movesSeconds)) / s.visitsDone;
         const auto perVisit = (progress.lastVisitEnded - progress.started) / s.visitsDone;
         const auto intoVisit = std::clamp(now - progress.lastVisitEnded, decltype(perVisit)::zero(), perVisit);
-        s.left = duration_cast<seconds>(perVisit * s.visitsLeft - intoVisit);
+        const Seconds estimate = ownPerVisit * s.visitsLeft + Seconds(movesLeftSeconds(ctx, left)) - intoVisit;
+        s.left = duration_cast<seconds>(std::chrono::round<std::chrono::milliseconds>(estimate));
     }
     return s;
 }

@@ -22,7 +22,8 @@ struct RunSummary {
     // the open rows ahead in this pass, and those behind when a pass remains.
     int visitsDone = 0, visitsLeft = 0;
     std::chrono::seconds elapsed{0};
-    // The average time of the visits so far times the visits left, less what
+    // The estimated moves through the visits left, in their order, plus the
+    // average of the rest of a visit so far times the visits left, less what
     // the visit in progress has used of its share. Only while running, and
     // once a visit has ended.
     std::optional<std::chrono::seconds> left;

@@ -40,6 +40,7 @@ struct MainWindowFields {
     MenuItemState file_exit;
     MenuItemState edit_copy;
     MenuItemState options_settings;
+    MenuItemState options_run_order;
     MenuItemState option_Sky6;
     MenuItemState tools_points;
     MenuItemState tools_limits;

@@ -36,6 +36,8 @@ TEST_F(SimConfigTest, EmptySectionGivesTheDefaultsWithoutMessages) {
     EXPECT_TRUE(c.filters.empty());
     EXPECT_EQ(c.imageFolder, "/data/Vantrel/Images/");
     EXPECT_EQ(c.faults, "");
+    EXPECT_EQ(c.flipSeconds, 60);
+    EXPECT_EQ(c.slitWidth, 0);
 }
 
 TEST_F(SimConfigTest, UsableValuesAreTaken) {
@@ -55,6 +57,8 @@ TEST_F(SimConfigTest, UsableValuesAreTaken) {
     setting("faults", "Telescope.Park=5");
     setting("readoutSeconds", "0");
     setting("noise", "");  // blank: not set
+    setting("flipSeconds", "90");
+    setting("slitWidth", "15");
     sim::SimConfig c = load();
     EXPECT_TRUE(problems.empty()) << problems.front();
     EXPECT_EQ(c.timeScale, 50);
@@ -73,6 +77,8 @@ TEST_F(SimConfigTest, UsableValuesAreTaken) {
     EXPECT_EQ(c.faults, "Telescope.Park=5");
     EXPECT_EQ(c.readoutSeconds, 0);
     EXPECT_EQ(c.noise, sim::SimConfig{}.noise);
+    EXPECT_EQ(c.flipSeconds, 90);
+    EXPECT_EQ(c.slitWidth, 15);
 }
 
 struct Nonsense {
@@ -117,7 +123,10 @@ INSTANTIATE_TEST_SUITE_P(Sim, SimConfigNonsenseTest,
                                            Nonsense{"seed", "-1", "1"}, Nonsense{"seed", "1e3", "1"},
                                            Nonsense{"IH", "NaN", "120"}, Nonsense{"DAF", "2'", "0"},
                                            Nonsense{"parkAlt", "120", "30"},
-                                           Nonsense{"minAltitude", "abc", "0"}));
+                                           Nonsense{"minAltitude", "abc", "0"},
+                                           Nonsense{"flipSeconds", "-5", "60"},
+                                           Nonsense{"slitWidth", "360", "0"},
+                                           Nonsense{"slitWidth", "wide", "0"}));
 
 TEST_F(SimConfigTest, EveryBadKeyGetsItsOwnMessage) {
     setting("chipWidth", "0");

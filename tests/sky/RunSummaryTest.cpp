@@ -89,6 +89,38 @@ TEST_F(RunSummaryTest, NoEstimateBeforeTheFirstVisitEndsAndPauseIsSaid) {
               "yet. Paused.");
 }
 
+// Rows at azimuth 100 (mapped), 140 and 180 (open); the mount at the first,
+// whose move was estimated at 20 s of the 100 s its visit took.
+class RunSummaryMovesTest : public RunSummaryTest {
+protected:
+    RunSummaryMovesTest() {
+        list({{S::Mapped, false}, {S::Waiting, true}, {S::Waiting, true}});
+        ctx.myPoints[1].line = formatPointLine(2, 140, 40);
+        ctx.myPoints[2].line = formatPointLine(3, 180, 40);
+        running(1, 1, 1, 1, 100s);
+        RunProgress& p = ctx.state.progress;
+        p.placeKnown = true;
+        p.lastAz = p.lastDomeAz = 100;
+        p.lastAlt = 40;
+        p.movesSeconds = 20;
+    }
+};
+
+TEST_F(RunSummaryMovesTest, TimeLeftIsTheRestOfAVisitByTheAverageAndTheMovesByTheirEstimate) {
+    // 80 s a visit besides its move; 10 s to 140 and 10 s on to 180 at 4 degrees a second.
+    EXPECT_EQ(*at(100s).left, 2 * 80s + 20s);
+    // A pass ordered 180 first: 20 s there, 10 s back to 140.
+    ctx.state.progress.passOrder = {2, 1};
+    ctx.state.progress.passRow = 0;
+    EXPECT_EQ(*at(100s).left, 2 * 80s + 30s);
+    EXPECT_EQ(at(100s).visitsLeft, 2);
+    // Half way along that order only 140 is left.
+    ctx.state.progress.passRow = 1;
+    ctx.state.progress.lastAz = 180;
+    EXPECT_EQ(at(100s).visitsLeft, 1);
+    EXPECT_EQ(*at(100s).left, 80s + 10s);
+}
+
 struct Ended {
     RunPhase phase;
     const char* line;

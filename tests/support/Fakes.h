@@ -107,6 +107,7 @@ public:
             case WindowId::Limits: return "Limits";
             case WindowId::SkyView: return "SkyView";
             case WindowId::ModelView: return "ModelView";
+            case WindowId::RunOrder: return "RunOrder";
         }
         return "?";
     }

@@ -129,6 +129,8 @@ const MenuEntry kMenuEntries[] = {
     {"&Options", &FrmStart::options_settings, &MainWindowFields::options_settings, "options_settings",
      "Set Defaults", "Ctrl+D", false,
      [](Context&, MainWindow& logic) { logic.openDialog(WindowId::Settings, "Defaults have been saved."); }},
+    {"&Options", &FrmStart::options_run_order, &MainWindowFields::options_run_order, "options_run_order",
+     "Run order...", "", false, [](Context&, MainWindow& logic) { logic.openDialog(WindowId::RunOrder, ""); }},
     {"&Options", &FrmStart::option_Sky6, &MainWindowFields::option_Sky6, "option_Sky6", "Use TheSky version 6", "",
      true, [](Context&, MainWindow& logic) { logic.toggleSky6(); }},
     {"&Tools", &FrmStart::tools_points, &MainWindowFields::tools_points, "tools_points", "Make points list",

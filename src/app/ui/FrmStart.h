@@ -53,6 +53,7 @@ public:
     QAction* file_exit = nullptr;
     QAction* edit_copy = nullptr;
     QAction* options_settings = nullptr;
+    QAction* options_run_order = nullptr;
     QAction* option_Sky6 = nullptr;
     QAction* tools_points = nullptr;
     QAction* tools_limits = nullptr;

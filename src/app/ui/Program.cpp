@@ -2,6 +2,7 @@
 
 #include "app/Backends.h"
 #include "app/ModelCommands.h"
+#include "app/ui/RunOrderDialog.h"
 #include "limits/ui/FrmLimits.h"
 #include "model/ui/FrmModel.h"
 #include "points/ui/FrmPoints.h"
@@ -31,10 +32,12 @@ Program::Program(const std::string& storeFolder, Modal* modal)
     windows_.addOnDemand(WindowId::ModelView, [this] {
         return new FrmModel(ctx_, model_, window_.get(), windows_.window(WindowId::SkyView));
     });
+    windows_.addOnDemand(WindowId::RunOrder, [this] { return new RunOrderDialog(store_, window_.get()); });
     addObservatoryBackends(ctx_);
     MainWindowFields& f = ctx_.main;
     // A dialog item is live once its window exists.
     f.options_settings.enabled.set(windows_.available(WindowId::Settings));
+    f.options_run_order.enabled.set(windows_.available(WindowId::RunOrder));
     f.tools_points.enabled.set(windows_.available(WindowId::PointList));
     f.tools_limits.enabled.set(windows_.available(WindowId::Limits));
     f.view_sky.enabled.set(windows_.available(WindowId::SkyView));

@@ -228,6 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuItem{"file_exit", "Exit", "Ctrl+X", false, "File"},
                       MenuItem{"edit_copy", "Copy", nullptr, false, "Edit"},
                       MenuItem{"options_settings", "Set Defaults", "Ctrl+D", false, "Options"},
+                      MenuItem{"options_run_order", "Run order...", nullptr, false, "Options"},
                       MenuItem{"option_Sky6", "Use TheSky version 6", nullptr, true, "Options"},
                       MenuItem{"tools_points", "Make points list", "Ctrl+P", false, "Tools"},
                       MenuItem{"tools_limits", "Set Limits", "Ctrl+L", false, "Tools"}),

@@ -1,0 +1,32 @@
+#include "config/RunOrderSettings.h"
+
+#include "config/StoreKeys.h"
+#include "platform/NumberText.h"
+#include "platform/SettingsStore.h"
+
+namespace vantrel {
+
+namespace {
+constexpr std::string_view kRun = "Run";
+}
+
+std::optional<int> flipSettleFromText(const std::string& text) {
+    const std::optional<int> seconds = toExactWhole(text);
+    if (!seconds || *seconds < 0 || *seconds > kLongestFlipSettleSeconds) return std::nullopt;
+    return seconds;
+}
+
+RunOrderSettings loadRunOrder(const SettingsStore& store) {
+    RunOrderSettings settings;
+    settings.shortestOrder = store.get(kApplication, kRun, "shortestOrder", "0") == "1";
+    settings.flipSettleSeconds = flipSettleFromText(store.get(kApplication, kRun, "flipSettleTime", "0")).value_or(0);
+    return settings;
+}
+
+void saveRunOrder(SettingsStore& store, const RunOrderSettings& settings) {
+    store.setMany(kApplication, kRun,
+                  {{"shortestOrder", settings.shortestOrder ? "1" : "0"},
+                   {"flipSettleTime", std::to_string(settings.flipSettleSeconds)}});
+}
+
+}  // namespace vantrel

@@ -1,0 +1,21 @@
+#pragma once
+// The rows a mapping pass visits, in the order it visits them, when the run
+// takes the shortest visiting order.
+#include "run/VisitOrder.h"
+
+#include <optional>
+#include <vector>
+
+namespace vantrel {
+
+struct Context;
+struct PointTable;
+
+// The point of a row's line; none when its coordinates are not numbers.
+std::optional<SkyPlace> placeOfRow(const PointTable& table, int row);
+
+// The open rows, shortest estimated order first from where the mount and
+// dome are now; rows without usable coordinates come last, in list order.
+std::vector<int> shortestPassOrder(Context& ctx);
+
+}  // namespace vantrel

@@ -1,0 +1,92 @@
+// Options > Run order...: the dialog's real widgets on the offscreen platform.
+#include "app/ui/FrmStart.h"
+#include "app/ui/RunOrderDialog.h"
+#include "support/ProgramFixture.h"
+#include "support/Typing.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace vantrel {
+namespace {
+
+using test::retype;
+using test::str;
+
+class RunOrderDialogTest : public test::ProgramFixture {
+protected:
+    RunOrderDialogTest() {
+        program.start();
+        QApplication::processEvents();
+    }
+    RunOrderDialog* open() {
+        program.mainWindow().options_run_order->trigger();
+        QApplication::processEvents();
+        return program.mainWindow().findChild<RunOrderDialog*>("frmRunOrder");
+    }
+    // A click on the check box and a new settling time typed, as a user does.
+    void edit(RunOrderDialog* d, const QString& seconds) {
+        QTest::mouseClick(d->chkShortestOrder, Qt::LeftButton, {}, QPoint(8, d->chkShortestOrder->height() / 2));
+        retype(d->txtFlipSettle, seconds);
+    }
+    void press(RunOrderDialog* d, const char* button) {
+        QTest::mouseClick(d->findChild<QPushButton*>(button), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    std::string stored(const char* key) { return ctx().store.get("Corvane Vantrel II", "Run", key, "<absent>"); }
+};
+
+TEST_F(RunOrderDialogTest, OkStoresTheChoiceAndReopeningShowsIt) {
+    QPointer<RunOrderDialog> d = open();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(str(d->chkShortestOrder->text()), "Shortest visiting order");
+    EXPECT_FALSE(d->chkShortestOrder->isChecked());
+    EXPECT_EQ(str(d->txtFlipSettle->text()), "0");
+
+    edit(d, "90");
+    press(d, "cmdOk");
+    EXPECT_TRUE(d.isNull() || !d->isVisible());
+    EXPECT_EQ(stored("shortestOrder"), "1");
+    EXPECT_EQ(stored("flipSettleTime"), "90");
+
+    RunOrderDialog* again = open();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->chkShortestOrder->isChecked());
+    EXPECT_EQ(str(again->txtFlipSettle->text()), "90");
+}
+
+TEST_F(RunOrderDialogTest, ASettlingTimeThatIsNotWholeSecondsIsRefusedAndNothingStored) {
+    RunOrderDialog* d = open();
+    ASSERT_NE(d, nullptr);
+    for (const char* text : {"2.5", "-1", "abc", ""}) {
+        retype(d->txtFlipSettle, text);
+        press(d, "cmdOk");
+        EXPECT_TRUE(d->isVisible()) << text;
+        EXPECT_EQ(str(d->lblProblem->text()), "The settling time after a pier flip is whole seconds from 0 to 3600.");
+        EXPECT_EQ(stored("flipSettleTime"), "<absent>") << text;
+    }
+}
+
+TEST_F(RunOrderDialogTest, CancelLeavesTheStoreAsItWas) {
+    ctx().store.setMany("Corvane Vantrel II", "Run", {{"shortestOrder", "1"}, {"flipSettleTime", "45"}});
+    QPointer<RunOrderDialog> d = open();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->chkShortestOrder->isChecked());
+    EXPECT_EQ(str(d->txtFlipSettle->text()), "45");
+    edit(d, "5");
+    press(d, "cmdCancel");
+    EXPECT_TRUE(d.isNull() || !d->isVisible());
+    EXPECT_EQ(stored("shortestOrder"), "1");
+    EXPECT_EQ(stored("flipSettleTime"), "45");
+}
+
+}  // namespace
+}  // namespace vantrel

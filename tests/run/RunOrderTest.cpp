@@ -1,0 +1,126 @@
+// A mapping run with the shortest visiting order and a settling time after a
+// pier flip, on the simulated observatory.
+#include "support/RunFixture.h"
+
+#include "config/RunOrderSettings.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <regex>
+#include <vector>
+
+namespace vantrel::test {
+namespace {
+
+class RunOrderTest : public RunFixture {
+protected:
+    RunOrderTest() {
+        timerListener = ctx.main.timerSettle.enabled.listen([this] {
+            if (ctx.main.timerSettle.enabled.get()) intervals.push_back(ctx.main.timerSettle.interval.get());
+        });
+        messageListener = ctx.main.lblMsg.listen([this] { messages.push_back(ctx.main.lblMsg.get()); });
+    }
+    ~RunOrderTest() override {
+        ctx.main.timerSettle.enabled.unlisten(timerListener);
+        ctx.main.lblMsg.unlisten(messageListener);
+    }
+
+    void runOrder(bool shortest, int flipSettle) { saveRunOrder(store, RunOrderSettings{shortest, flipSettle}); }
+    void mount(const std::string& type) {
+        simSetting("mountType", type);
+        restartSimulator();
+    }
+    // The position numbers in the order the status pane shows their visits.
+    std::vector<int> visited() const {
+        std::vector<int> numbers;
+        const std::string text = ctx.main.txtStatus.text();
+        static const std::regex position("Position #([0-9]+): ");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), position); it != std::sregex_iterator(); ++it)
+            numbers.push_back(std::stoi((*it)[1]));
+        return numbers;
+    }
+    // The first field of each CSV line, in file order.
+    std::vector<int> csvNumbers() {
+        std::vector<int> numbers;
+        static const std::regex line("(^|\r\n)([0-9]+),");
+        const std::string text = file("vantrel2.csv");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it)
+            numbers.push_back(std::stoi((*it)[2]));
+        return numbers;
+    }
+
+    std::vector<int> intervals;
+    std::vector<std::string> messages;
+    Listeners::Id timerListener = 0, messageListener = 0;
+};
+
+TEST_F(RunOrderTest, ShortestOrderSweepsFromTheParkedMountKeepingTheListsNumbers) {
+    runOrder(true, 0);
+    points({{100, 45}, {160, 45}, {130, 45}, {70, 45}});
+    ASSERT_EQ(goClicked(ctx), RunOutcome::Completed);
+    EXPECT_EQ(ctx.state.mappedCount, 4);
+    EXPECT_EQ(visited(), (std::vector<int>{2, 3, 1, 4}));
+    EXPECT_EQ(csvNumbers(), (std::vector<int>{2, 3, 1, 4}));
+    // Each row's own line and number in its status line.
+    EXPECT_THAT(ctx.main.txtStatus.text(), ::testing::HasSubstr("Position #3: Az=130  Alt=45"));
+}
+
+TEST_F(RunOrderTest, ListOrderWhenTheOptionIsOff) {
+    runOrder(false, 0);
+    points({{100, 45}, {160, 45}, {130, 45}, {70, 45}});
+    ASSERT_EQ(goClicked(ctx), RunOutcome::Completed);
+    EXPECT_EQ(visited(), (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST_F(RunOrderTest, GermanMountFlipsOnceAndTheNextPassVisitsOnlyTheOpenRows) {
+    mount("gem");
+    runOrder(true, 0);
+    ctx.settingsDialog.Text7.set("2");
+    points({{150, 45}, {210, 45}, {160, 45}, {200, 45}});
+    // The first visit of row 3 (azimuth 160) fails its slew and stays open.
+    useFaults("Telescope.SlewError@5=5");
+    ASSERT_EQ(goClicked(ctx), RunOutcome::Completed);
+    EXPECT_EQ(visited(), (std::vector<int>{4, 2, 3, 1, 3}));
+    EXPECT_EQ(ctx.state.mappedCount, 4);
+}
+
+struct FlipSettleCase {
+    const char* name;
+    const char* mountType;
+    int flipSettle;
+    std::vector<std::pair<double, double>> list;
+    std::vector<int> intervalsMs;
+};
+
+class RunFlipSettle : public RunOrderTest, public ::testing::WithParamInterface<FlipSettleCase> {};
+
+// Parked at azimuth 180 a German mount stands on the west side.
+TEST_P(RunFlipSettle, FlipSettlingOnlyOnTheFirstPointAfterTheFlip) {
+    const FlipSettleCase& c = GetParam();
+    mount(c.mountType);
+    runOrder(false, c.flipSettle);
+    ctx.settingsDialog.txtSettleTime.set("5");
+    points(c.list);
+    ASSERT_EQ(goClicked(ctx), RunOutcome::Completed);
+    EXPECT_EQ(ctx.state.mappedCount, static_cast<int>(c.list.size()));
+    EXPECT_EQ(intervals, c.intervalsMs);
+    const std::string flipMessage =
+        "Waiting " + std::to_string(c.flipSettle) + " seconds for mount to settle after a pier flip.";
+    const bool flipWait = std::count(c.intervalsMs.begin(), c.intervalsMs.end(), c.flipSettle * 1000) > 0;
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), flipMessage) > 0, flipWait);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RunOrder, RunFlipSettle,
+    ::testing::Values(
+        FlipSettleCase{"FlipMidList", "gem", 30, {{200, 45}, {210, 45}, {160, 45}, {150, 45}},
+                       {5000, 5000, 30000, 5000}},
+        FlipSettleCase{"FlipOnTheFirstSlewAndBack", "gem", 30, {{160, 45}, {150, 45}, {200, 45}},
+                       {30000, 5000, 30000}},
+        FlipSettleCase{"NoFlipSettleTimeSet", "gem", 0, {{200, 45}, {160, 45}}, {5000, 5000}},
+        FlipSettleCase{"ForkMountNeverFlips", "fork", 30, {{200, 45}, {160, 45}}, {5000, 5000}}),
+    [](const ::testing::TestParamInfo<FlipSettleCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vantrel::test
