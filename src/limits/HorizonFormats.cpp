@@ -304,10 +304,10 @@ std::string lowerExtension(std::string_view fileName) {
     return extension;
 }
 
-template <class Line>
-std::string linesFor(const HorizonAltitudes& altitudes, Line line) {
+template <class LineText>
+std::string linesFor(const HorizonAltitudes& altitudes, LineText lineText) {
     std::string text;
-    for (int az = 0; az < 360; ++az) text += line(az, altitudes[static_cast<std::size_t>(az)]) + kCrLf;
+    for (int az = 0; az < 360; ++az) text += lineText(az, altitudes[static_cast<std::size_t>(az)]) + kCrLf;
     return text;
 }
 

@@ -53,7 +53,7 @@ std::string clampNoteOf(const std::vector<HorizonPair>& pairs) {
     }
     std::string note;
     if (!low.empty()) note = "altitude below 0 raised to 0 on " + linesText(low);
-    if (!high.empty()) note += (note.empty() ? "" : "; ") + "altitude above 90 lowered to 90 on " + linesText(high);
+    if (!high.empty()) note += std::string(note.empty() ? "" : "; ") + "altitude above 90 lowered to 90 on " + linesText(high);
     return note;
 }
 

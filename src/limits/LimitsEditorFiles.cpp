@@ -1,6 +1,7 @@
 #include "limits/LimitsEditorFiles.h"
 
 #include "config/BusyGuard.h"
+#include "config/Output.h"
 #include "config/SaveDialog.h"
 #include "limits/HorizonImport.h"
 #include "limits/HorizonLimits.h"

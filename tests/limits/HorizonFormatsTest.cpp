@@ -51,7 +51,9 @@ class HorizonSamples : public ::testing::TestWithParam<SampleCase> {};
 TEST_P(HorizonSamples, ImportKeepsTheShapeWithinADegreeWithFewPoints) {
     const SampleCase& c = GetParam();
     const std::string text = sample(c.file);
-    if (!c.named) EXPECT_EQ(recogniseFormat(text, c.file), c.expected);
+    if (!c.named) {
+        EXPECT_EQ(recogniseFormat(text, c.file), c.expected);
+    }
     const HorizonReading reading = readHorizon(text, c.expected, c.rotation);
     ASSERT_EQ(reading.error, "");
 
@@ -104,7 +106,9 @@ TEST(HorizonRoundTrip, EveryFormatGivesTheProfileBackWithinADegree) {
         for (int az = 0; az < 360; ++az) ASSERT_NEAR(altitudeAt(filled, az), altitudeAt(original, az), 1) << az;
         // The landscape forms look like hrz lines; they are read when named.
         const bool landscape = format == HorizonFormat::Landscape || format == HorizonFormat::LandscapeZd;
-        if (!landscape) EXPECT_EQ(recogniseFormat(text, ""), format);
+        if (!landscape) {
+            EXPECT_EQ(recogniseFormat(text, ""), format);
+        }
     }
 }
 
