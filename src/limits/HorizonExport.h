@@ -1,6 +1,7 @@
 #pragma once
-// Exporting the horizon limit profile as a text file "azimuth,altitude" per
-// degree, for checking it or using it in other tools.
+// Exporting the horizon limit profile as a text file, "azimuth,altitude" per
+// degree unless another horizon format is asked for, for checking it or using
+// it in other tools.
 #include "limits/HorizonFormats.h"
 
 #include <string>

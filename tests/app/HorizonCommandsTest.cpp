@@ -52,12 +52,12 @@ TEST_F(HorizonCommands, ImportStoresTheShapeThatExportGivesBack) {
     ASSERT_EQ(stored.size(), 360u);
     for (int az = 0; az < 360; ++az) ASSERT_NEAR(stored[az], original[az], 1) << az;
 
-    // Through another format and back in again: still the same horizon.
+    // Out through another format and in again: within a degree of what was stored.
     writeAll(files / "h.hpts", exportText(HorizonFormat::Hpts));
     ASSERT_EQ(importFile(files / "h.hpts"), 0) << err.str();
     EXPECT_THAT(out.str(), HasSubstr(" points from hpts"));
     const std::vector<int> again = csvAltitudes(exportText());
-    for (int az = 0; az < 360; ++az) ASSERT_NEAR(again[az], original[az], 1) << az;
+    for (int az = 0; az < 360; ++az) ASSERT_NEAR(again[az], stored[az], 1) << az;
 }
 
 TEST_F(HorizonCommands, NamedFormatAndRotationReachTheReader) {
