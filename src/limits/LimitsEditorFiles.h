@@ -1,7 +1,7 @@
 #pragma once
-// The limits editor's Import..., Export... and Add mount position: what they
-// bring in goes into the rows being edited, so Done keeps it and Cancel
-// drops it as any other edit.
+// The limits editor's Import... and Export...: what Import brings in goes
+// into the rows being edited, so Done keeps it and Cancel drops it as any
+// other edit.
 namespace vantrel {
 
 struct Context;
@@ -13,8 +13,5 @@ void importHorizonClicked(Context& ctx);
 // Asks for a file and writes the edited profile, filled, in the format its
 // extension names (.hpts, .hrz or .txt; otherwise our csv).
 void exportHorizonClicked(Context& ctx);
-// Connects, reads the telescope's Az/Alt, disconnects, and adds a control
-// point there under the right button's rules.
-void addMountPositionClicked(Context& ctx);
 
 }  // namespace vantrel

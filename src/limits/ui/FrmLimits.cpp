@@ -2,6 +2,7 @@
 
 #include "limits/LimitsEditor.h"
 #include "limits/LimitsEditorFiles.h"
+#include "limits/MountPosition.h"
 #include "platform/ui/DialogSupport.h"
 #include "platform/ui/WidgetPlacement.h"
 #include "state/Context.h"
