@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "limits/HorizonFormats.h"
 #include "state/RunSettings.h"
 
 #include <algorithm>
@@ -9,7 +10,9 @@ namespace vantrel {
 
 namespace {
 const char* const kUsage =
-    "Usage: vantrel2 [--help | --version | --export-horizon FILE | --run POINTFILE [--resume] |\n"
+    "Usage: vantrel2 [--help | --version | --export-horizon FILE [--format NAME] |\n"
+    "                 --import-horizon FILE [--format NAME] [--rotation DEG] |\n"
+    "                 --run POINTFILE [--resume] |\n"
     "                 --generate OUTFILE [GRID OPTIONS] |\n"
     "                 --analyse [MODELFILE] [MODEL OPTIONS] | --export-tpoint FILE [MODELFILE] |\n"
     "                 --suggest K OUTFILE [MODELFILE] [--first N]]\n"
@@ -21,7 +24,14 @@ const char* const kUsage =
     "  --version  Show the version and exit.\n"
     "  --export-horizon FILE\n"
     "             Write the stored horizon limits, one line \"azimuth,altitude\"\n"
-    "             for each degree 0 to 360, to FILE and exit.\n"
+    "             for each degree 0 to 360, to FILE and exit. With --format NAME,\n"
+    "             write it in that horizon format instead (see below).\n"
+    "  --import-horizon FILE\n"
+    "             Read the horizon in FILE, reduce it to control points that keep\n"
+    "             its shape within a degree, and store it as the horizon limits.\n"
+    "             The format is recognised from the content, then the extension;\n"
+    "             --format NAME names it. --rotation DEG turns a landscape file.\n"
+    "             Exit status 0 stored, 2 not (the reason names the line).\n"
     "  --run POINTFILE\n"
     "             Run a whole mapping run on POINTFILE with no window: status\n"
     "             lines to standard output, messages and errors to standard\n"
@@ -67,7 +77,17 @@ const char* const kUsage =
     "  --exclude LIST     leave out these points, numbered from 1: 3,17\n"
     "  --terms LIST       fit exactly these terms: IH,ID,CH (otherwise the six\n"
     "                     base terms and the optional ones that clearly help)\n"
-    "  --json             print the report as JSON\n";
+    "  --json             print the report as JSON\n"
+    "\n"
+    "Horizon formats (--format NAME with --import-horizon, --export-horizon):\n"
+    "  hpts          JSON list of [altitude, azimuth] pairs\n"
+    "  hpts-csv      whole-number \"altitude,azimuth\" lines, comma or semicolon\n"
+    "  hrz           \"azimuth altitude\" lines, blanks, tab, comma or semicolon\n"
+    "                between, # comments (also .txt)\n"
+    "  mount360      three # header lines, then \"azimuth altitude\" for 0 to 359\n"
+    "  landscape     first two columns azimuth and altitude, # comments\n"
+    "  landscape-zd  first two columns azimuth and zenith distance\n"
+    "  csv           \"azimuth,altitude\" for each degree 0 to 360 (the default export)\n";
 
 bool isOneOf(const std::string& name, const auto& names) {
     return std::find(std::begin(names), std::end(names), name) != std::end(names);
@@ -87,6 +107,32 @@ std::string parseGenerateOptions(const std::vector<std::string>& arguments, Gene
             if (given.first == name) return argument + " is given twice";
         request.options.emplace_back(name, value);
     }
+    return {};
+}
+// --import-horizon FILE [--format NAME] [--rotation DEG], --export-horizon
+// FILE [--format NAME].
+std::string parseHorizonArguments(const std::vector<std::string>& arguments, HorizonRequest& request) {
+    const std::string& command = arguments[0];
+    const bool import = command == "--import-horizon";
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const bool format = argument == "--format";
+        if (format || (import && argument == "--rotation")) {
+            std::string& value = format ? request.format : request.rotation;
+            if (!value.empty()) return argument + " is given twice";
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty()) return argument + " needs a value";
+            value = arguments[++i];
+            if (format && !formatNamed(value))
+                return "unknown horizon format '" + value + "' (" + formatNames() + ")";
+        } else if (argument.rfind("--", 0) == 0) {
+            return "unknown option '" + argument + "'";
+        } else if (!request.file.empty() || argument.empty()) {
+            return command + " needs one FILE";
+        } else {
+            request.file = argument;
+        }
+    }
+    if (request.file.empty()) return command + " needs one FILE";
     return {};
 }
 // The arguments after --analyse: an optional MODELFILE first, then options.
@@ -146,8 +192,15 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
         result.out = "Vantrel II " + versionText() + "\n";
     } else if (arguments.size() == 1 && arguments[0] == "--help") {
         result.out = kUsage;
-    } else if (arguments.size() == 2 && arguments[0] == "--export-horizon" && !arguments[1].empty()) {
-        result.exportHorizonPath = arguments[1];
+    } else if (arguments[0] == "--export-horizon" || arguments[0] == "--import-horizon") {
+        HorizonRequest request;
+        problem = parseHorizonArguments(arguments, request);
+        if (problem.empty() && arguments[0] == "--import-horizon") {
+            result.importHorizon = std::move(request);
+        } else if (problem.empty()) {
+            result.exportHorizonPath = request.file;
+            result.exportHorizonFormat = request.format;
+        }
     } else if (arguments.size() == 2 && arguments[0] == "--run" && !arguments[1].empty()) {
         result.runPointFile = arguments[1];
     } else if (arguments.size() == 3 && arguments[0] == "--run" && !arguments[1].empty() &&

@@ -27,10 +27,22 @@ struct ModelRequest {
     bool json = false;
 };
 
+// --import-horizon FILE [--format NAME] [--rotation DEG] and
+// --export-horizon FILE [--format NAME]. The format name is checked here,
+// the rotation by the command.
+struct HorizonRequest {
+    std::string file;
+    std::string format;    // empty: recognised (import) or our csv (export)
+    std::string rotation;  // empty: none
+};
+
 struct CommandLineResult {
     bool openWindow = false;
     // Set for --export-horizon FILE.
     std::string exportHorizonPath;
+    // --export-horizon's --format NAME; empty for the csv of old.
+    std::string exportHorizonFormat;
+    std::optional<HorizonRequest> importHorizon;
     // Set for --run POINTFILE.
     std::string runPointFile;
     // --resume after --run POINTFILE: go on in the list's unfinished run journal.

@@ -4,8 +4,11 @@
 #include "app/HeadlessSeams.h"
 #include "app/MainWindow.h"
 #include "limits/HorizonExport.h"
+#include "limits/HorizonImport.h"
 #include "limits/HorizonLimits.h"
 #include "platform/AutomationError.h"
+#include "platform/FileSystem.h"
+#include "platform/NumberText.h"
 #include "platform/TimerDriver.h"
 #include "points/PointFile.h"
 #include "points/PointListDialog.h"
@@ -15,33 +18,76 @@
 #include "state/Context.h"
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <iterator>
 
 namespace vantrel {
 
-int exportHorizonCommand(const std::string& storeFolder, const std::string& path, std::ostream& err) {
-    HeadlessProgram program(storeFolder, err);
+namespace {
+// The stored profile read as the editor opens it; false (with the reason on
+// `err`) when it cannot be.
+bool loadStoredLimits(HeadlessProgram& program, std::ostream& err) {
     Context& ctx = program.ctx;
     program.store.setProblemHandler([&err](const std::string& problem) { err << problem << "\n"; });
-
     try {
         loadLimits(ctx);
     } catch (const AutomationError& error) {
         err << "vantrel2: cannot read the stored horizon limits (" << ctx.state.errorContext << " "
             << error.number() << ": " << error.description() << ")\n";
-        return 2;
+        return false;
     }
+    return true;
+}
+}  // namespace
+
+int exportHorizonCommand(const std::string& storeFolder, const std::string& path, std::ostream& err,
+                         HorizonFormat format) {
+    HeadlessProgram program(storeFolder, err);
+    Context& ctx = program.ctx;
+    if (!loadStoredLimits(program, err)) return 2;
     if (!ensureLimitsSet(ctx)) {
         err << "vantrel2: the horizon limits could not be set\n";
         return 2;
     }
     try {
-        writeHorizonFile(ctx, path);
+        writeHorizonFile(ctx, path, format);
     } catch (const AutomationError& error) {
         err << "vantrel2: cannot write " << path << ": " << error.description() << "\n";
         return 2;
     }
+    return 0;
+}
+
+int importHorizonCommand(const std::string& storeFolder, const HorizonRequest& request, std::ostream& out,
+                         std::ostream& err) {
+    double rotation = 0;
+    if (!request.rotation.empty()) {
+        const std::optional<double> value = toNumber(request.rotation);
+        if (!value || !std::isfinite(*value)) {
+            err << "vantrel2: --rotation takes a number of degrees, not '" << request.rotation << "'\n";
+            return 2;
+        }
+        rotation = *value;
+    }
+    const std::optional<std::string> text = fs::readFile(request.file);
+    if (!text) {
+        err << "vantrel2: cannot read " << request.file << "\n";
+        return 2;
+    }
+    HeadlessProgram program(storeFolder, err);
+    Context& ctx = program.ctx;
+    if (!loadStoredLimits(program, err)) return 2;
+    const HorizonImport imported = importHorizonText(ctx.limits, *text, request.file, formatNamed(request.format), rotation);
+    if (!imported.error.empty()) {
+        err << "vantrel2: " << request.file << ": " << imported.error << "\n";
+        return 2;
+    }
+    if (!setLimits(ctx)) {
+        err << "vantrel2: the horizon limits could not be set\n";
+        return 2;
+    }
+    out << "Horizon limits stored: " << imported.summary() << "\n";
     return 0;
 }
 

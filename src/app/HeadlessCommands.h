@@ -1,15 +1,23 @@
 #pragma once
 // Commands run from the command line without a window.
 #include "app/CommandLine.h"
+#include "limits/HorizonFormats.h"
 
 #include <ostream>
 #include <string>
 
 namespace vantrel {
 
-// --export-horizon FILE: the stored horizon profile, filled, written to FILE.
-// Returns the exit status: 0, or 2 with the reason on `err`.
-int exportHorizonCommand(const std::string& storeFolder, const std::string& path, std::ostream& err);
+// --export-horizon FILE: the stored horizon profile, filled, written to FILE
+// in `format`. Returns the exit status: 0, or 2 with the reason on `err`.
+int exportHorizonCommand(const std::string& storeFolder, const std::string& path, std::ostream& err,
+                         HorizonFormat format = HorizonFormat::Csv);
+
+// --import-horizon FILE: the file's horizon made the stored profile, as the
+// limits editor's Import then Done would. Returns 0 (stored, what was taken
+// on `out`) or 2 with the reason on `err`, the store unchanged.
+int importHorizonCommand(const std::string& storeFolder, const HorizonRequest& request, std::ostream& out,
+                         std::ostream& err);
 
 // --run POINTFILE: start-up as the window does, the point file read as File >
 // Select input file reads it, then GO. Status texts go to `out` unchanged;

@@ -10,8 +10,14 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     vantrel::CommandLineResult command = vantrel::parseCommandLine(arguments);
     if (!command.exportHorizonPath.empty()) {
+        const auto format = command.exportHorizonFormat.empty() ? vantrel::HorizonFormat::Csv
+                                                                : *vantrel::formatNamed(command.exportHorizonFormat);
         return vantrel::exportHorizonCommand(vantrel::SettingsStore::defaultFolder(), command.exportHorizonPath,
-                                             std::cerr);
+                                             std::cerr, format);
+    }
+    if (command.importHorizon) {
+        return vantrel::importHorizonCommand(vantrel::SettingsStore::defaultFolder(), *command.importHorizon,
+                                             std::cout, std::cerr);
     }
     if (!command.runPointFile.empty()) {
         return vantrel::runCommand(vantrel::SettingsStore::defaultFolder(), command.runPointFile, std::cout,

@@ -1,6 +1,7 @@
 #include "limits/HorizonExport.h"
 
 #include "config/Output.h"
+#include "limits/HorizonImport.h"
 #include "limits/HorizonLimits.h"
 #include "platform/AutomationError.h"
 #include "platform/FileSystem.h"
@@ -13,8 +14,8 @@ bool ensureLimitsSet(Context& ctx) {
     return ctx.limits.limitsSet;
 }
 
-void writeHorizonFile(Context& ctx, const std::string& path) {
-    fs::replaceFile(path, horizonExportText(ctx.limits));
+void writeHorizonFile(Context& ctx, const std::string& path, HorizonFormat format) {
+    fs::replaceFile(path, horizonFileText(ctx.limits, format));
 }
 
 void exportHorizonInteractive(Context& ctx) {

@@ -141,6 +141,14 @@ bool setLimits(Context& ctx) {
     ctx.store.setMany(kApplication, kLimitsSection, entries);
 
     ctx.state.errorContext = "Fill in interpolated data between the set points.";
+    fillBetweenSetPoints(profile);
+
+    ctx.state.errorContext = "End of setting limits.";
+    profile.limitsSet = true;
+    return true;
+}
+
+void fillBetweenSetPoints(HorizonProfile& profile) {
     auto& rows = profile.limitPoints;
     for (int i = 0; i <= kLastStoredRow; ++i) {
         if (!profile.isSetPoint(i)) continue;
@@ -157,10 +165,6 @@ bool setLimits(Context& ctx) {
             rows[k][HorizonProfile::Azimuth] = along(HorizonProfile::Azimuth);
         }
     }
-
-    ctx.state.errorContext = "End of setting limits.";
-    profile.limitsSet = true;
-    return true;
 }
 
 int altitudeLimitAt(const HorizonProfile& profile, double azimuth) {

@@ -27,6 +27,10 @@ std::string limitsFailureText(const std::string& step, int number, const std::st
 // clearance that is not a number stopped it before anything was stored.
 bool setLimits(Context& ctx);
 
+// setLimits' filling: each row strictly between two set points (searched
+// below 360) gets the straight line's altitude and azimuth, halves to even.
+void fillBetweenSetPoints(HorizonProfile& profile);
+
 // Puts the run settings' stored meridian clearance in force for the point
 // generators (a stored text that does not convert gives 5 and a message).
 void loadMeridianClearance(Context& ctx);

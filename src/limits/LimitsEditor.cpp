@@ -96,6 +96,19 @@ std::vector<ChartMarker> markersOfProfile(Context& ctx) {
     return markers;
 }
 
+// Whether a new point may go at (alt, az); the click label says why not.
+bool pointMayGo(Context& ctx, int alt, int az) {
+    if (alt < 0 || alt > 90 || az < 0 || az > kLastRow) {
+        ctx.limitsEditor.lblClick.set("Outside boundaries");
+        return false;
+    }
+    if (isSetPoint(ctx, az)) {
+        ctx.limitsEditor.lblClick.set("Duplicate point");
+        return false;
+    }
+    return true;
+}
+
 // Where a drag that ends at (x, y) of the window puts what it drags.
 int lowBarLeft(Context& ctx, int x) { return std::max(300, x - ctx.limitsEditor.barGrabOffsetX); }
 int highBarLeft(Context& ctx, int x) { return std::min(11100, x - ctx.limitsEditor.barGrabOffsetX); }
@@ -189,31 +202,42 @@ bool makeMoveReal(Context& ctx, int number, int alt, int az) {
 }
 
 void chartPressed(Context& ctx, MouseButton button, int x, int y) {
-    LimitsEditorFields& f = ctx.limitsEditor;
     const int az = azimuthAt(x);
     const int alt = altitudeAt(y);
-    if (alt < 0 || alt > 90 || az < 0 || az > kLastRow) {
-        f.lblClick.set("Outside boundaries");
-        return;
-    }
-    if (isSetPoint(ctx, az)) {
-        f.lblClick.set("Duplicate point");
-        return;
-    }
+    if (!pointMayGo(ctx, alt, az)) return;
     if (button == MouseButton::Left) {
-        f.lblClick.set("Click: " + pair(alt, az));
+        ctx.limitsEditor.lblClick.set("Click: " + pair(alt, az));
     } else if (button == MouseButton::Right) {
-        std::vector<ChartMarker> markers = f.markers.get();
-        // Numbers stay unique even when a stored profile left gaps.
-        do ++f.markerCount;
-        while (findMarker(markers, f.markerCount));
-        markers.push_back({f.markerCount, std::to_string(f.markerCount), x, y});
-        f.markers.set(std::move(markers));
-        row(ctx, az) = {f.markerCount, alt, az};
-        f.lblClick.set(pair(alt, az));
-        eraseLines(ctx);
-        drawLines(ctx);
+        newControlPoint(ctx, alt, az, x, y);
     }
+}
+
+void newControlPoint(Context& ctx, int alt, int az, int left, int top) {
+    LimitsEditorFields& f = ctx.limitsEditor;
+    std::vector<ChartMarker> markers = f.markers.get();
+    // Numbers stay unique even when a stored profile left gaps.
+    do ++f.markerCount;
+    while (findMarker(markers, f.markerCount));
+    markers.push_back({f.markerCount, std::to_string(f.markerCount), left, top});
+    f.markers.set(std::move(markers));
+    row(ctx, az) = {f.markerCount, alt, az};
+    f.lblClick.set(pair(alt, az));
+    eraseLines(ctx);
+    drawLines(ctx);
+}
+
+bool addPointAt(Context& ctx, double azimuth, double altitude) {
+    const int az = static_cast<int>(roundHalfEven(azimuth));
+    const int alt = static_cast<int>(roundHalfEven(altitude));
+    if (!pointMayGo(ctx, alt, az)) return false;
+    newControlPoint(ctx, alt, az, chartX(az), chartY(alt));
+    return true;
+}
+
+void showProfile(Context& ctx) {
+    ctx.limitsEditor.markers.set(markersOfProfile(ctx));
+    eraseLines(ctx);
+    drawLines(ctx);
 }
 
 void markerPressed(Context& ctx, int number, int offsetX, int offsetY, bool shiftAlone) {

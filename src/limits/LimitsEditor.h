@@ -48,5 +48,15 @@ void eraseLines(Context& ctx);
 // move."); false then.
 bool makeMoveReal(Context& ctx, int number, int alt, int az);
 void resetLimits(Context& ctx);
+// A control point at (alt, az) with its marker's corner at (left, top), as
+// the right button makes one.
+void newControlPoint(Context& ctx, int alt, int az, int left, int top);
+// A control point at a position in degrees, rounded to whole ones, under the
+// right button's rules: "Outside boundaries" or "Duplicate point" in the
+// click label and false when it cannot go there.
+bool addPointAt(Context& ctx, double azimuth, double altitude);
+// The markers and lines made again from the profile's rows, after the rows
+// were replaced as a whole.
+void showProfile(Context& ctx);
 
 }  // namespace vantrel

@@ -1,6 +1,8 @@
 #include "limits/ui/FrmLimits.h"
 
 #include "limits/LimitsEditor.h"
+#include "limits/LimitsEditorFiles.h"
+#include "limits/MountPosition.h"
 #include "platform/ui/DialogSupport.h"
 #include "platform/ui/WidgetPlacement.h"
 #include "state/Context.h"
@@ -85,16 +87,31 @@ void FrmLimits::buildControls() {
     cmdDone = button(this, twips(9840, 4920, 1095, 375), "cmdDone");
     cmdDone->setText("Done");
 
+    // The file and mount commands sit in the caption strip, between the azimuth captions.
+    QFont small = font();
+    small.setPointSizeF(7.5);
+    cmdImport = button(this, twips(3300, 15, 1035, 270), "cmdImport", "Read a horizon file into the chart");
+    cmdImport->setText("Import...");
+    cmdExport = button(this, twips(4425, 15, 1035, 270), "cmdExport", "Write the chart's horizon to a file");
+    cmdExport->setText("Export...");
+    cmdAddMount = button(this, twips(6000, 15, 2100, 270), "cmdAddMount",
+                         "Connect, read where the telescope points and add a point there");
+    cmdAddMount->setText("Add mount position");
+    for (QPushButton* b : {cmdImport, cmdExport, cmdAddMount}) b->setFont(small);
+
     frmazLowLimit = bar(this, "frmazLowLimit", QColor(255, 255, 192));
     frmazHighLimit = bar(this, "frmazHighLimit", QColor(192, 255, 255));
     for (QWidget* w : {static_cast<QWidget*>(frmazLowLimit), static_cast<QWidget*>(frmazHighLimit)})
         w->installEventFilter(this);
     // The window sees the keys before its controls.
-    for (QWidget* w : {cmdClear, cmdCancel, cmdDone}) w->installEventFilter(this);
+    for (QWidget* w : {cmdClear, cmdCancel, cmdDone, cmdImport, cmdExport, cmdAddMount}) w->installEventFilter(this);
 
     connect(cmdClear, &QPushButton::clicked, this, guardedHandler(ctx_, clearClicked));
     connect(cmdCancel, &QPushButton::clicked, this, guardedHandler(ctx_, limitsCancelClicked));
     connect(cmdDone, &QPushButton::clicked, this, guardedHandler(ctx_, limitsDoneClicked));
+    connect(cmdImport, &QPushButton::clicked, this, guardedHandler(ctx_, importHorizonClicked));
+    connect(cmdExport, &QPushButton::clicked, this, guardedHandler(ctx_, exportHorizonClicked));
+    connect(cmdAddMount, &QPushButton::clicked, this, guardedHandler(ctx_, addMountPositionClicked));
 }
 
 void FrmLimits::bindFields() {

@@ -36,6 +36,9 @@ public:
     QPushButton* cmdClear = nullptr;
     QPushButton* cmdCancel = nullptr;
     QPushButton* cmdDone = nullptr;
+    QPushButton* cmdImport = nullptr;
+    QPushButton* cmdExport = nullptr;
+    QPushButton* cmdAddMount = nullptr;
     QFrame* frmazLowLimit = nullptr;
     QFrame* frmazHighLimit = nullptr;
 

@@ -1,6 +1,8 @@
 // The horizon limits editor's real window on the offscreen platform, driven
 // with the mouse and the keypad. Places are given in twips (15 to a pixel).
 #include "app/ui/Program.h"
+#include "limits/HorizonFormats.h"
+#include "limits/HorizonImport.h"
 #include "limits/HorizonLimits.h"
 #include "limits/ui/FrmLimits.h"
 #include "state/Context.h"
@@ -388,6 +390,122 @@ TEST_F(FrmLimitsTest, PointAtAzimuth360IsKept) {
     EXPECT_EQ(row(360), (std::array<int, 3>{2, 56, 360}));
     ASSERT_NE(editor()->marker(2), nullptr);
     EXPECT_EQ(editor()->marker(2)->pos(), at(11100, 2000));
+}
+
+std::string horizonSample(const std::string& name) { return std::string(HORIZON_SAMPLES_DIR) + "/" + name; }
+
+// The rows an import of `file` gives, for comparing with what the editor holds.
+HorizonProfile importedRows(const std::string& file) {
+    HorizonProfile profile;
+    EXPECT_EQ(importHorizonText(profile, test::readAll(file), file, std::nullopt).error, "");
+    return profile;
+}
+
+int setPointCount(const HorizonProfile& profile) {
+    int count = 0;
+    for (int r = 0; r < HorizonProfile::kRows; ++r) count += profile.isSetPoint(r);
+    return count;
+}
+
+TEST_F(FrmLimitsTest, ImportFillsTheChartDoneKeepsItCancelDropsIt) {
+    FrmLimits* e = open();
+    const HorizonProfile garden = importedRows(horizonSample("garden.hpts"));
+    modal.fileChoices.push_back(horizonSample("garden.hpts"));
+    QTest::mouseClick(e->cmdImport, Qt::LeftButton);
+    EXPECT_THAT(statusText(), ::testing::MatchesRegex("Imported [0-9]+ points from hpts"));
+    EXPECT_EQ(ctx().limits.limitPoints, garden.limitPoints);
+    EXPECT_EQ(ctx().limitsEditor.markers.get().size(), static_cast<std::size_t>(setPointCount(garden)));
+    EXPECT_GT(ctx().limitsEditor.lines.get().size(), 10u);
+    // The house: a control point's marker stands on the chart at 35 degrees.
+    int houseRow = 200;
+    while (!garden.isSetPoint(houseRow) || garden.limitPoints[houseRow][1] != 35) ++houseRow;
+    ASSERT_LT(houseRow, 260);
+    QLabel* house = e->marker(garden.limitPoints[houseRow][0]);
+    ASSERT_NE(house, nullptr);
+    EXPECT_EQ(house->pos(), at(300 + 30 * houseRow, 4800 - 50 * 35));
+    EXPECT_EQ(ctx().store.get("Corvane Vantrel II", "limits", "alt-0", "<absent>"), "0");  // nothing stored yet
+
+    QTest::mouseClick(e->cmdDone, Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(editor(), nullptr);
+    e = open();
+    EXPECT_EQ(ctx().limitsEditor.markers.get().size(), static_cast<std::size_t>(setPointCount(garden)));
+    ASSERT_NE(e->marker(garden.limitPoints[houseRow][0]), nullptr);
+    EXPECT_EQ(e->marker(garden.limitPoints[houseRow][0])->pos(), at(300 + 30 * houseRow, 4800 - 50 * 35));
+    for (int r = 0; r <= 360; ++r)
+        if (garden.isSetPoint(r)) {
+            ASSERT_EQ(row(r), garden.limitPoints[static_cast<std::size_t>(r)]) << r;
+        }
+
+    // Another file, then Cancel: the garden comes back when it opens again.
+    modal.fileChoices.push_back(horizonSample("backyard.hrz"));
+    QTest::mouseClick(e->cmdImport, Qt::LeftButton);
+    EXPECT_THAT(statusText(), ::testing::StartsWith("Imported "));
+    QTest::mouseClick(e->cmdCancel, Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    open();
+    for (int r = 0; r <= 360; ++r)
+        if (garden.isSetPoint(r)) {
+            ASSERT_EQ(row(r), garden.limitPoints[static_cast<std::size_t>(r)]) << r;
+        }
+    EXPECT_EQ(ctx().limitsEditor.markers.get().size(), static_cast<std::size_t>(setPointCount(garden)));
+}
+
+TEST_F(FrmLimitsTest, ImportOfABadFileNamesTheLineAndChangesNothing) {
+    FrmLimits* e = open();
+    press(Qt::RightButton, 5700, 3300);
+    const auto before = ctx().limits.limitPoints;
+    const auto markers = ctx().limitsEditor.markers.get().size();
+    const std::string bad = data / "trees.hrz";
+    test::writeAll(bad, "# trees\n90 20\n100 2O\n");
+    modal.fileChoices.push_back(bad);
+    QTest::mouseClick(e->cmdImport, Qt::LeftButton);
+    ASSERT_FALSE(modal.messages.empty());
+    EXPECT_EQ(modal.messages.back(),
+              "The horizon in " + bad + " could not be imported.\r\nline 3: '2O' is not a number");
+    EXPECT_EQ(ctx().limits.limitPoints, before);
+    EXPECT_EQ(ctx().limitsEditor.markers.get().size(), markers);
+
+    modal.fileChoices.push_back(std::nullopt);  // Cancel in the dialog
+    QTest::mouseClick(e->cmdImport, Qt::LeftButton);
+    EXPECT_EQ(ctx().limits.limitPoints, before);
+}
+
+TEST_F(FrmLimitsTest, ExportWritesTheChartFilledInTheFormOfItsExtension) {
+    FrmLimits* e = open();
+    press(Qt::RightButton, 5700, 3300);  // azimuth 180, altitude 30
+    const std::string file = data / "chart.hpts";
+    modal.fileChoices.push_back(file);
+    QTest::mouseClick(e->cmdExport, Qt::LeftButton);
+    EXPECT_EQ(statusText(), "Exported to " + file);
+    const HorizonReading written = readHorizon(test::readAll(file), HorizonFormat::Hpts);
+    ASSERT_EQ(written.error, "");
+    ASSERT_EQ(written.pairs.size(), 360u);
+    EXPECT_EQ(written.pairs[180].altitude, 30);
+    EXPECT_EQ(written.pairs[90].altitude, 15);
+    EXPECT_FALSE(ctx().limits.isSetPoint(90));  // the chart's rows stay unfilled
+    EXPECT_EQ(ctx().store.get("Corvane Vantrel II", "limits", "index-180", "<absent>"), "-1");
+}
+
+TEST_F(FrmLimitsTest, AddMountPositionReadsTheSimulatedMount) {
+    ctx().store.set("Corvane Vantrel II", "Simulator", "parkAz", "123.4");
+    ctx().store.set("Corvane Vantrel II", "Simulator", "parkAlt", "41.6");
+    FrmLimits* e = open();
+    QTest::mouseClick(e->cmdAddMount, Qt::LeftButton);
+    EXPECT_EQ(statusText(), "Mount at az 123.4, alt 41.6");
+    EXPECT_EQ(row(123), (std::array<int, 3>{2, 42, 123}));
+    QLabel* marker = e->marker(2);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->pos(), at(300 + 30 * 123, 4800 - 50 * 42));
+    EXPECT_TRUE(modal.messages.empty()) << modal.messages.front();
+    // Disconnected again: the operation's objects are gone.
+    EXPECT_EQ(ctx().objects.objTele, nullptr);
+    EXPECT_TRUE(ctx().main.tools_limits.enabled.get());
+
+    // The same place again is an occupied azimuth, as for a right click there.
+    QTest::mouseClick(e->cmdAddMount, Qt::LeftButton);
+    EXPECT_EQ(clickText(), "Duplicate point");
+    EXPECT_EQ(ctx().limitsEditor.markers.get().size(), 3u);
 }
 
 TEST_F(FrmLimitsTest, StoredValueThatCannotBeReadKeepsTheEditorClosed) {
