@@ -15,14 +15,19 @@ configure_file(${PACKAGING_DIR}/com.corvane.vantrel2.metainfo.xml.in
 install(FILES ${PACKAGING_DIR}/vantrel2.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/com.corvane.vantrel2.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${CMAKE_BINARY_DIR}/packaging/vantrel2.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Man pages are installed compressed.
+file(ARCHIVE_CREATE OUTPUT ${CMAKE_BINARY_DIR}/packaging/vantrel2.1.gz PATHS ${CMAKE_BINARY_DIR}/packaging/vantrel2.1
+     FORMAT raw COMPRESSION GZip COMPRESSION_LEVEL 9 MTIME 0)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/vantrel2.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PACKAGING_DIR}/icons/vantrel2.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(DIRECTORY ${PACKAGING_DIR}/icons/hicolor/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor
         FILES_MATCHING PATTERN "*.png")
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
-# The Debian package, by scripts/package.
+# The Debian package, by scripts/package. Installing (and so cpack) builds only
+# what is installed, not the tests and benchmarks too.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vantrel2)
 set(CPACK_PACKAGE_VENDOR Corvane)
