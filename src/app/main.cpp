@@ -4,7 +4,20 @@
 #include "app/ui/Program.h"
 
 #include <QApplication>
+#include <QDirIterator>
+#include <QIcon>
 #include <iostream>
+
+namespace {
+// Every size of the icon built into the program, so the title bar and the
+// task bar show it also where it is not installed.
+QIcon programIcon() {
+    QIcon icon;
+    QDirIterator sizes(":/icons/hicolor", {"vantrel2.png"}, QDir::Files, QDirIterator::Subdirectories);
+    while (sizes.hasNext()) icon.addFile(sizes.next());
+    return icon;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -41,6 +54,8 @@ int main(int argc, char** argv) {
         return command.exitCode;
     }
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(programIcon());
+    QGuiApplication::setDesktopFileName("vantrel2");  // matches the task bar entry to the menu entry
     vantrel::Program program(vantrel::SettingsStore::defaultFolder());
     program.start();
     return app.exec();
