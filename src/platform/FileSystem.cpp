@@ -196,6 +196,14 @@ void replaceFile(const std::string& path, std::string_view text) {
     if (error != 0) throwFor(error);
 }
 
+void forceToDisk(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throwFor(errno);
+    const int error = fsyncRetrying(fd);
+    ::close(fd);
+    if (error != 0) throwFor(error);
+}
+
 std::optional<std::string> readFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;

@@ -25,6 +25,8 @@ std::string createFolders(const std::string& path);
 // that it survives a power cut, not only a crash of the program. Throws
 // AutomationError.
 void appendText(const std::string& path, std::string_view text, bool toDisk = true);
+// Flushes what was written to `path` to the disk. Throws AutomationError.
+void forceToDisk(const std::string& path);
 
 // A file opened for appending, in the three steps a writer may want to
 // report apart. Every step throws AutomationError; the destructor closes a

@@ -218,13 +218,15 @@ void recordOutcome(Context& ctx, int pointNumber, std::string imgNumber, const I
         step = " while writing unmapped points log. myCounter=" + position;
         writeUnmappedLine(ctx, pointLine());
     };
-    // A mapped row is journaled right after its CSV line, so that a run
-    // stopped or killed before the row's end does not map it again on resuming.
+    // A mapped row is journaled just before its CSV line is written and forced
+    // to disk after it, so that a run stopped or killed before the row's end
+    // does not map it again on resuming. A kill between the two writes leaves
+    // the journal ahead; resuming checks the CSV file for the row's line.
     bool journaled = false;
-    auto journalMapped = [&] {
+    auto journalMapped = [&](bool toDisk) {
         if (journaled || pointNumber <= 0) return;
         journaled = true;
-        journalOutcome(ctx, state.progress.pass, pointNumber - 1, PointState::Mapped, imgNumber);
+        journalOutcome(ctx, state.progress.pass, pointNumber - 1, PointState::Mapped, imgNumber, toDisk);
     };
     auto recordCsv = [&](bool mapped) {
         CsvRecord record{pointNumberOfLine(pointLine()),
@@ -237,7 +239,7 @@ void recordOutcome(Context& ctx, int pointNumber, std::string imgNumber, const I
                          measures.centerAt(1),
                          mapped};
         if (mapped)
-            writeCsvLine(ctx, record, journalMapped);
+            writeCsvLine(ctx, record, [&] { journalMapped(false); });
         else
             writeCsvLine(ctx, record);
     };
@@ -287,7 +289,10 @@ void recordOutcome(Context& ctx, int pointNumber, std::string imgNumber, const I
                     step = " while writing mapping result to file. myCounter=" + position;
                     recordCsv(true);
                 }, mappingFailed);
-                journalMapped();
+                if (journaled)
+                    syncJournal(ctx);
+                else
+                    journalMapped(true);
             } else {
                 statement([&] { appendStatus(ctx, "  MAP ERROR - could not map"); }, mappingFailed);
                 statement([&] {

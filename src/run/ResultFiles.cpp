@@ -36,7 +36,7 @@ void beginUnmappedPass(Context& ctx, int passNumber) {
                    kDashes + kCrLf + "Unmapped Points, Pass #" + std::to_string(passNumber) + kCrLf + kDashes + kCrLf);
 }
 
-void writeCsvLine(Context& ctx, const CsvRecord& record, const std::function<void()>& written) {
+void writeCsvLine(Context& ctx, const CsvRecord& record, const std::function<void()>& aboutToWrite) {
     std::string step;
     try {
         step = "Writing line to CSV file: Check if folder " + ctx.settings.myCSVPath + " exists.";
@@ -47,9 +47,9 @@ void writeCsvLine(Context& ctx, const CsvRecord& record, const std::function<voi
         }
         step = "Writing line to CSV file: open text file.";
         fs::AppendFile file(ctx.settings.myCSVPath + std::string(kCsvFileName));
+        if (aboutToWrite) aboutToWrite();
         step = "Writing line to CSV file: write line";
         file.write(csvLine(record) + kCrLf);
-        if (written) written();
         step = "Writing line to CSV file: Close file";
         file.close();
     } catch (const AutomationError& error) {

@@ -35,8 +35,8 @@ void beginUnmappedFile(Context& ctx);
 // Pass start: the pass's section header, when the folder exists.
 void beginUnmappedPass(Context& ctx, int passNumber);
 // Appends one line; a failure shows its own box and is not counted.
-// `written` runs once the line is written and before it is forced to disk.
-void writeCsvLine(Context& ctx, const CsvRecord& record, const std::function<void()>& written = {});
+// `aboutToWrite` runs once the file is open, just before the line is written.
+void writeCsvLine(Context& ctx, const CsvRecord& record, const std::function<void()>& aboutToWrite = {});
 // Appends row `row`'s point line. Failures are raised with errorContext set.
 void writeUnmapped(Context& ctx, int row);
 // The same for a point line that has no row (Map Cur).

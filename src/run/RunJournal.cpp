@@ -6,12 +6,16 @@
 #include "platform/FileSystem.h"
 #include "platform/LocalTime.h"
 #include "points/PointLine.h"
+#include "run/ResultFiles.h"
 #include "state/Context.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 namespace vantrel {
 
@@ -95,11 +99,11 @@ void writeFailed(Context& ctx, const std::string& step, const AutomationError& e
     ctx.seams.modal.message(standardErrorText(error, step));
 }
 
-void append(Context& ctx, const std::string& text) {
+void append(Context& ctx, const std::string& text, bool toDisk = true) {
     if (ctx.journal.path.empty() || ctx.journal.writeFailed) return;
     const std::string step = "Writing to run journal " + ctx.journal.path;
     try {
-        fs::appendText(ctx.journal.path, text, true);
+        fs::appendText(ctx.journal.path, text, toDisk);
     } catch (const AutomationError& error) {
         writeFailed(ctx, step, error);
     }
@@ -130,6 +134,35 @@ void setAside(Context& ctx, const std::string& path) {
         } catch (const AutomationError& error) {
             writeFailed(ctx, "Setting aside run journal " + path, error);
         }
+    }
+}
+
+// Whether the CSV file holds the mapped line of `entry`: position, image
+// number and True. A CSV file that does not read is not second-guessed.
+bool csvHoldsMapping(const Context& ctx, const JournalEntry& entry) {
+    const std::optional<std::string> csv = fs::readFile(ctx.settings.myCSVPath + std::string(kCsvFileName));
+    if (!csv) return true;
+    std::istringstream lines(*csv);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> fields;
+        std::istringstream in(line);
+        for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+        if (fields.size() == 9 && fields[0] == std::to_string(entry.position) && fields[3] == entry.image &&
+            fields[8] == "True")
+            return true;
+    }
+    return false;
+}
+
+// A mapped row is journaled just before its CSV line is written, so a kill
+// between the two leaves the last mapped entry without its line: that row
+// was not recorded and is visited again.
+void dropUnrecordedMapping(const Context& ctx, JournalReading& reading) {
+    for (auto it = reading.entries.rbegin(); it != reading.entries.rend(); ++it) {
+        if (it->outcome != PointState::Mapped) continue;
+        if (!csvHoldsMapping(ctx, *it)) reading.entries.erase(std::next(it).base());
+        return;
     }
 }
 
@@ -221,8 +254,9 @@ void bindJournal(Context& ctx, const std::string& listPath, int n) {
 
 void offerToContinue(Context& ctx) {
     if (ctx.journal.path.empty()) return;
-    const JournalReading reading = readJournal(ctx.journal.path, ctx.journal.lines);
+    JournalReading reading = readJournal(ctx.journal.path, ctx.journal.lines);
     if (!reading.exists || reading.finished) return;
+    dropUnrecordedMapping(ctx, reading);
     const std::string when = reading.entries.empty() ? reading.began : reading.entries.back().time;
     const std::string question = "This list was partly mapped on " + when + " (" +
                                  std::to_string(doneIn(reading, ctx.journal.lines)) + " of " +
@@ -238,8 +272,9 @@ void offerToContinue(Context& ctx) {
 
 bool continueJournal(Context& ctx) {
     if (ctx.journal.path.empty()) return false;
-    const JournalReading reading = readJournal(ctx.journal.path, ctx.journal.lines);
+    JournalReading reading = readJournal(ctx.journal.path, ctx.journal.lines);
     if (!reading.exists || reading.finished) return false;
+    dropUnrecordedMapping(ctx, reading);
     const int done = restoreRows(ctx, reading);
     ctx.journal.fresh = false;
     showMessage(ctx, "Continuing the run journal: " + std::to_string(done) + " of " +
@@ -268,7 +303,7 @@ void beginJournalRun(Context& ctx) {
     if (text && !text->empty() && text->back() != '\n') append(ctx, "\n");
 }
 
-void journalOutcome(Context& ctx, int pass, int row, PointState outcome, const std::string& image) {
+void journalOutcome(Context& ctx, int pass, int row, PointState outcome, const std::string& image, bool toDisk) {
     if (ctx.journal.path.empty() || row < 0 || row >= ctx.journal.lines) return;
     long position = 0;
     try {
@@ -276,7 +311,17 @@ void journalOutcome(Context& ctx, int pass, int row, PointState outcome, const s
     } catch (const AutomationError&) {
         // A line without a number is journaled by its row alone.
     }
-    append(ctx, journalLine({formatDateTime(ctx.seams.clock.now()), pass, row, position, outcome, image}) + "\n");
+    append(ctx, journalLine({formatDateTime(ctx.seams.clock.now()), pass, row, position, outcome, image}) + "\n",
+           toDisk);
+}
+
+void syncJournal(Context& ctx) {
+    if (ctx.journal.path.empty() || ctx.journal.writeFailed) return;
+    try {
+        fs::forceToDisk(ctx.journal.path);
+    } catch (const AutomationError& error) {
+        writeFailed(ctx, "Writing to run journal " + ctx.journal.path, error);
+    }
 }
 
 void finishJournal(Context& ctx) {

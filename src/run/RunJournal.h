@@ -52,8 +52,10 @@ bool continueJournal(Context& ctx);
 
 // The run's start: a journal begun anew keeps its predecessor under its date.
 void beginJournalRun(Context& ctx);
-// One row's outcome in pass `pass`.
-void journalOutcome(Context& ctx, int pass, int row, PointState outcome, const std::string& image);
+// One row's outcome in pass `pass`; without `toDisk`, syncJournal forces it to disk later.
+void journalOutcome(Context& ctx, int pass, int row, PointState outcome, const std::string& image,
+                    bool toDisk = true);
+void syncJournal(Context& ctx);
 // Every row done: the journal is finished and no longer offered.
 void finishJournal(Context& ctx);
 

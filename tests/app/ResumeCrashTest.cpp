@@ -14,11 +14,19 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 
 
 namespace vantrel::test {
 namespace {
+
+std::vector<std::string> fieldsOf(const std::string& line) {
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+    return fields;
+}
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -64,8 +72,13 @@ TEST(ResumeAfterCrash, KilledRunsResumedMapEveryPositionOnce) {
 
     // Every position mapped once, none mapped twice.
     std::map<long, int> mappedTimes;
+    std::set<std::pair<long, std::string>> csvMappings;  // position and image number
     for (const std::string& line : linesOf(readAll(data / "Vantrel/vantrel2.csv"))) {
-        if (line.size() > 5 && line.substr(line.size() - 5) == ",True") ++mappedTimes[std::stol(line)];
+        if (line.size() > 5 && line.substr(line.size() - 5) == ",True") {
+            ++mappedTimes[std::stol(line)];
+            const auto fields = fieldsOf(line);
+            csvMappings.insert({std::stol(fields[0]), fields[3]});
+        }
     }
     ASSERT_EQ(mappedTimes.size(), std::size_t(kPoints));
     for (const auto& [position, times] : mappedTimes) EXPECT_EQ(times, 1) << "position " << position;
@@ -75,16 +88,26 @@ TEST(ResumeAfterCrash, KilledRunsResumedMapEveryPositionOnce) {
         EXPECT_TRUE(line.rfind("mapNum", 0) == 0 || line.find("Pass #") != std::string::npos || line[0] == '-')
             << line;
 
-    // One journal, gone on with throughout, finished, and counting what the CSV holds.
+    // One journal, gone on with throughout, finished, every row's last outcome mapped,
+    // and never behind the CSV file: each mapped CSV line has its journal line. (A
+    // kill between a row's journal line and its CSV line leaves one more journal
+    // line, which resuming sees has no CSV line.)
     std::vector<std::filesystem::path> journals;
     for (const auto& entry : std::filesystem::directory_iterator(data / "Vantrel/Runs")) journals.push_back(entry);
     ASSERT_EQ(journals.size(), 1u);
     const JournalReading reading = readJournal(journals[0], kPoints);
     EXPECT_TRUE(reading.finished);
     EXPECT_EQ(reading.unreadable, 0);
-    int journaledMapped = 0;
-    for (const JournalEntry& entry : reading.entries) journaledMapped += entry.outcome == PointState::Mapped;
-    EXPECT_EQ(journaledMapped, kPoints);
+    std::map<int, PointState> lastOutcome;
+    std::set<std::pair<long, std::string>> journalMappings;
+    for (const JournalEntry& entry : reading.entries) {
+        lastOutcome[entry.row] = entry.outcome;
+        if (entry.outcome == PointState::Mapped) journalMappings.insert({entry.position, entry.image});
+    }
+    ASSERT_EQ(lastOutcome.size(), std::size_t(kPoints));
+    for (const auto& [row, outcome] : lastOutcome) EXPECT_EQ(outcome, PointState::Mapped) << "row " << row;
+    for (const auto& mapping : csvMappings)
+        EXPECT_TRUE(journalMappings.count(mapping)) << "position " << mapping.first << " image " << mapping.second;
     std::printf("resume after crash: %d of %d kills met a running program\n", killedRunning, kills);
 }
 
