@@ -21,13 +21,10 @@ std::string readAll(const fs::path& path) {
     return text.str();
 }
 
+// Its lines with something on them.
 std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) result.push_back(line);
-    }
+    std::vector<std::string> result = linesOf(text);
+    std::erase(result, std::string());
     return result;
 }
 

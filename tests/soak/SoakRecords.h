@@ -35,6 +35,9 @@ struct StatusReading {
 };
 StatusReading readStatus(std::string_view text);
 
+// The lines of a text, without their breaks (LF or CR LF).
+std::vector<std::string> linesOf(std::string_view text);
+
 // Entries of the errors pane (each ends with a line of 35 dashes).
 int errorsReported(std::string_view errors);
 // Whether the standard error box was shown.
