@@ -1,5 +1,7 @@
 #include "sim/SimBackend.h"
 
+#include "platform/AutomationError.h"
+#include "platform/FileSystem.h"
 #include "sim/SimObjects.h"
 
 #include <vector>
@@ -13,7 +15,17 @@ std::shared_ptr<SimObservatory> makeWorld(const SettingsStore& store, const Cloc
     while (dataFolder.size() > 1 && dataFolder.back() == '/') dataFolder.pop_back();
     std::vector<std::string> problems;
     SimConfig config = loadSimConfig(store, dataFolder, problems);
-    FaultScript faults = FaultScript::parse(config.faults, problems);
+    FaultScript faults = FaultScript::parse(config.faults, problems, config.seed);
+    if (!config.faultLog.empty()) {
+        // Not forced to disk: a soak counts these, and a crash may lose the last few.
+        faults.onFired([path = config.faultLog](const std::string& what) {
+            try {
+                fs::appendText(path, what + "\r\n", false);
+            } catch (const AutomationError&) {
+                // A log that cannot be written must not become a fault of its own.
+            }
+        });
+    }
     solving.settings = loadSolverSettings(store, problems);
     if (report)
         for (const std::string& problem : problems) report(problem);

@@ -42,6 +42,7 @@ struct SimConfig {
     std::uint64_t seed = 1;
     std::string imageFolder;       // ends in "/"
     std::string faults;
+    std::string faultLog;          // a file told of every fault fired; empty: none
     double readoutSeconds = 2;     // added to every exposure
     // How many of its own saved pictures the simulator keeps; 0 keeps all.
     int keepImages = 200;
