@@ -3,11 +3,15 @@
 #include "platform/AutomationError.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <erfa.h>
 #include <erfam.h>
 #include <fitsio.h>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string_view>
 
 namespace vantrel {
 
@@ -34,6 +38,26 @@ FitsHandle open(const std::string& path, int mode) {
     int status = 0;
     if (fits_open_file(&file, path.c_str(), mode, &status)) fail(path, "cannot open", status);
     return FitsHandle(file);
+}
+
+// Two things in a table's header that cfitsio does not survive, refused
+// before it reads them: an unquoted TTYPEn value of 70 characters, which it
+// copies into a field of 70 and so writes past it (FITS requires column names
+// to be quoted strings), and a TFIELDS beyond FITS's 999, for which it
+// allocates as many column records at once.
+bool tableHeaderSafe(const std::string& path, long long headerStart) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(headerStart);
+    char bytes[81] = {};
+    while (in.read(bytes, 80)) {
+        const std::string_view card(bytes, 80);
+        if (card.substr(0, 8) == "END     ") break;
+        if (card[8] != '=') continue;
+        const std::size_t value = card.find_first_not_of(' ', 9);
+        if (card.substr(0, 5) == "TTYPE" && (value == std::string_view::npos || card[value] != '\'')) return false;
+        if (card.substr(0, 8) == "TFIELDS " && !(std::strtod(bytes + 9, nullptr) <= 999)) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -126,9 +150,19 @@ std::vector<MatchedStar> readMatchedStars(const std::string& fitsPath) {
     FitsHandle file = open(fitsPath, READONLY);
     int status = 0;
     int type = 0;
+    long long headerStart = 0, dataStart = 0, tableStart = 0;
+    fits_get_hduaddrll(file.get(), &headerStart, &dataStart, &tableStart, &status);
+    if (status == 0 && !tableHeaderSafe(fitsPath, tableStart)) fail(fitsPath, "no table in", NOT_BTABLE);
     if (fits_movabs_hdu(file.get(), 2, &type, &status)) fail(fitsPath, "no table in", status);
     long rows = 0;
     if (fits_get_num_rows(file.get(), &rows, &status)) fail(fitsPath, "cannot count the rows of", status);
+    // Every row takes at least a byte of the file: a header announcing more
+    // rows than that must not make the program set aside room for them.
+    long long tableHeader = 0, tableData = 0, tableEnd = 0;
+    fits_get_hduaddrll(file.get(), &tableHeader, &tableData, &tableEnd, &status);
+    std::error_code sizeError;
+    const auto fileSize = static_cast<long long>(std::filesystem::file_size(fitsPath, sizeError));
+    if (status == 0 && !sizeError && rows > fileSize - tableData) fail(fitsPath, "rows missing from", END_OF_FILE);
     std::vector<MatchedStar> stars(static_cast<std::size_t>(std::max(0L, rows)));
     if (stars.empty()) return stars;
     std::vector<double> values(stars.size());
