@@ -76,7 +76,9 @@ std::set<std::string> filesIn(const std::string& folder) {
 
 void checkStatus(const std::string& status) {
     if (status == "Ready" || status == "Reading out") return;
-    check(status.rfind("Exposing: ", 0) == 0 && std::atol(status.c_str() + 10) >= 1);
+    const std::string end = " s left";
+    check(status.rfind("Exposing: ", 0) == 0 && status.size() > 10 + end.size() && status[10] != '-' &&
+          status.compare(status.size() - end.size(), end.size(), end) == 0);
 }
 
 void exerciseCamera(const Session& session, EventPump& events) {

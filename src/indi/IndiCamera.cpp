@@ -224,7 +224,7 @@ std::string IndiCamera::ExposureStatus() {
     const PropertyRecord* r = s.tree().find(camera, kExposure);
     auto left = s.tree().number(camera, kExposure, "CCD_EXPOSURE_VALUE");
     if (r && r->value.state == PropertyState::Busy && left && *left > 0)
-        return "Exposing: " + std::to_string(static_cast<long>(std::ceil(*left))) + " s left";
+        return "Exposing: " + formatNumber(std::ceil(*left)) + " s left";  // any number the camera sends
     return "Reading out";
 }
 

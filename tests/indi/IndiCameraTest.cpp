@@ -198,6 +198,23 @@ TEST_F(IndiCameraTest, AChipSizeThatIsNoPixelCountIsAnError) {
     }
 }
 
+// A camera's count of seconds left beyond any whole number still reads as a count.
+TEST_F(IndiCameraTest, StatusOfAnExposureWithAnEndlessTimeLeft) {
+    const std::pair<double, const char*> cases[] = {{1e300, "Exposing: 1"}, {INFINITY, "Exposing: Infinity s left"}};
+    indi::IndiCamera cam = connected();
+    for (const auto& [left, status] : cases) {
+        SCOPED_TRACE(left);
+        answers["CCD_EXPOSURE"] = [this, left = left](const SentCommand&) {
+            link->numbers("Cam", "CCD_EXPOSURE", PropertyState::Busy, {{"CCD_EXPOSURE_VALUE", left}});
+        };
+        cam.takeImage();
+        const std::string shown = cam.ExposureStatus();
+        EXPECT_EQ(shown.rfind(status, 0), 0u) << shown;
+        EXPECT_EQ(shown.find('-'), std::string::npos) << shown;
+        cam.Abort();
+    }
+}
+
 TEST_F(IndiCameraTest, TheFilterWheelsNamesAndSlots) {
     settings.filterWheel = "Wheel";
     session();
