@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string_view>
 
@@ -40,22 +41,46 @@ FitsHandle open(const std::string& path, int mode) {
     return FitsHandle(file);
 }
 
-// Two things in a table's header that cfitsio does not survive, refused
-// before it reads them: an unquoted TTYPEn value of 70 characters, which it
-// copies into a field of 70 and so writes past it (FITS requires column names
-// to be quoted strings), and a TFIELDS beyond FITS's 999, for which it
-// allocates as many column records at once.
+// A whole number as a header card's value: spaces, an optional sign, digits,
+// then spaces or the comment.
+bool wholeNumberCard(std::string_view card, long long& number) {
+    const std::size_t first = card.find_first_not_of(' ', 9);
+    if (first == std::string_view::npos) return false;
+    std::size_t end = first + (card[first] == '-' || card[first] == '+');
+    const std::size_t digits = end;
+    while (end < card.size() && end - digits < 18 && card[end] >= '0' && card[end] <= '9') ++end;
+    const std::size_t after = card.find_first_not_of(' ', end);
+    if (end == digits || (after != std::string_view::npos && card[after] != '/')) return false;
+    number = std::strtoll(std::string(card.substr(first, end - first)).c_str(), nullptr, 10);
+    return true;
+}
+
+// What cfitsio does not survive in a table's header, refused before it reads
+// it: the required keywords out of their places or not whole numbers (it then
+// sizes the columns from a number it never read), a TFIELDS beyond FITS's 999
+// (as many column records at once), and an unquoted TTYPEn value of 70
+// characters (copied into a field of 70, one byte past it; FITS requires
+// column names to be quoted strings).
 bool tableHeaderSafe(const std::string& path, long long headerStart) {
+    static constexpr const char* kRequired[] = {"XTENSION", "BITPIX  ", "NAXIS   ", "NAXIS1  ",
+                                                "NAXIS2  ", "PCOUNT  ", "GCOUNT  ", "TFIELDS "};
+    constexpr std::size_t kRequiredCount = std::size(kRequired);
     std::ifstream in(path, std::ios::binary);
     in.seekg(headerStart);
-    char bytes[81] = {};
-    while (in.read(bytes, 80)) {
-        const std::string_view card(bytes, 80);
-        if (card.substr(0, 8) == "END     ") break;
-        if (card[8] != '=') continue;
+    char bytes[80];
+    for (std::size_t index = 0; in.read(bytes, sizeof bytes); ++index) {
+        const std::string_view card(bytes, sizeof bytes);
+        if (index < kRequiredCount) {
+            long long number = 0;
+            if (card.substr(0, 8) != kRequired[index] || card[8] != '=') return false;
+            if (index > 0 && !wholeNumberCard(card, number)) return false;
+            if (index == kRequiredCount - 1 && !(number >= 0 && number <= 999)) return false;
+            continue;
+        }
+        if (card.substr(0, 8) == "END     ") return true;
         const std::size_t value = card.find_first_not_of(' ', 9);
-        if (card.substr(0, 5) == "TTYPE" && (value == std::string_view::npos || card[value] != '\'')) return false;
-        if (card.substr(0, 8) == "TFIELDS " && !(std::strtod(bytes + 9, nullptr) <= 999)) return false;
+        if (card.substr(0, 5) == "TTYPE" && card[8] == '=' && (value == std::string_view::npos || card[value] != '\''))
+            return false;
     }
     return true;
 }

@@ -127,8 +127,9 @@ TEST_F(WcsFilesTest, TheOutputFolderGivesTheSolutionAndTheMatchedStars) {
 
 // A matched-star table whose header cfitsio would misread is refused: a
 // 70-character unquoted column name (copied one byte past its field) in a
-// column we need or not, and more rows than the file could hold (room set
-// aside for them all before reading).
+// column we need or not, more rows than the file could hold (room set aside
+// for them all before reading), more columns than FITS allows, and a required
+// number that is none.
 TEST_F(WcsFilesTest, AMatchedStarTableWithAnImpossibleHeaderIsRefused) {
     struct Case {
         const char* card;  // the start of the card whose value is replaced
@@ -139,6 +140,8 @@ TEST_F(WcsFilesTest, AMatchedStarTableWithAnImpossibleHeaderIsRefused) {
         {"TTYPE1  = ", std::string(70, 'x'), "no table in"},
         {"TTYPE3  = ", std::string(70, 'x'), "no table in"},
         {"NAXIS2  = ", "       1000000000000", "rows missing from"},
+        {"TFIELDS = ", "             1000000", "no table in"},
+        {"NAXIS1  = ", "\"                 24", "no table in"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.card);
