@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vantrel::indi {
 
@@ -127,8 +128,15 @@ void IndiCamera::SubframeBottom(std::int32_t value) {
     c.bottom = std::max<std::int64_t>(0, static_cast<std::int64_t>(value) * c.binX);
 }
 
+// A chip size must be a count of pixels that the members' whole numbers can hold.
 double IndiCamera::chip(const char* member, const char* element) {
-    return session_->number(device(member), "CCD_INFO", element);
+    const std::string& camera = device(member);
+    const double pixels = session_->number(camera, "CCD_INFO", element);
+    if (!(pixels >= 1 && pixels <= std::numeric_limits<std::int32_t>::max()))
+        throw AutomationError(indierr::DeviceMissing, std::string(member) + ": the INDI camera \"" + camera +
+                                                          "\" reports a chip size CCD_INFO." + element + " of " +
+                                                          formatNumber(pixels) + " pixels.");
+    return pixels;
 }
 
 std::int32_t IndiCamera::WidthInPixels() {
@@ -216,7 +224,7 @@ std::string IndiCamera::ExposureStatus() {
     const PropertyRecord* r = s.tree().find(camera, kExposure);
     auto left = s.tree().number(camera, kExposure, "CCD_EXPOSURE_VALUE");
     if (r && r->value.state == PropertyState::Busy && left && *left > 0)
-        return "Exposing: " + std::to_string(static_cast<long>(std::ceil(*left))) + " s left";
+        return "Exposing: " + formatNumber(std::ceil(*left)) + " s left";  // any number the camera sends
     return "Reading out";
 }
 

@@ -3,11 +3,16 @@
 #include "platform/AutomationError.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <erfa.h>
 #include <erfam.h>
 #include <fitsio.h>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string_view>
 
 namespace vantrel {
 
@@ -34,6 +39,50 @@ FitsHandle open(const std::string& path, int mode) {
     int status = 0;
     if (fits_open_file(&file, path.c_str(), mode, &status)) fail(path, "cannot open", status);
     return FitsHandle(file);
+}
+
+// A whole number as a header card's value: spaces, an optional sign, digits,
+// then spaces or the comment.
+bool wholeNumberCard(std::string_view card, long long& number) {
+    const std::size_t first = card.find_first_not_of(' ', 9);
+    if (first == std::string_view::npos) return false;
+    std::size_t end = first + (card[first] == '-' || card[first] == '+');
+    const std::size_t digits = end;
+    while (end < card.size() && end - digits < 18 && card[end] >= '0' && card[end] <= '9') ++end;
+    const std::size_t after = card.find_first_not_of(' ', end);
+    if (end == digits || (after != std::string_view::npos && card[after] != '/')) return false;
+    number = std::strtoll(std::string(card.substr(first, end - first)).c_str(), nullptr, 10);
+    return true;
+}
+
+// What cfitsio does not survive in a table's header, refused before it reads
+// it: the required keywords out of their places or not whole numbers (it then
+// sizes the columns from a number it never read), a TFIELDS beyond FITS's 999
+// (as many column records at once), and an unquoted TTYPEn value of 70
+// characters (copied into a field of 70, one byte past it; FITS requires
+// column names to be quoted strings).
+bool tableHeaderSafe(const std::string& path, long long headerStart) {
+    static constexpr const char* kRequired[] = {"XTENSION", "BITPIX  ", "NAXIS   ", "NAXIS1  ",
+                                                "NAXIS2  ", "PCOUNT  ", "GCOUNT  ", "TFIELDS "};
+    constexpr std::size_t kRequiredCount = std::size(kRequired);
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(headerStart);
+    char bytes[80];
+    for (std::size_t index = 0; in.read(bytes, sizeof bytes); ++index) {
+        const std::string_view card(bytes, sizeof bytes);
+        if (index < kRequiredCount) {
+            long long number = 0;
+            if (card.substr(0, 8) != kRequired[index] || card[8] != '=') return false;
+            if (index > 0 && !wholeNumberCard(card, number)) return false;
+            if (index == kRequiredCount - 1 && !(number >= 0 && number <= 999)) return false;
+            continue;
+        }
+        if (card.substr(0, 8) == "END     ") return true;
+        const std::size_t value = card.find_first_not_of(' ', 9);
+        if (card.substr(0, 5) == "TTYPE" && card[8] == '=' && (value == std::string_view::npos || card[value] != '\''))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -126,9 +175,19 @@ std::vector<MatchedStar> readMatchedStars(const std::string& fitsPath) {
     FitsHandle file = open(fitsPath, READONLY);
     int status = 0;
     int type = 0;
+    long long headerStart = 0, dataStart = 0, tableStart = 0;
+    fits_get_hduaddrll(file.get(), &headerStart, &dataStart, &tableStart, &status);
+    if (status == 0 && !tableHeaderSafe(fitsPath, tableStart)) fail(fitsPath, "no table in", NOT_BTABLE);
     if (fits_movabs_hdu(file.get(), 2, &type, &status)) fail(fitsPath, "no table in", status);
     long rows = 0;
     if (fits_get_num_rows(file.get(), &rows, &status)) fail(fitsPath, "cannot count the rows of", status);
+    // Every row takes at least a byte of the file: a header announcing more
+    // rows than that must not make the program set aside room for them.
+    long long tableHeader = 0, tableData = 0, tableEnd = 0;
+    fits_get_hduaddrll(file.get(), &tableHeader, &tableData, &tableEnd, &status);
+    std::error_code sizeError;
+    const auto fileSize = static_cast<long long>(std::filesystem::file_size(fitsPath, sizeError));
+    if (status == 0 && !sizeError && rows > fileSize - tableData) fail(fitsPath, "rows missing from", END_OF_FILE);
     std::vector<MatchedStar> stars(static_cast<std::size_t>(std::max(0L, rows)));
     if (stars.empty()) return stars;
     std::vector<double> values(stars.size());

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -174,6 +175,44 @@ TEST_F(IndiCameraTest, StatusCountsDownAndAnAbortedExposuresImageIsNotSaved) {
     EXPECT_TRUE(imageFiles().empty());
     indi::IndiImage img = image();
     EXPECT_THROW(img.AttachToActiveImager(), AutomationError);
+}
+
+// A driver's chip size that is no count of pixels the members can give is
+// an error, for the size and for an exposure, never a number made up from it.
+TEST_F(IndiCameraTest, AChipSizeThatIsNoPixelCountIsAnError) {
+    const double sizes[] = {1.98092651367188e14, 1e300, std::nan(""), INFINITY, -1280, 0};
+    indi::IndiCamera cam = connected();
+    for (double size : sizes) {
+        SCOPED_TRACE(size);
+        link->numbers("Cam", "CCD_INFO", PropertyState::Ok, {{"CCD_MAX_X", 1280}, {"CCD_MAX_Y", size}});
+        EXPECT_EQ(cam.WidthInPixels(), 1280);
+        try {
+            cam.HeightInPixels();
+            ADD_FAILURE() << "no error";
+        } catch (const AutomationError& e) {
+            EXPECT_EQ(e.number(), indi::indierr::DeviceMissing);
+            EXPECT_NE(e.description().find("CCD_INFO.CCD_MAX_Y"), std::string::npos) << e.description();
+        }
+        EXPECT_THROW(cam.takeImage(), AutomationError);
+        EXPECT_TRUE(link->sentTo("CCD_EXPOSURE").empty());
+    }
+}
+
+// A camera's count of seconds left beyond any whole number still reads as a count.
+TEST_F(IndiCameraTest, StatusOfAnExposureWithAnEndlessTimeLeft) {
+    const std::pair<double, const char*> cases[] = {{1e300, "Exposing: 1"}, {INFINITY, "Exposing: Infinity s left"}};
+    indi::IndiCamera cam = connected();
+    for (const auto& [left, status] : cases) {
+        SCOPED_TRACE(left);
+        answers["CCD_EXPOSURE"] = [this, left = left](const SentCommand&) {
+            link->numbers("Cam", "CCD_EXPOSURE", PropertyState::Busy, {{"CCD_EXPOSURE_VALUE", left}});
+        };
+        cam.takeImage();
+        const std::string shown = cam.ExposureStatus();
+        EXPECT_EQ(shown.rfind(status, 0), 0u) << shown;
+        EXPECT_EQ(shown.find('-'), std::string::npos) << shown;
+        cam.Abort();
+    }
 }
 
 TEST_F(IndiCameraTest, TheFilterWheelsNamesAndSlots) {

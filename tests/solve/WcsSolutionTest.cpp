@@ -125,6 +125,42 @@ TEST_F(WcsFilesTest, TheOutputFolderGivesTheSolutionAndTheMatchedStars) {
     EXPECT_NEAR(result->wcs.northAngle(), 3, 1e-9);
 }
 
+// A matched-star table whose header cfitsio would misread is refused: a
+// 70-character unquoted column name (copied one byte past its field) in a
+// column we need or not, more rows than the file could hold (room set aside
+// for them all before reading), more columns than FITS allows, and a required
+// number that is none.
+TEST_F(WcsFilesTest, AMatchedStarTableWithAnImpossibleHeaderIsRefused) {
+    struct Case {
+        const char* card;  // the start of the card whose value is replaced
+        std::string value;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"TTYPE1  = ", std::string(70, 'x'), "no table in"},
+        {"TTYPE3  = ", std::string(70, 'x'), "no table in"},
+        {"NAXIS2  = ", "       1000000000000", "rows missing from"},
+        {"TFIELDS = ", "             1000000", "no table in"},
+        {"NAXIS1  = ", "\"                 24", "no table in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        const std::string path = folder / "solve.corr";
+        ASSERT_TRUE(writeFitsTable(path, 5));
+        std::string bytes = readAll(path);
+        const std::size_t at = bytes.find(c.card, bytes.find("XTENSION"));
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at + 10, c.value.size(), c.value);
+        writeAll(path, bytes);
+        try {
+            readMatchedStars(path);
+            ADD_FAILURE() << "read";
+        } catch (const AutomationError& e) {
+            EXPECT_NE(e.description().find(c.error), std::string::npos) << e.description();
+        }
+    }
+}
+
 TEST(SolveFieldArguments, ScaleWithinTenPercentAHintWhenThereIsOneAndTheImageLast) {
     SolveFieldRequest r{"-odd name.fits", "/tmp/s", 8, std::pair{83.5, -5.25}, 5, 30};
     EXPECT_EQ(solveFieldArguments(r),
