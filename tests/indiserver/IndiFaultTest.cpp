@@ -42,6 +42,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         points({{100, 55}, {220, 60}});
         bindJournal(ctx, data / "night.dat", 2);
+        journalPath = ctx.journal.path;  // the context lets go of it once the list is done
         ctx.main.Text5.set(formatNumber(kExposureSeconds));
         // A point that fails is tried again in the second pass.
         ctx.settingsDialog.Text7.set("2");
@@ -75,11 +76,12 @@ protected:
         EXPECT_EQ(ctx.state.mappedCount, 0);
         EXPECT_THAT(images(), ::testing::IsEmpty());
         expectRunFilesWhole(dataFolder(), ctx.main.txtStatus.text());
-        const JournalReading journal = expectJournalWhole(ctx.journal.path, 2);
+        const JournalReading journal = expectJournalWhole(journalPath, 2);
         for (const JournalEntry& entry : journal.entries) EXPECT_EQ(entry.outcome, PointState::Failed);
     }
 
     static constexpr double kEndWithinSeconds = kExposureSeconds + indi::kImageWaitSeconds + 15;
+    std::string journalPath;
     std::optional<double> faultAt;
     bool hung = false;
 };
@@ -141,7 +143,7 @@ TEST_P(ServerFaultTest, TheRunReportsTheLossEndsAndTheNextGoMaps) {
     EXPECT_EQ(go(), RunOutcome::Completed) << ctx.main.txtErrors.text();
     EXPECT_TRUE(modal.messages.empty()) << modal.messages.front();
     EXPECT_EQ(ctx.state.mappedCount, 2) << ctx.main.txtErrors.text();
-    const JournalReading journal = expectJournalWhole(ctx.journal.path, 2);
+    const JournalReading journal = expectJournalWhole(journalPath, 2);
     EXPECT_TRUE(journal.finished);
 }
 
@@ -172,6 +174,7 @@ TEST_P(CameraImageFaultTest, ABadImageIsRefusedAndNothingIsWritten) {
     ASSERT_TRUE(server.waitForProperty(std::string("Fake Camera.TEST_IMAGE.") + GetParam().kind, "On"));
     points({{100, 55}});
     bindJournal(ctx, data / "night.dat", 1);
+    journalPath = ctx.journal.path;
     ctx.settingsDialog.Text7.set("1");
     go();
     if (GetParam().saved) {
@@ -188,7 +191,7 @@ TEST_P(CameraImageFaultTest, ABadImageIsRefusedAndNothingIsWritten) {
     EXPECT_TRUE(ctx.main.Command2.enabled.get());
     EXPECT_THAT(images(), ::testing::IsEmpty());
     expectRunFilesWhole(dataFolder(), ctx.main.txtStatus.text());
-    const JournalReading journal = expectJournalWhole(ctx.journal.path, 1);
+    const JournalReading journal = expectJournalWhole(journalPath, 1);
     ASSERT_EQ(journal.entries.size(), 1u);
     EXPECT_EQ(journal.entries[0].outcome, PointState::Failed);
 }
