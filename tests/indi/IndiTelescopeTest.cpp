@@ -177,5 +177,29 @@ TEST_F(IndiTelescopeTest, MembersBeforeConnectOrAfterTheServerIsLostAreRefused) 
     EXPECT_DOUBLE_EQ(tele.dRA(), 4);
 }
 
+// The server removes a device when its driver ends (and may start the driver
+// again): a slew in progress will not finish, and Connect starts afresh.
+TEST_F(IndiTelescopeTest, TheMountRemovedByTheServerIsALostConnectionAndOtherDevicesAreNot) {
+    script(Mount::Silent);
+    indi::IndiTelescope tele = telescope();
+    tele.Connect();
+    tele.Asynchronous(1);
+    tele.SlewToAzAlt(120, 45, "");
+    link->updates().post(indi::PropertyRemoved{"Focuser", ""});
+    EXPECT_EQ(tele.IsSlewComplete(), 0) << "a device the settings do not name changes nothing";
+    link->updates().post(indi::PropertyRemoved{"Mount", ""});
+    try {
+        tele.IsSlewComplete();
+        FAIL() << "the slew was taken as complete";
+    } catch (const AutomationError& e) {
+        EXPECT_EQ(e.number(), indi::indierr::NotConnected) << e.description();
+    }
+    mountRa = 4;
+    tele.Connect();
+    EXPECT_EQ(link->connects, 2);
+    tele.GetRaDec();
+    EXPECT_DOUBLE_EQ(tele.dRA(), 4);
+}
+
 }  // namespace
 }  // namespace vantrel::test
