@@ -103,6 +103,9 @@ bool LibIndiLink::connectServer(const std::string& host, int port, std::string& 
 
 void LibIndiLink::disconnectServer() {
     if (client_->isServerConnected()) client_->disconnectServer();
+    // A new client for the next connection: the library's client connected
+    // again after a driver had ended now and then received no device at all.
+    client_ = std::make_unique<Client>(updates());
 }
 
 void LibIndiLink::sendNumbers(const std::string& device, const std::string& property,

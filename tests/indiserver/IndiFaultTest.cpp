@@ -4,9 +4,9 @@
 // program's own time limits, leaves its files whole, and the next GO, once
 // the observatory is back, connects and maps.
 #include "config/Output.h"
-#include "indi/IndiErrors.h"
-#include "indi/FitsBlob.h"
 #include "indi/CameraImage.h"
+#include "indi/FitsBlob.h"
+#include "indi/IndiErrors.h"
 #include "indiserver/IndiRunFixture.h"
 #include "run/RunJournal.h"
 #include "support/RunFilesWhole.h"
@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <optional>
+#include <set>
 
 #ifndef FAKE_CAMERA_DRIVER
 #error "FAKE_CAMERA_DRIVER: the path of the test camera driver"
@@ -77,7 +80,12 @@ protected:
         EXPECT_THAT(images(), ::testing::IsEmpty());
         expectRunFilesWhole(dataFolder(), ctx.main.txtStatus.text());
         const JournalReading journal = expectJournalWhole(journalPath, 2);
-        for (const JournalEntry& entry : journal.entries) EXPECT_EQ(entry.outcome, PointState::Failed);
+        std::set<int> rows;
+        for (const JournalEntry& entry : journal.entries) {
+            EXPECT_EQ(entry.outcome, PointState::Failed) << "row " << entry.row;
+            rows.insert(entry.row);
+        }
+        EXPECT_EQ(rows, (std::set<int>{0, 1})) << "a row's outcome is missing from the journal";
     }
 
     static constexpr double kEndWithinSeconds = kExposureSeconds + indi::kImageWaitSeconds + 15;
@@ -159,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
 // picks the image the next exposure sends.
 struct ImageCase {
     const char* kind;
-    bool saved;
+    std::size_t savedBytes;  // 0: refused
 };
 
 void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.kind; }
@@ -169,18 +177,21 @@ protected:
     CameraImageFaultTest() : FaultedRun({{"indi_simulator_telescope", FAKE_CAMERA_DRIVER}, "Fake Camera", ""}) {}
 };
 
-TEST_P(CameraImageFaultTest, ABadImageIsRefusedAndNothingIsWritten) {
+TEST_P(CameraImageFaultTest, AnImageIsSavedWholeOrRefusedWithNothingWritten) {
     ASSERT_TRUE(server.setProperty(std::string("Fake Camera.TEST_IMAGE.") + GetParam().kind + "=On").ok());
     ASSERT_TRUE(server.waitForProperty(std::string("Fake Camera.TEST_IMAGE.") + GetParam().kind, "On"));
     points({{100, 55}});
     bindJournal(ctx, data / "night.dat", 1);
     journalPath = ctx.journal.path;
     ctx.settingsDialog.Text7.set("1");
-    go();
-    if (GetParam().saved) {
-        // The driver's good image is saved: the refusals below are the images'.
+    // The image is the fault: the run must end within the bound from the exposure's start.
+    go([&] {
+        if (session().camera.exposure) faultMade();
+    });
+    if (GetParam().savedBytes) {
         ASSERT_THAT(images(), ::testing::ElementsAre("MAP.00000001.FIT"));
         const std::string saved = readAll(imageFolder() + "MAP.00000001.FIT");
+        EXPECT_EQ(saved.size(), GetParam().savedBytes);
         EXPECT_EQ(fitsBlobProblem(saved.data(), saved.size(), kDefaultBlobLimitBytes), "");
         return;
     }
@@ -197,8 +208,10 @@ TEST_P(CameraImageFaultTest, ABadImageIsRefusedAndNothingIsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, CameraImageFaultTest,
-                         ::testing::Values(ImageCase{"GOOD", true}, ImageCase{"NOT_FITS", false},
-                                           ImageCase{"TRUNCATED", false}, ImageCase{"OVERSIZED", false}),
+                         // indiserver passes on no more of a driver's image than it announced:
+                         // of the oversized one, the whole image before the excess.
+                         ::testing::Values(ImageCase{"GOOD", 11520}, ImageCase{"NOT_FITS", 0},
+                                           ImageCase{"TRUNCATED", 0}, ImageCase{"OVERSIZED", 11520}),
                          [](const ::testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.kind); });
 
 }  // namespace
