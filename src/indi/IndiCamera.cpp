@@ -27,6 +27,15 @@ void checkBinning(const char* member, std::int16_t value) {
     if (value < 1 || value > 3) invalid(member, "binning must be 1 to 3.");
 }
 
+// An image of other than the size announced for it did not come as the
+// camera sent it; the server passes on whatever a driver gives it.
+void checkAnnouncedSize(const BlobArrival& blob) {
+    if (!blob.announcedBytes || *blob.announcedBytes == blob.bytes->size()) return;
+    throw AutomationError(kImageRefused, "The camera announced an image of " + std::to_string(*blob.announcedBytes) +
+                                             " bytes and sent " + std::to_string(blob.bytes->size()) +
+                                             "; nothing was written.");
+}
+
 }  // namespace
 
 const std::string& IndiCamera::device(const char* member) {
@@ -196,6 +205,7 @@ std::int16_t IndiCamera::IsExposureComplete() {
     if (started && s.tree().lastBlobSequence(camera) > r->lastBusy) {
         s.camera.exposure.reset();
         const BlobArrival& blob = *s.tree().lastBlob(camera);
+        checkAnnouncedSize(blob);
         auto record = std::make_shared<CameraImageRecord>();
         record->path = saveCameraImage(blob.bytes->data(), blob.bytes->size(), s.imageFolder(),
                                        s.camera.settings.autoSavePrefix, e.mountJ2000, kDefaultBlobLimitBytes);

@@ -19,9 +19,23 @@ IndiSession::~IndiSession() {
 
 std::string IndiSession::where() const { return settings_.host + ":" + std::to_string(settings_.port); }
 
+bool IndiSession::usesDevice(const std::string& device) const {
+    return !device.empty() && (device == settings_.telescope || device == settings_.camera ||
+                               device == settings_.dome || device == settings_.filterWheel);
+}
+
 void IndiSession::pump() {
-    for (Update& update : link_->updates().takeAll()) tree_.apply(std::move(update));
-    if (serverConnected_ && tree_.serverLost()) {
+    bool deviceGone = false;
+    for (Update& update : link_->updates().takeAll()) {
+        if (const auto* removed = std::get_if<PropertyRemoved>(&update); removed && removed->name.empty())
+            deviceGone = deviceGone || usesDevice(removed->device);
+        tree_.apply(std::move(update));
+    }
+    // A device's driver that ended (the server removes the device and may
+    // start the driver again) is a lost connection too: nothing it was doing
+    // will finish, and the client library does not take the new driver's
+    // definitions as it took the first ones, so Connect starts afresh.
+    if (serverConnected_ && (tree_.serverLost() || deviceGone)) {
         serverConnected_ = false;
         theSky.connected = mount.connected = camera.connected = dome.connected = false;
         mount.move.reset();

@@ -86,7 +86,8 @@ public:
     const IndiEnvironment& environment() const { return env_; }
     const DeviceTree& tree() const { return tree_; }
 
-    // Applies what the server has sent. A lost connection disconnects every object.
+    // Applies what the server has sent. A lost connection, or a device in use
+    // removed by the server, disconnects every object.
     void pump();
     double seconds() const;
     UtcTime utc() const;
@@ -118,6 +119,7 @@ public:
 private:
     void connectServer();
     std::string where() const;
+    bool usesDevice(const std::string& device) const;
 
     IndiSettings settings_;
     SolverSettings solver_;

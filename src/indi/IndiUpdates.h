@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -28,10 +29,12 @@ struct PropertySnapshot {
     bool isBlob = false;
 };
 
-// The bytes of one BLOB element, copied out of the library's buffer.
+// The bytes of one BLOB element, copied out of the library's buffer, and the
+// size the server announced for them (its `size`), when it did.
 struct BlobArrival {
     std::string device, property, element, format;
     std::shared_ptr<const std::vector<unsigned char>> bytes;
+    std::optional<std::size_t> announcedBytes = std::nullopt;
 };
 
 struct PropertyRemoved {

@@ -7,6 +7,7 @@
 #include <libindi/indipropertyswitch.h>
 #include <libindi/indipropertytext.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace vantrel::indi {
@@ -78,7 +79,8 @@ private:
             const auto* first = static_cast<const unsigned char*>(w.getBlob());
             auto bytes = std::make_shared<const std::vector<unsigned char>>(first, first + w.getBlobLen());
             queue_.post(BlobArrival{text(property.getDeviceName()), text(property.getName()), text(w.getName()),
-                                    text(w.getFormat()), std::move(bytes)});
+                                    text(w.getFormat()), std::move(bytes),
+                                    static_cast<std::size_t>(std::max(w.getSize(), 0))});
         }
     }
 
@@ -101,6 +103,9 @@ bool LibIndiLink::connectServer(const std::string& host, int port, std::string& 
 
 void LibIndiLink::disconnectServer() {
     if (client_->isServerConnected()) client_->disconnectServer();
+    // A new client for the next connection: the library's client connected
+    // again after a driver had ended now and then received no device at all.
+    client_ = std::make_unique<Client>(updates());
 }
 
 void LibIndiLink::sendNumbers(const std::string& device, const std::string& property,

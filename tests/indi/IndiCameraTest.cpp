@@ -116,6 +116,20 @@ TEST_F(IndiCameraTest, AFailedExposureIsAnErrorAndWritesNothing) {
     const Case cases[] = {
         {"bytes that are not FITS", [](FakeIndiLink& l) { l.blob("Cam", std::vector<unsigned char>(5760, '#')); },
          kImageRefused, 0},
+        {"a whole image with more after it than announced",
+         [this](FakeIndiLink& l) {
+             std::vector<unsigned char> bytes = fitsBytes(scratch);
+             const std::size_t announced = bytes.size();
+             bytes.resize(bytes.size() + 2880 * 100, 0);
+             l.blob("Cam", bytes, announced);
+         },
+         kImageRefused, 0},
+        {"a whole image announced larger",
+         [this](FakeIndiLink& l) {
+             std::vector<unsigned char> bytes = fitsBytes(scratch);
+             l.blob("Cam", bytes, bytes.size() + 2880);
+         },
+         kImageRefused, 0},
         {"the camera says Alert",
          [](FakeIndiLink& l) { l.numbers("Cam", "CCD_EXPOSURE", PropertyState::Alert, {{"CCD_EXPOSURE_VALUE", 0}}); },
          indi::indierr::DeviceAlert, 0},

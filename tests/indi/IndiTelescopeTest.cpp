@@ -44,6 +44,16 @@ protected:
         };
     }
 
+    // A connected telescope that has been sent an asynchronous slew.
+    indi::IndiTelescope slewing(Mount behaviour, double az, double alt) {
+        script(behaviour);
+        indi::IndiTelescope tele = telescope();
+        tele.Connect();
+        tele.Asynchronous(1);
+        tele.SlewToAzAlt(az, alt, "");
+        return tele;
+    }
+
     // Polls as the program does; the seconds the slew took.
     double slewFor(indi::IndiTelescope& tele) {
         const double start = elapsed();
@@ -63,11 +73,7 @@ class IndiSlewOutcomeTest : public IndiTelescopeTest, public ::testing::WithPara
 
 TEST_P(IndiSlewOutcomeTest, EachWayAMountAnswersASlewGivesItsLastSlewError) {
     const SlewCase& c = GetParam();
-    script(c.behaviour);
-    indi::IndiTelescope tele = telescope();
-    tele.Connect();
-    tele.Asynchronous(1);
-    tele.SlewToAzAlt(120, 45, "");
+    indi::IndiTelescope tele = slewing(c.behaviour, 120, 45);
     const double took = slewFor(tele);
     EXPECT_GE(took, c.atLeast);
     EXPECT_LE(took, c.atMost);
@@ -170,6 +176,26 @@ TEST_F(IndiTelescopeTest, MembersBeforeConnectOrAfterTheServerIsLostAreRefused) 
     link->lose();
     EXPECT_THROW(tele.GetRaDec(), AutomationError);
     // Connect makes a new connection and waits for the properties again.
+    mountRa = 4;
+    tele.Connect();
+    EXPECT_EQ(link->connects, 2);
+    tele.GetRaDec();
+    EXPECT_DOUBLE_EQ(tele.dRA(), 4);
+}
+
+// The server removes a device when its driver ends (and may start the driver
+// again): a slew in progress will not finish, and Connect starts afresh.
+TEST_F(IndiTelescopeTest, TheMountRemovedByTheServerIsALostConnectionAndOtherDevicesAreNot) {
+    indi::IndiTelescope tele = slewing(Mount::Silent, 120, 45);
+    link->updates().post(indi::PropertyRemoved{"Focuser", ""});
+    EXPECT_EQ(tele.IsSlewComplete(), 0) << "a device the settings do not name changes nothing";
+    link->updates().post(indi::PropertyRemoved{"Mount", ""});
+    try {
+        tele.IsSlewComplete();
+        FAIL() << "the slew was taken as complete";
+    } catch (const AutomationError& e) {
+        EXPECT_EQ(e.number(), indi::indierr::NotConnected) << e.description();
+    }
     mountRa = 4;
     tele.Connect();
     EXPECT_EQ(link->connects, 2);

@@ -2,79 +2,21 @@
 // backend: the telescope, CCD and dome simulators under a real indiserver in
 // the test's private network, the CCD simulator drawing catalogue stars
 // through our gsc, and astrometry.net solving every frame.
-#include "astrometry/SolveFieldPresence.h"
-#include "indi/IndiBackend.h"
-#include "indi/MountSky.h"
-#include "indiserver/IndiServerHarness.h"
-#include "platform/NumberText.h"
+#include "indiserver/IndiRunFixture.h"
 #include "solve/WcsSolution.h"
-#include "support/RunFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <erfa.h>
 #include <erfam.h>
-#include <filesystem>
 #include <sstream>
-#include <thread>
 
 namespace vantrel::test {
 namespace {
 
-constexpr const char* kApp = "Corvane Vantrel II";
-constexpr double kSkyLstDeg = 350;
-
-class IndiRunTest : public RunFixture {
+class IndiRunTest : public IndiRunFixture {
 protected:
-    void SetUp() override {
-        if (!indiSkipReason().empty()) GTEST_SKIP() << indiSkipReason();
-        if (const std::string missing = missingSolver(); !missing.empty()) GTEST_SKIP() << missing;
-        ASSERT_EQ(server.start(), "");
-        for (const char* device : {"Telescope Simulator", "CCD Simulator", "Dome Simulator"})
-            ASSERT_TRUE(server.setProperty(std::string(device) + ".CONNECTION.CONNECT=On").ok());
-        // The observatory's own set-up, done once by its owner: the site, and a
-        // 200 mm lens, so the 5.2 um pixels see 5.36" each.
-        // The same sky at every run, whatever the time: the site's longitude
-        // puts the local sidereal time at kSkyLstDeg as the run starts.
-        const double lst0 = localApparentSiderealDeg(Site{50, 0, 0}, std::chrono::system_clock::now());
-        char site[96];
-        std::snprintf(site, sizeof site, "Telescope Simulator.GEOGRAPHIC_COORD.LAT;LONG;ELEV=50;%.6f;100",
-                      std::fmod(kSkyLstDeg - lst0 + 720.0, 360.0));
-        for (const char* setting : {static_cast<const char*>(site),
-                                    "Telescope Simulator.TELESCOPE_INFO.TELESCOPE_APERTURE;TELESCOPE_FOCAL_LENGTH;"
-                                    "GUIDER_APERTURE;GUIDER_FOCAL_LENGTH=50;200;50;200",
-                                    "CCD Simulator.SCOPE_INFO.FOCAL_LENGTH;APERTURE=200;50"})
-            ASSERT_TRUE(server.setProperty(setting).ok()) << setting;
-        ASSERT_TRUE(server.waitForProperty("Telescope Simulator.GEOGRAPHIC_COORD.LAT", "50"));
-
-        store.setMany(kApp, "Observatory",
-                      {{"backend", "indi"}, {"indiHost", "127.0.0.1"}, {"indiPort", std::to_string(kIndiPort)},
-                       {"indiTelescope", "Telescope Simulator"}, {"indiCamera", "CCD Simulator"},
-                       {"indiDome", "Dome Simulator"}, {"solver", "astrometry"}, {"solveTimeout", "60"}});
-        ctx.settingsDialog.txtImageScale.set("5.36");
-        ctx.main.Text5.set("2");
-        ctx.settings.chkWaitForDome = 1;
-        // Real devices keep real time: the clock is the wall clock, and waits sleep.
-        stepSeconds = 0;
-        clock.time = std::chrono::system_clock::now();
-        atWait = [this] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            clock.time = std::chrono::system_clock::now();
-            if (atEachWait) atEachWait();
-        };
-        atEvents = [this] { clock.time = std::chrono::system_clock::now(); };
-    }
-
-    std::string imageFolder() const { return data.path() + "/Vantrel/INDI/Images/"; }
-    std::vector<std::string> images() const {
-        std::vector<std::string> names;
-        std::error_code none;
-        for (const auto& e : std::filesystem::directory_iterator(imageFolder(), none))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
     std::vector<std::vector<std::string>> modelRows() const {
         std::vector<std::vector<std::string>> rows;
         std::istringstream in(readAll(data.path() + "/Vantrel/INDI/model.csv"));
@@ -89,27 +31,6 @@ protected:
         }
         return rows;
     }
-    double mountNumber(const std::string& element) const {
-        return toNumber(server.getProperty("Telescope Simulator.EQUATORIAL_EOD_COORD." + element).value_or(""))
-            .value_or(-999);
-    }
-
-    indi::IndiSession& session() {
-        return dynamic_cast<indi::IndiBackend&>(*ctx.observatory.currentBackend()).session();
-    }
-    // Asks the server until the property is no longer Busy; its last state.
-    std::string stateOnceSettled(const std::string& property) const {
-        std::string state;
-        for (int i = 0; i < 20; ++i) {
-            state = server.getProperty(property + "._STATE").value_or("");
-            if (state != "Busy") break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return state;
-    }
-
-    IndiServer server{{"indi_simulator_telescope", "indi_simulator_ccd", "indi_simulator_dome"}};
-    std::function<void()> atEachWait;
 };
 
 double arcminApart(double raHoursA, double decA, double raHoursB, double decB) {

@@ -342,6 +342,7 @@ std::string IndiServer::start(std::chrono::milliseconds timeout) {
     if (pid < 0) return why;
     pid_ = pid;
     group_ = pid;
+    exitStatus_.reset();
 
     const auto deadline = Clock::now() + timeout;
     for (;;) {
@@ -405,6 +406,20 @@ void IndiServer::stop() {
         }
     }
     group_ = 0;
+}
+
+void IndiServer::crash() {
+    if (group_ == 0 || !running()) return;
+    kill(pid_, SIGKILL);
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
+    exitStatus_ = status;
+}
+
+pid_t IndiServer::driverPid(const std::string& driver) const {
+    for (const ProcessEntry& process : listProcesses())
+        if (process.parent == pid_ && process.state != 'Z' && process.command == driver) return process.pid;
+    return 0;
 }
 
 bool IndiServer::waitForLog(const std::string& text, std::chrono::milliseconds timeout) const {

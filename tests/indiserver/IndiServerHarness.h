@@ -65,10 +65,17 @@ public:
     // Starts the server and waits until its port accepts. "" on success, else
     // the reason with the server's log. The server is killed if the thread
     // that started it ends, so that a test program that dies leaves none.
+    // After stop() it starts again in the same HOME, with a new log.
     std::string start(std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // Ends the server and its drivers and reaps them all. The folder and the
     // log stay until destruction.
     void stop();
+    // Kills the server process alone (SIGKILL), as a crash would, and reaps
+    // it; its drivers see their input end. stop() reaps what remains.
+    void crash();
+    // The running driver started from `driver` (as given to the constructor);
+    // 0 when there is none.
+    pid_t driverPid(const std::string& driver) const;
 
     // False once the server process has ended (it does so by itself when all
     // of its drivers have failed).

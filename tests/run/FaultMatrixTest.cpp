@@ -5,11 +5,10 @@
 #include "config/Output.h"
 #include "settings/FilterList.h"
 #include "sim/FaultScript.h"
+#include "support/RunFilesWhole.h"
 #include "support/RunFixture.h"
 
 #include <gmock/gmock.h>
-
-#include <sstream>
 
 namespace vantrel::test {
 namespace {
@@ -65,31 +64,7 @@ protected:
         return outcome;
     }
 
-    // Lines of a file: every one ends with CR LF.
-    void expectWholeLines(const std::string& name) {
-        const std::string text = file(name);
-        if (text.empty()) return;
-        EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << name << " ends in a partial line";
-        std::size_t bare = 0;
-        for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
-            if (at == 0 || text[at - 1] != '\r') ++bare;
-        EXPECT_EQ(bare, 0u) << name << " has a line break without CR";
-    }
-    void expectFilesWhole() {
-        // The log ends with what the status pane showed since the run began, in the same order.
-        const std::string log = file("vantrel2.log"), pane = ctx.main.txtStatus.text();
-        EXPECT_TRUE(log.size() >= pane.size() && log.compare(log.size() - pane.size(), pane.size(), pane) == 0)
-            << "log:\n" << log << "\npane:\n" << pane;
-        expectWholeLines("vantrel2.log");
-        expectWholeLines("vantrel2.csv");
-        for (std::istringstream csv(file("vantrel2.csv")); !csv.eof();) {
-            std::string line;
-            std::getline(csv, line);
-            if (line.empty()) continue;
-            EXPECT_EQ(std::count(line.begin(), line.end(), ','), 8) << line;
-        }
-        expectWholeLines("vantrel_unmapped.dat");
-    }
+    void expectFilesWhole() { expectRunFilesWhole(dataFolder(), ctx.main.txtStatus.text()); }
 
     static constexpr long kHangWaits = 200000;
     bool hung = false;

@@ -5,6 +5,7 @@
 #include "indi/IndiLink.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,9 +84,12 @@ public:
         p.texts = std::move(values);
         updates().post(std::move(p));
     }
-    void blob(const std::string& device, std::vector<unsigned char> bytes) {
+    // `announced`: the size the server says the image has; none, not told.
+    void blob(const std::string& device, std::vector<unsigned char> bytes,
+              std::optional<std::size_t> announced = std::nullopt) {
         updates().post(indi::BlobArrival{device, "CCD1", "CCD1", ".fits",
-                                         std::make_shared<const std::vector<unsigned char>>(std::move(bytes))});
+                                         std::make_shared<const std::vector<unsigned char>>(std::move(bytes)),
+                                         announced});
     }
     void lose() { updates().post(indi::ServerDisconnected{-1}); }
 
