@@ -23,6 +23,18 @@ double separationArcsec(SkyPosition a, SkyPosition b) {
            ERFA_DR2D * 3600.0;
 }
 
+// How close astrometry.net puts the centre: most fields within half an arc
+// second, but one solved with a coarse index from a dozen or so stars can be
+// 5" out, still inside a pixel (8"). The median catches a steady offset,
+// such as half a pixel lost between our pixel convention and the solver's.
+constexpr double kCentreToleranceArcsec = 8;
+constexpr double kMedianCentreToleranceArcsec = 1;
+
+double median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
 double angleApart(double a, double b) {
     const double d = std::fmod(std::fabs(a - b), 360.0);
     return std::min(d, 360.0 - d);
@@ -63,19 +75,21 @@ TEST_F(AstrometryRunTest, EightPointsAllMappedEachSolvedWhereTheOpticsReallyPoin
 
     ASSERT_EQ(images.size(), 8u);
     bool flipped = false, unflipped = false;
+    std::vector<double> centreErrors;
     for (const auto& image : images) {
         SCOPED_TRACE(image->path);
         ASSERT_TRUE(image->wcs.has_value()) << "solved by astrometry.net";
         ASSERT_TRUE(image->request.catalogue.has_value()) << "catalogue stars in the frame";
         const sim::CatalogueField& truth = *image->request.catalogue;
         // The solution (J2000) against the true pointing in J2000.
-        EXPECT_LT(separationArcsec({image->wcs->crval1, image->wcs->crval2}, truth.centre), 2);
+        centreErrors.push_back(separationArcsec({image->wcs->crval1, image->wcs->crval2}, truth.centre));
+        EXPECT_LT(centreErrors.back(), kCentreToleranceArcsec);
         EXPECT_LT(angleApart(image->wcs->northAngle(), truth.positionAngleDeg), 0.05);
         EXPECT_FALSE(image->wcs->mirrored());
         // The centre of date that AutoMap records, against the true pointing of date.
         EXPECT_LT(separationArcsec({image->solvedRaHours * 15, image->solvedDecDeg},
                                    {image->request.truth.raHours * 15, image->request.truth.decDeg}),
-                  2);
+                  kCentreToleranceArcsec);
         // The mount's own idea was well off: the solution did not come from the hint.
         ASSERT_TRUE(image->request.mountPointing.has_value());
         EXPECT_GT(separationArcsec(*image->request.mountPointing, truth.centre), 30);
@@ -84,6 +98,7 @@ TEST_F(AstrometryRunTest, EightPointsAllMappedEachSolvedWhereTheOpticsReallyPoin
         unflipped |= angleApart(image->request.truth.positionAngleDeg, 20) < 1e-9;
     }
     EXPECT_TRUE(flipped && unflipped) << "points on both sides of the meridian";
+    EXPECT_LT(median(centreErrors), kMedianCentreToleranceArcsec);
 }
 
 }  // namespace
