@@ -9,6 +9,9 @@ failed_jobs=0
 
 # count PASSED|SKIPPED NAME: from googletest's summary in the job's log
 count() { grep -oE "^\[  $1 +\] [0-9]+" "$log_dir/$2.log" | grep -oE '[0-9]+$' || echo 0; }
+# summary NAME: what a passed job's line says of it; a script whose jobs are
+# not googletest programs defines its own after sourcing this file.
+summary() { echo "$(count PASSED "$1") passed, $(count SKIPPED "$1") skipped"; }
 
 # start_job NAME COMMAND...: starts COMMAND once fewer than $max_jobs run.
 start_job() {
@@ -18,7 +21,7 @@ start_job() {
     while [ "$(jobs -rp | wc -l)" -ge "$max_jobs" ]; do wait -n || failed_jobs=$((failed_jobs + 1)); done
     (
         if "$@" >"$log_dir/$name.log" 2>&1; then
-            echo "  passed  $name ($(count PASSED "$name") passed, $(count SKIPPED "$name") skipped)"
+            echo "  passed  $name ($(summary "$name"))"
         else
             echo "  FAILED  $name; its output:"
             tail -n 200 "$log_dir/$name.log"
