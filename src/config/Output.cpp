@@ -3,12 +3,12 @@
 #include "config/FieldValues.h"
 #include "platform/AutomationError.h"
 #include "platform/FileSystem.h"
+#include "platform/LineBreak.h"
 #include "state/Context.h"
 
 namespace vantrel {
 
 namespace {
-constexpr std::string_view kCrLf = "\r\n";
 }
 
 void appendStatus(Context& ctx, std::string_view text) {

@@ -1,5 +1,6 @@
 #include "limits/HorizonFormats.h"
 
+#include "platform/LineBreak.h"
 #include "platform/NumberText.h"
 
 #include <algorithm>
@@ -10,8 +11,6 @@
 namespace vantrel {
 
 namespace {
-
-constexpr const char* kCrLf = "\r\n";
 
 struct NamedFormat {
     HorizonFormat format;

@@ -6,13 +6,13 @@
 #include "limits/LimitsEditor.h"
 #include "platform/AutomationError.h"
 #include "platform/FileSystem.h"
+#include "platform/LineBreak.h"
 #include "state/Context.h"
 
 namespace vantrel {
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
 constexpr const char* kHorizonFilter =
     "Horizon files (*.hpts *.hrz *.txt *.csv)|*.hpts;*.hrz;*.txt;*.csv|All files (*.*)|*.*";
 

@@ -3,6 +3,7 @@
 #include "config/Output.h"
 #include "devices/ObjectFactory.h"
 #include "platform/AutomationError.h"
+#include "platform/LineBreak.h"
 #include "state/Context.h"
 
 #include <functional>
@@ -10,8 +11,6 @@
 namespace vantrel {
 
 namespace {
-
-constexpr const char* kCrLf = "\r\n";
 
 std::string failureBox(const std::string& lead, const std::string& step, const AutomationError& error) {
     return lead + step + kCrLf + kCrLf + "ERROR #" + std::to_string(error.number()) + ": " + error.description() +

@@ -4,6 +4,7 @@
 #include "config/StoreKeys.h"
 #include "devices/ObjectFactory.h"
 #include "platform/AutomationError.h"
+#include "platform/LineBreak.h"
 #include "platform/NumberText.h"
 #include "state/Context.h"
 
@@ -12,8 +13,6 @@
 namespace vantrel {
 
 namespace {
-
-constexpr const char* kCrLf = "\r\n";
 
 std::int32_t roundedWhole(double value) { return static_cast<std::int32_t>(roundHalfEven(value)); }
 

@@ -4,6 +4,7 @@
 #include "devices/ObjectFactory.h"
 #include "observatory/Exposure.h"
 #include "platform/AutomationError.h"
+#include "platform/LineBreak.h"
 #include "platform/NumberText.h"
 #include "points/PointLine.h"
 #include "run/ResultFiles.h"
@@ -18,7 +19,6 @@ namespace vantrel {
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
 constexpr std::int32_t kNoSolution = static_cast<std::int32_t>(0x800443EDu);
 
 std::string details(const Context& ctx, const AutomationError& error) {

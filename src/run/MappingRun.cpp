@@ -10,6 +10,7 @@
 #include "observatory/Exposure.h"
 #include "observatory/Slewing.h"
 #include "platform/AutomationError.h"
+#include "platform/LineBreak.h"
 #include "platform/LocalTime.h"
 #include "platform/NumberText.h"
 #include "points/PointLine.h"
@@ -30,7 +31,6 @@ namespace vantrel {
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
 constexpr int kLongestSettleSeconds = 86400;
 
 std::string rounded2(const std::string& text) { return formatNumber(roundHalfEven(numberOrTypeMismatch(text), 2)); }

@@ -3,6 +3,7 @@
 #include "config/Output.h"
 #include "platform/AutomationError.h"
 #include "platform/FileSystem.h"
+#include "platform/LineBreak.h"
 #include "platform/NumberText.h"
 #include "state/Context.h"
 
@@ -10,7 +11,6 @@ namespace vantrel {
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
 const std::string kDashes(84, '-');
 
 std::string unmappedPath(const Context& ctx) {

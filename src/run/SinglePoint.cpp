@@ -6,6 +6,7 @@
 #include "observatory/Connections.h"
 #include "observatory/Slewing.h"
 #include "platform/AutomationError.h"
+#include "platform/LineBreak.h"
 #include "platform/NumberText.h"
 #include "points/PointLine.h"
 #include "run/MapPoint.h"
@@ -15,8 +16,6 @@
 namespace vantrel {
 
 namespace {
-
-constexpr const char* kCrLf = "\r\n";
 
 constexpr const char* kCannotContinue = "Error, cannot continue.";
 
