@@ -3,6 +3,7 @@
 #include "config/DataFolder.h"
 #include "config/Output.h"
 #include "platform/AutomationError.h"
+#include "platform/CommaFields.h"
 #include "platform/FileSystem.h"
 #include "platform/LocalTime.h"
 #include "points/PointLine.h"
@@ -145,9 +146,7 @@ bool csvHoldsMapping(const Context& ctx, const JournalEntry& entry) {
     std::istringstream lines(*csv);
     for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::vector<std::string> fields;
-        std::istringstream in(line);
-        for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+        const std::vector<std::string_view> fields = splitCommas(line);
         if (fields.size() == 9 && fields[0] == std::to_string(entry.position) && fields[3] == entry.image &&
             fields[8] == "True")
             return true;
