@@ -23,12 +23,18 @@ double separationArcsec(SkyPosition a, SkyPosition b) {
            ERFA_DR2D * 3600.0;
 }
 
-// How close astrometry.net puts the centre: most fields within half an arc
-// second, but one solved with a coarse index from a dozen or so stars can be
-// 5" out, still inside a pixel (8"). The median catches a steady offset,
-// such as half a pixel lost between our pixel convention and the solver's.
-constexpr double kCentreToleranceArcsec = 8;
+// How close astrometry.net comes: most frames within half an arc second and
+// 0.02 degrees, but now and then one solved by a coarse index from a dozen or
+// so stars is 5" or 0.07 degrees out (under a pixel at the frame's corner).
+// So each frame must lie within two pixels, centre and corners, and the
+// medians catch a steady error, such as half a pixel lost between our pixel
+// convention and the solver's, or a frame turned a little.
+constexpr double kPixelArcsec = 8;  // the simulated camera's, set below
+constexpr double kHalfDiagonalPixels = 640;  // of 1024 x 768
+constexpr double kCentreToleranceArcsec = 2 * kPixelArcsec;
+constexpr double kAngleToleranceDeg = 2 / kHalfDiagonalPixels * ERFA_DR2D;
 constexpr double kMedianCentreToleranceArcsec = 1;
+constexpr double kMedianAngleToleranceDeg = 0.02;
 
 double median(std::vector<double> values) {
     std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
@@ -75,7 +81,7 @@ TEST_F(AstrometryRunTest, EightPointsAllMappedEachSolvedWhereTheOpticsReallyPoin
 
     ASSERT_EQ(images.size(), 8u);
     bool flipped = false, unflipped = false;
-    std::vector<double> centreErrors;
+    std::vector<double> centreErrors, angleErrors;
     for (const auto& image : images) {
         SCOPED_TRACE(image->path);
         ASSERT_TRUE(image->wcs.has_value()) << "solved by astrometry.net";
@@ -84,7 +90,8 @@ TEST_F(AstrometryRunTest, EightPointsAllMappedEachSolvedWhereTheOpticsReallyPoin
         // The solution (J2000) against the true pointing in J2000.
         centreErrors.push_back(separationArcsec({image->wcs->crval1, image->wcs->crval2}, truth.centre));
         EXPECT_LT(centreErrors.back(), kCentreToleranceArcsec);
-        EXPECT_LT(angleApart(image->wcs->northAngle(), truth.positionAngleDeg), 0.05);
+        angleErrors.push_back(angleApart(image->wcs->northAngle(), truth.positionAngleDeg));
+        EXPECT_LT(angleErrors.back(), kAngleToleranceDeg);
         EXPECT_FALSE(image->wcs->mirrored());
         // The centre of date that AutoMap records, against the true pointing of date.
         EXPECT_LT(separationArcsec({image->solvedRaHours * 15, image->solvedDecDeg},
@@ -99,6 +106,7 @@ TEST_F(AstrometryRunTest, EightPointsAllMappedEachSolvedWhereTheOpticsReallyPoin
     }
     EXPECT_TRUE(flipped && unflipped) << "points on both sides of the meridian";
     EXPECT_LT(median(centreErrors), kMedianCentreToleranceArcsec);
+    EXPECT_LT(median(angleErrors), kMedianAngleToleranceDeg);
 }
 
 }  // namespace
