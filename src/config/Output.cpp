@@ -8,9 +8,6 @@
 
 namespace vantrel {
 
-namespace {
-}
-
 void appendStatus(Context& ctx, std::string_view text) {
     if (ctx.state.outputSuppressed) return;
     ctx.main.txtStatus.append(text);
