@@ -3,6 +3,8 @@
 #include "config/SettingText.h"
 #include "platform/SettingsStore.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 
 namespace vantrel {
@@ -11,6 +13,11 @@ namespace {
 
 std::string read(const SettingsStore& store, const char* key) {
     return trimmedSetting(store.get("Corvane Vantrel II", "Observatory", key, ""));
+}
+
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
 }
 
 }  // namespace
@@ -40,6 +47,13 @@ IndiSettings loadIndiSettings(const SettingsStore& store, std::vector<std::strin
     settings.camera = read(store, "indiCamera");
     settings.dome = read(store, "indiDome");
     settings.filterWheel = read(store, "indiFilterWheel");
+    const std::string autoMap = store.get("Corvane Vantrel II", "INDI", "autoMap", "");
+    const std::string mode = lowered(trimmedSetting(autoMap));
+    if (mode == "sync") {
+        settings.autoMap = AutoMapMode::Sync;
+    } else if (!mode.empty() && mode != "record") {
+        problems.push_back(refusedSetting("INDI", "autoMap", autoMap, "record"));
+    }
     return settings;
 }
 

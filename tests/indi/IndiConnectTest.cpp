@@ -114,28 +114,83 @@ TEST_F(IndiConnectTest, TheSkyConnectsEveryNamedDeviceAndDisconnectLeavesThemCon
     EXPECT_EQ(link->connects, 1);
 }
 
-class IndiAutoMapTest : public IndiFixture {
+// A mount that takes a sync at once, as the simulator does, answering with
+// `answer` (Idle: no answer at all); connected, with a solved image.
+void arrangeSolvedImage(IndiFixture& t, const PropertyState& answer) {
+    t.answers["EQUATORIAL_EOD_COORD"] = [&t, &answer](const SentCommand& c) {
+        if (answer == PropertyState::Idle) return;
+        t.link->numbers("Mount", "EQUATORIAL_EOD_COORD", answer, {{"RA", c.number("RA")}, {"DEC", c.number("DEC")}});
+    };
+    t.theSky().Connect();
+    t.telescope().Connect();
+    auto record = std::make_shared<indi::CameraImageRecord>();
+    record->path = "/images/MAP.00000007.FIT";
+    WcsSolution wcs;
+    wcs.crval1 = 46.25;
+    wcs.crval2 = 39.5;
+    record->wcs = wcs;
+    t.session().camera.lastImage = record;
+}
+
+// The fields of the model file's last line, an empty last one included.
+std::vector<std::string> lastModelLine(const TempDir& data) {
+    std::istringstream file(readAll(data / "INDI/model.csv"));
+    std::string line;
+    for (std::string next; std::getline(file, next);) line = next;
+    std::istringstream columns(line.substr(0, line.find('\r')) + ",");
+    std::vector<std::string> fields;
+    for (std::string field; std::getline(columns, field, ',');) fields.push_back(field);
+    return fields;
+}
+
+// The sync path: the mount is synced to each solved centre. The setting is
+// made before the members below make the session.
+struct SyncingObservatory : IndiFixture {
+    SyncingObservatory() { settings.autoMap = AutoMapMode::Sync; }
+};
+
+class IndiAutoMapTest : public SyncingObservatory {
 protected:
-    void SetUp() override {
-        // A mount that takes a sync at once, as the simulator does.
-        answers["EQUATORIAL_EOD_COORD"] = [this](const SentCommand& c) {
-            if (syncAnswer == PropertyState::Idle) return;
-            link->numbers("Mount", "EQUATORIAL_EOD_COORD", syncAnswer, {{"RA", c.number("RA")}, {"DEC", c.number("DEC")}});
-        };
-        sky.Connect();
-        tele.Connect();
-        auto record = std::make_shared<indi::CameraImageRecord>();
-        record->path = "/images/MAP.00000007.FIT";
-        WcsSolution wcs;
-        wcs.crval1 = 46.25;
-        wcs.crval2 = 39.5;
-        record->wcs = wcs;
-        session().camera.lastImage = record;
-    }
+    void SetUp() override { arrangeSolvedImage(*this, syncAnswer); }
     PropertyState syncAnswer = PropertyState::Ok;
     indi::IndiTheSky sky = theSky();
-    indi::IndiTelescope tele = telescope();
 };
+
+// Record (the default) leaves the mount alone; sync syncs it. The model file
+// says which.
+TEST_F(IndiConnectTest, AutoMapSyncsTheMountOnlyWhenAskedToAndTheModelFileSaysSo) {
+    struct Case {
+        const char* name;
+        AutoMapMode mode;
+        std::vector<std::string> onCoordSet;  // the switches sent, in order
+        std::size_t sent;                     // commands in all
+        const char* synced;
+    };
+    const Case cases[] = {
+        {"record", AutoMapMode::Record, {}, 0, ""},
+        {"sync", AutoMapMode::Sync, {"SYNC", "TRACK"}, 3, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshObservatory t;
+        t.settings.autoMap = c.mode;
+        const PropertyState answer = PropertyState::Ok;
+        arrangeSolvedImage(t, answer);
+        t.theSky().AutoMap();
+        std::vector<std::string> switches;
+        for (const SentCommand& command : t.link->sentTo("ON_COORD_SET")) switches.push_back(command.switchOn);
+        EXPECT_EQ(switches, c.onCoordSet);
+        EXPECT_EQ(t.link->sent.size(), c.sent);
+        const std::vector<std::string> fields = lastModelLine(t.data);
+        ASSERT_EQ(fields.size(), 13u);
+        EXPECT_EQ(fields[12], c.synced);
+        // The same offset is recorded either way: the solved centre of date.
+        const SkyPosition jnow = j2000ToApparent({46.25, 39.5}, t.clock.time);
+        EXPECT_NEAR(std::stod(fields[3]), jnow.raDeg / 15, 1e-9);
+        EXPECT_NEAR(std::stod(fields[4]), jnow.decDeg, 1e-9);
+        EXPECT_EQ(fields[1] + "," + fields[2], "3,40");
+    }
+}
 
 TEST_F(IndiAutoMapTest, SyncsTheMountToTheSolvedCentreInJNowAndRecordsThePoint) {
     sky.AutoMap();
@@ -149,7 +204,7 @@ TEST_F(IndiAutoMapTest, SyncsTheMountToTheSolvedCentreInJNowAndRecordsThePoint) 
     const std::string model = readAll(data / "INDI/model.csv");
     EXPECT_EQ(model.substr(0, model.find("\r\n")),
               "utc,mountRaHours,mountDecDeg,solvedRaHours,solvedDecDeg,image,"
-              "latitudeDeg,longitudeDeg,lstHours,pierSide,mountAzDeg,mountAltDeg");
+              "latitudeDeg,longitudeDeg,lstHours,pierSide,mountAzDeg,mountAltDeg,synced");
     EXPECT_NE(model.find("\r\n2026-12-15T03:00:00,3,40,"), std::string::npos) << model;
     EXPECT_NE(model.find(",/images/MAP.00000007.FIT,"), std::string::npos);
 }
@@ -176,13 +231,8 @@ TEST_F(IndiAutoMapTest, RecordsSiteSiderealTimeAzAltAndThePierSideTheMountTells)
         link->numbers("Mount", "EQUATORIAL_EOD_COORD", PropertyState::Ok, {{"RA", 3}, {"DEC", 40}});
         const UtcTime at = clock.time;
         sky.AutoMap();
-        std::istringstream file(readAll(data / "INDI/model.csv"));
-        std::string line;
-        for (std::string next; std::getline(file, next);) line = next;
-        std::istringstream columns(line.substr(0, line.find('\r')) + ",");
-        std::vector<std::string> fields;
-        for (std::string field; std::getline(columns, field, ',');) fields.push_back(field);
-        ASSERT_EQ(fields.size(), 12u) << line;
+        const std::vector<std::string> fields = lastModelLine(data);
+        ASSERT_EQ(fields.size(), 13u);
         const Site site{50, 10, 100};
         const AzAlt azAlt = jnowToAzAlt({45, 40}, site, at);
         EXPECT_EQ(fields[0], utcText(at));

@@ -1,4 +1,5 @@
-// Section "Observatory": where the INDI server is and which devices to use.
+// Section "Observatory": where the INDI server is and which devices to use;
+// section "INDI": what AutoMap does.
 #include "indi/IndiSettings.h"
 
 #include "platform/SettingsStore.h"
@@ -57,6 +58,36 @@ TEST_F(IndiSettingsTest, AnUnusablePortOrHostKeepsTheDefaultAndSaysSo) {
         EXPECT_EQ(problems[0], "Observatory setting \"indiHost\" = \"my host\" cannot be used; 127.0.0.1 is used instead.");
         EXPECT_EQ(problems[1], "Observatory setting \"indiPort\" = \"" + std::string(port) +
                                    "\" cannot be used; 7624 is used instead.");
+    }
+}
+
+// Section "INDI", key "autoMap": record unless "sync" is asked for, in any
+// letter case; anything else records and says so.
+TEST_F(IndiSettingsTest, AutoMapRecordsUnlessSyncIsAskedFor) {
+    struct Case {
+        const char* stored;  // nullptr: not in the store
+        AutoMapMode mode;
+        bool refused;
+    };
+    const Case cases[] = {
+        {nullptr, AutoMapMode::Record, false}, {"record", AutoMapMode::Record, false},
+        {"sync", AutoMapMode::Sync, false},    {" Sync ", AutoMapMode::Sync, false},
+        {"RECORD", AutoMapMode::Record, false}, {"", AutoMapMode::Record, false},
+        {"synced", AutoMapMode::Record, true}, {"on", AutoMapMode::Record, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(absent)");
+        TempDir folder;
+        SettingsStore fresh{folder.path()};
+        if (c.stored) fresh.set("Corvane Vantrel II", "INDI", "autoMap", c.stored);
+        problems.clear();
+        EXPECT_EQ(loadIndiSettings(fresh, problems).autoMap, c.mode);
+        if (c.refused) {
+            EXPECT_EQ(problems, std::vector<std::string>{"INDI setting \"autoMap\" = \"" + std::string(c.stored) +
+                                                         "\" cannot be used; record is used instead."});
+        } else {
+            EXPECT_EQ(problems, std::vector<std::string>{});
+        }
     }
 }
 

@@ -25,7 +25,7 @@ protected:
         while (std::getline(in, line)) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
             std::vector<std::string> fields;
-            std::istringstream cells(line);
+            std::istringstream cells(line + ",");  // so that an empty last field counts
             for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
             rows.push_back(fields);
         }
@@ -39,6 +39,7 @@ double arcminApart(double raHoursA, double decA, double raHoursB, double decB) {
 }
 
 TEST_F(IndiRunTest, FourPointsSlewedExposedSavedSolvedAndSynced) {
+    store.set(kApp, "INDI", "autoMap", "sync");
     points({{100, 55}, {160, 40}, {220, 60}, {300, 45}});
     // As on a real night, a frame the solver cannot solve (about 20 index
     // stars in these fields) is taken again in a second pass.
@@ -66,7 +67,8 @@ TEST_F(IndiRunTest, FourPointsSlewedExposedSavedSolvedAndSynced) {
     ASSERT_EQ(rows.size(), 4u);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].back());
-        ASSERT_EQ(rows[i].size(), 12u);
+        ASSERT_EQ(rows[i].size(), 13u);
+        EXPECT_EQ(rows[i][12], "1");
         if (i > 0) {
             EXPECT_GT(rows[i][5], rows[i - 1][5]);
         }
@@ -95,6 +97,53 @@ TEST_F(IndiRunTest, FourPointsSlewedExposedSavedSolvedAndSynced) {
     // Synced: the mount now reports the last solution.
     EXPECT_LT(arcminApart(mountNumber("RA"), mountNumber("DEC"), *toNumber(rows[3][3]), *toNumber(rows[3][4])), 1);
 }
+
+// What AutoMap does with a solved point: record (also when the store says
+// nothing) leaves the mount alone, sync syncs it. The CCD simulator's
+// off-axis offset puts every image 30' north of where the mount points, so
+// a sync shows: the mount then reports the solved centre.
+struct AutoMapCase {
+    const char* name;
+    const char* autoMap;  // nullptr: not in the store
+    bool synced;
+};
+
+class IndiAutoMapRunTest : public IndiRunTest, public ::testing::WithParamInterface<AutoMapCase> {};
+
+TEST_P(IndiAutoMapRunTest, RecordKeepsTheMountAsItIsAndSyncSyncsIt) {
+    const AutoMapCase& c = GetParam();
+    if (c.autoMap) store.set(kApp, "INDI", "autoMap", c.autoMap);
+    ASSERT_TRUE(server.setProperty("CCD Simulator.SIMULATOR_SETTINGS.SIM_OAGOFFSET=30").ok());
+    ASSERT_TRUE(server.waitForProperty("CCD Simulator.SIMULATOR_SETTINGS.SIM_OAGOFFSET", "30"));
+    points({{100, 55}, {220, 60}});
+    ctx.settingsDialog.Text7.set("2");  // a frame that does not solve is taken again
+    ASSERT_EQ(goClicked(ctx), RunOutcome::Completed) << ctx.main.txtErrors.text() << server.logText();
+    EXPECT_EQ(ctx.state.mappedCount, 2) << ctx.main.txtStatus.text();
+    const auto rows = modelRows();
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row[5]);
+        ASSERT_EQ(row.size(), 13u);
+        EXPECT_EQ(row[12], c.synced ? "1" : "");
+        // The offset as the camera saw it, synced or not.
+        const double mountRa = *toNumber(row[1]), mountDec = *toNumber(row[2]);
+        const double solvedRa = *toNumber(row[3]), solvedDec = *toNumber(row[4]);
+        EXPECT_NEAR(arcminApart(mountRa, mountDec, solvedRa, solvedDec), 30, 1);
+        EXPECT_NEAR((solvedDec - mountDec) * 60, 30, 1);
+    }
+    const std::vector<std::string>& last = rows.back();
+    const double nowRa = mountNumber("RA"), nowDec = mountNumber("DEC");
+    if (c.synced) {
+        EXPECT_LT(arcminApart(nowRa, nowDec, *toNumber(last[3]), *toNumber(last[4])), 1);
+    } else {
+        EXPECT_LT(arcminApart(nowRa, nowDec, *toNumber(last[1]), *toNumber(last[2])), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, IndiAutoMapRunTest,
+                         ::testing::Values(AutoMapCase{"Absent", nullptr, false}, AutoMapCase{"Record", "record", false},
+                                           AutoMapCase{"Sync", "sync", true}),
+                         [](const ::testing::TestParamInfo<AutoMapCase>& info) { return info.param.name; });
 
 TEST_F(IndiRunTest, StopDuringASlewAbortsTheMountAndStopDuringAnExposureAbortsTheCamera) {
     points({{100, 55}, {220, 60}});
