@@ -6,9 +6,11 @@
 #include "solve/WcsSolution.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <fitsio.h>
 #include <unistd.h>
 
 namespace vantrel {
@@ -69,6 +71,40 @@ std::string saveCameraImage(const void* data, std::size_t size, const std::strin
         failed("cannot rename to", path, error);
     }
     return path;
+}
+
+std::optional<UtcTime> fitsDateTime(const std::string& text) {
+    // A date alone would read as midnight.
+    if (text.find('T') == std::string::npos) return std::nullopt;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, status = 0;
+    double second = 0;
+    std::string copy = text;
+    if (fits_str2time(copy.data(), &year, &month, &day, &hour, &minute, &second, &status) != 0 ||
+        !std::isfinite(second))
+        return std::nullopt;
+    using namespace std::chrono;
+    const year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                              std::chrono::day{static_cast<unsigned>(day)}};
+    if (!date.ok()) return std::nullopt;
+    return sys_days{date} + hours{hour} + minutes{minute} +
+           duration_cast<system_clock::duration>(duration<double>(second));
+}
+
+std::optional<UtcTime> readObservationStart(const std::string& path) {
+    fitsfile* file = nullptr;
+    int status = 0;
+    if (fits_open_file(&file, path.c_str(), READONLY, &status)) return std::nullopt;
+    char value[FLEN_VALUE] = {};
+    fits_read_key(file, TSTRING, "DATE-OBS", value, nullptr, &status);
+    int closeStatus = 0;
+    fits_close_file(file, &closeStatus);
+    if (status) return std::nullopt;
+    return fitsDateTime(value);
+}
+
+UtcTime exposureStart(const std::optional<UtcTime>& dateObs, UtcTime requested, UtcTime arrived) {
+    if (dateObs && *dateObs >= requested - std::chrono::seconds(1) && *dateObs <= arrived) return *dateObs;
+    return requested;
 }
 
 }  // namespace vantrel

@@ -19,4 +19,18 @@ inline constexpr std::int32_t kImageRefused = static_cast<std::int32_t>(0x800404
 std::string saveCameraImage(const void* data, std::size_t size, const std::string& folder, const std::string& prefix,
                             const std::optional<SkyPosition>& mountJ2000, std::size_t limitBytes);
 
+// "yyyy-mm-ddThh:mm:ss[.fff]" (UTC, as FITS writes DATE-OBS); nothing when
+// the text is no such date and time.
+std::optional<UtcTime> fitsDateTime(const std::string& text);
+
+// The DATE-OBS card of the FITS file at `path`: when the camera driver says
+// the exposure began. Nothing when the file has none that reads.
+std::optional<UtcTime> readObservationStart(const std::string& path);
+
+// When the exposure began: the driver's DATE-OBS when it lies between the
+// moment the exposure was asked for (less a second, for a card cut to whole
+// seconds) and the image's arrival; otherwise, a camera clock that is not
+// this computer's, the moment it was asked for.
+UtcTime exposureStart(const std::optional<UtcTime>& dateObs, UtcTime requested, UtcTime arrived);
+
 }  // namespace vantrel

@@ -189,7 +189,7 @@ void IndiCamera::takeImage() {
     // Where the mount points as the exposure starts: the solver's hint.
     std::optional<SkyPosition> mount = mountJNow(s);
     if (mount) mount = apparentToJ2000(*mount, s.utc());
-    s.camera.exposure = Exposure{s.tree().sequence(), s.seconds(), c.exposureSeconds, mount};
+    s.camera.exposure = Exposure{s.tree().sequence(), s.seconds(), c.exposureSeconds, mount, s.utc()};
     s.sendNumbers(camera, kExposure, {{"CCD_EXPOSURE_VALUE", c.exposureSeconds}});
 }
 
@@ -209,6 +209,8 @@ std::int16_t IndiCamera::IsExposureComplete() {
         auto record = std::make_shared<CameraImageRecord>();
         record->path = saveCameraImage(blob.bytes->data(), blob.bytes->size(), s.imageFolder(),
                                        s.camera.settings.autoSavePrefix, e.mountJ2000, kDefaultBlobLimitBytes);
+        record->exposureStart = exposureStart(readObservationStart(record->path), e.requestedAt, s.utc());
+        record->exposureSeconds = e.seconds;
         s.camera.lastImage = std::move(record);
         return 1;
     }

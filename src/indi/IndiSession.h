@@ -38,6 +38,7 @@ struct Exposure {
     double startSeconds = 0;
     double seconds = 0;
     std::optional<SkyPosition> mountJ2000;
+    UtcTime requestedAt{};  // the clock when the exposure was asked for
 };
 
 // A move of the mount: a slew (watching EQUATORIAL_EOD_COORD) or a park
@@ -51,8 +52,16 @@ struct MountMove {
 
 struct CameraImageRecord {
     std::string path;
+    UtcTime exposureStart{};  // see exposureStart() in CameraImage.h
+    double exposureSeconds = 0;
     std::optional<WcsSolution> wcs;
     std::vector<MatchedStar> matched;
+
+    // The moment the image stands for, as a point of the model.
+    UtcTime middle() const {
+        return exposureStart + std::chrono::duration_cast<UtcTime::duration>(
+                                   std::chrono::duration<double>(exposureSeconds / 2));
+    }
 };
 
 // What the objects set and read, one struct a device. Connections belong to

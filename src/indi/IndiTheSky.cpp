@@ -77,23 +77,25 @@ void IndiTheSky::AutoMap() {
     const std::string& mount = s.settings().telescope;
     const std::optional<SkyPosition> before = mountJNow(s);
     if (!before) throw AutomationError(indierr::DeviceMissing, "AutoMap: the mount has not told its position.");
-    const UtcTime now = s.utc();
-    // What a fit needs besides the two positions, all as of `now`, read
-    // before a sync can move the mount's coordinates.
+    // The point is the picture's: the sky and the mount's horizon position as
+    // of the exposure's middle, however long reading out and solving took.
+    // The mount tracks, so its RA/Dec now are those of the middle too; they
+    // are read before a sync can move them.
+    const UtcTime when = image->middle();
     ModelPoint point;
-    point.utc = utcText(now);
+    point.utc = utcText(when);
     point.mountRaHours = before->raDeg / 15;
     point.mountDecDeg = before->decDeg;
     point.imagePath = image->path;
     const Site site = mountSite(s);
     point.latitudeDeg = site.latitudeDeg;
     point.longitudeDeg = site.longitudeDeg;
-    point.lstHours = localApparentSiderealDeg(site, now) / 15;
-    const AzAlt azAlt = jnowToAzAlt(*before, site, now);
+    point.lstHours = localApparentSiderealDeg(site, when) / 15;
+    const AzAlt azAlt = jnowToAzAlt(*before, site, when);
     point.mountAzDeg = azAlt.azDeg;
     point.mountAltDeg = azAlt.altDeg;
     point.pierSide = pierSide(s.tree(), mount);
-    const SkyPosition solved = j2000ToApparent({image->wcs->crval1, image->wcs->crval2}, now);
+    const SkyPosition solved = j2000ToApparent({image->wcs->crval1, image->wcs->crval2}, when);
     point.synced = s.settings().autoMap == AutoMapMode::Sync;
     if (point.synced) syncMount(s, mount, solved);
     point.solvedRaHours = solved.raDeg / 15;

@@ -1,5 +1,5 @@
 // An image received from a camera: saved under the next name with the
-// mount's position, or refused with nothing written.
+// mount's position, or refused with nothing written; when its exposure began.
 #include "indi/CameraImage.h"
 
 #include "platform/AutomationError.h"
@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <iterator>
 #include <set>
 
@@ -74,6 +76,68 @@ TEST_F(CameraImageTest, RefusedImagesLeaveTheFolderAsItWas) {
             EXPECT_NE(e.description().find("nothing was written"), std::string::npos) << e.description();
         }
         EXPECT_EQ(names(), std::set<std::string>{"MAP.00000001.FIT"});
+    }
+}
+
+UtcTime at(int hour, int minute, double second) {
+    using namespace std::chrono;
+    return sys_days{2026y / December / 15} + hours{hour} + minutes{minute} +
+           duration_cast<system_clock::duration>(duration<double>(second));
+}
+
+TEST(FitsDateTimeTest, ReadsDateAndTimeToTheFractionAndNothingElse) {
+    const std::pair<const char*, std::optional<UtcTime>> cases[] = {
+        {"2026-12-15T03:25:35", at(3, 25, 35)},
+        {"2026-12-15T03:25:35.250", at(3, 25, 35.25)},
+        {"2026-12-15T23:59:59.999", at(23, 59, 59.999)},
+        {"2026-12-15", std::nullopt},  // no time: not midnight
+        {"2026-13-15T03:25:35", std::nullopt},
+        {"2026-12-15T25:00:00", std::nullopt},
+        {"yesterday", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        const std::optional<UtcTime> read = fitsDateTime(text);
+        ASSERT_EQ(read.has_value(), expected.has_value());
+        if (expected) {
+            EXPECT_NEAR(std::chrono::duration<double>(*read - *expected).count(), 0, 1e-6);
+        }
+    }
+}
+
+TEST_F(CameraImageTest, TheObservationStartIsTheDateObsCard) {
+    const std::string with = scratch / "with.fits", without = scratch / "without.fits";
+    sim::fits::writeImage(with, 8, 8, std::vector<std::uint16_t>(64, 1),
+                          {{"DATE-OBS", std::string("2026-12-15T03:25:35.250"), "UTC start of exposure"}});
+    sim::fits::writeImage(without, 8, 8, std::vector<std::uint16_t>(64, 1), {{"EXPTIME", 5.0, ""}});
+    const std::optional<UtcTime> start = readObservationStart(with);
+    ASSERT_TRUE(start.has_value());
+    EXPECT_NEAR(std::chrono::duration<double>(*start - at(3, 25, 35.25)).count(), 0, 1e-6);
+    EXPECT_FALSE(readObservationStart(without).has_value());
+    EXPECT_FALSE(readObservationStart(scratch / "none.fits").has_value());
+}
+
+// The driver's DATE-OBS is taken when it can be this exposure's start as
+// this computer saw it; a camera clock set otherwise is not.
+TEST(ExposureStartTest, TheDriversStartWhenItFitsBetweenRequestAndArrivalElseTheRequest) {
+    const UtcTime requested = at(3, 0, 10.0), arrived = at(3, 0, 16.0);
+    struct Case {
+        const char* name;
+        std::optional<UtcTime> dateObs;
+        UtcTime expected;
+    };
+    const Case cases[] = {
+        {"no card", std::nullopt, requested},
+        {"a little after the request", at(3, 0, 10.3), at(3, 0, 10.3)},
+        {"cut to whole seconds", at(3, 0, 9.0), at(3, 0, 9.0)},
+        {"well before the request", at(3, 0, 8.5), requested},
+        {"after the image came", at(3, 0, 16.5), requested},
+        {"a clock ten minutes ahead", at(3, 10, 10.3), requested},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(exposureStart(c.dateObs, requested, arrived), c.expected);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "indi/CameraImage.h"
 #include "indi/IndiErrors.h"
 #include "platform/AutomationError.h"
+#include "platform/LocalTime.h"
 #include "sim/FitsFile.h"
 #include "solve/WcsSolution.h"
 #include "support/IndiFixture.h"
@@ -11,13 +12,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace vantrel::test {
 namespace {
 
-std::vector<unsigned char> fitsBytes(const TempDir& scratch) {
+std::vector<unsigned char> fitsBytes(const TempDir& scratch,
+                                     const std::vector<sim::fits::Card>& cards = {{"EXPTIME", 2.0, ""}}) {
     const std::string path = scratch / "frame.fits";
-    sim::fits::writeImage(path, 32, 24, std::vector<std::uint16_t>(32 * 24, 300), {{"EXPTIME", 2.0, ""}});
+    sim::fits::writeImage(path, 32, 24, std::vector<std::uint16_t>(32 * 24, 300), cards);
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -104,6 +107,76 @@ TEST_F(IndiCameraTest, AnExposureSendsItsSettingsAndSavesTheImageWithTheMountsJ2
     EXPECT_EQ(full.number("WIDTH"), 1280);
     EXPECT_EQ(full.number("HEIGHT"), 1024);
     EXPECT_EQ(imageFiles(), (std::vector<std::string>{"MAP.00000001.FIT", "MAP.00000002.FIT"}));
+}
+
+// "yyyy-mm-ddThh:mm:ss.fff", as INDI's drivers write DATE-OBS.
+std::string fitsTime(UtcTime t) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count() % 1000;
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(ms));
+    return utcText(t) + fraction;
+}
+
+// The point AutoMap records is as of the exposure's middle: the driver's
+// start (DATE-OBS) when it can be this exposure's, else the moment the
+// exposure was asked for, plus half the exposure; not the moment AutoMap
+// runs, after reading out and solving.
+TEST_F(IndiCameraTest, APointIsRecordedAsOfTheMiddleOfItsExposure) {
+    struct Case {
+        const char* name;
+        std::optional<double> dateObsAfterRequest;  // seconds; none: no DATE-OBS card
+        double startAfterRequest;                   // what the start must be
+    };
+    const Case cases[] = {
+        {"the driver's start", 0.4, 0.4},
+        {"no DATE-OBS", std::nullopt, 0},
+        {"a camera clock ten minutes ahead", 600.4, 0},
+    };
+    indi::IndiTelescope tele = telescope();
+    tele.Connect();
+    indi::IndiTheSky sky = theSky();
+    sky.Connect();
+    indi::IndiCamera cam = connected();
+    cam.exposureTime(4);
+    const Site site{50, 10, 100};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UtcTime requested = clock.time;
+        auto after = [&](double seconds) {
+            return requested + std::chrono::duration_cast<UtcTime::duration>(std::chrono::duration<double>(seconds));
+        };
+        std::vector<sim::fits::Card> cards = {{"EXPTIME", 4.0, ""}};
+        if (c.dateObsAfterRequest) cards.push_back({"DATE-OBS", fitsTime(after(*c.dateObsAfterRequest)), ""});
+        answers["CCD_EXPOSURE"] = [this, cards](const SentCommand&) {
+            link->numbers("Cam", "CCD_EXPOSURE", PropertyState::Busy, {{"CCD_EXPOSURE_VALUE", 4}});
+            later(5, [this, cards] { link->blob("Cam", fitsBytes(scratch, cards)); });
+        };
+        expose(cam);
+        clock.time += std::chrono::seconds(20);  // reading out and solving
+        WcsSolution wcs;
+        wcs.crval1 = 46.25;
+        wcs.crval2 = 39.5;
+        session().camera.lastImage->wcs = wcs;
+        sky.AutoMap();
+
+        const UtcTime middle = after(c.startAfterRequest + 2);
+        std::istringstream file(readAll(data / "INDI/model.csv"));
+        std::string line;
+        for (std::string next; std::getline(file, next);) line = next;
+        std::istringstream columns(line.substr(0, line.find('\r')) + ",");
+        std::vector<std::string> fields;
+        for (std::string field; std::getline(columns, field, ',');) fields.push_back(field);
+        ASSERT_EQ(fields.size(), 13u) << line;
+        EXPECT_EQ(fields[0], utcText(middle));
+        EXPECT_NEAR(std::stod(fields[8]), localApparentSiderealDeg(site, middle) / 15, 1e-9);
+        const AzAlt azAlt = jnowToAzAlt({45, 40}, site, middle);
+        EXPECT_NEAR(std::stod(fields[10]), azAlt.azDeg, 1e-9);
+        EXPECT_NEAR(std::stod(fields[11]), azAlt.altDeg, 1e-9);
+        const SkyPosition solved = j2000ToApparent({46.25, 39.5}, middle);
+        EXPECT_NEAR(std::stod(fields[3]), solved.raDeg / 15, 1e-9);
+        EXPECT_NEAR(std::stod(fields[4]), solved.decDeg, 1e-9);
+        clock.time += std::chrono::minutes(10);  // the next point under a turned sky
+    }
 }
 
 TEST_F(IndiCameraTest, AFailedExposureIsAnErrorAndWritesNothing) {

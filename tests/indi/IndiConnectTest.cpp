@@ -125,6 +125,7 @@ void arrangeSolvedImage(IndiFixture& t, const PropertyState& answer) {
     t.telescope().Connect();
     auto record = std::make_shared<indi::CameraImageRecord>();
     record->path = "/images/MAP.00000007.FIT";
+    record->exposureStart = t.clock.time;  // an exposure of no length: the point's time is the clock's now
     WcsSolution wcs;
     wcs.crval1 = 46.25;
     wcs.crval2 = 39.5;
@@ -230,6 +231,7 @@ TEST_F(IndiAutoMapTest, RecordsSiteSiderealTimeAzAltAndThePierSideTheMountTells)
         // Each sync leaves the mount at the solved centre; put it back.
         link->numbers("Mount", "EQUATORIAL_EOD_COORD", PropertyState::Ok, {{"RA", 3}, {"DEC", 40}});
         const UtcTime at = clock.time;
+        session().camera.lastImage->exposureStart = at;
         sky.AutoMap();
         const std::vector<std::string> fields = lastModelLine(data);
         ASSERT_EQ(fields.size(), 13u);

@@ -2,7 +2,9 @@
 // backend: the telescope, CCD and dome simulators under a real indiserver in
 // the test's private network, the CCD simulator drawing catalogue stars
 // through our gsc, and astrometry.net solving every frame.
+#include "indi/CameraImage.h"
 #include "indiserver/IndiRunFixture.h"
+#include "platform/LocalTime.h"
 #include "solve/WcsSolution.h"
 
 #include <gmock/gmock.h>
@@ -101,12 +103,15 @@ TEST_F(IndiRunTest, FourPointsSlewedExposedSavedSolvedAndSynced) {
 // What AutoMap does with a solved point: record (also when the store says
 // nothing) leaves the mount alone, sync syncs it. The CCD simulator's
 // off-axis offset puts every image 30' north of where the mount points, so
-// a sync shows: the mount then reports the solved centre.
+// a sync shows: the mount then reports the solved centre. Either way each
+// point is as of its exposure's middle.
 struct AutoMapCase {
     const char* name;
     const char* autoMap;  // nullptr: not in the store
     bool synced;
 };
+
+void PrintTo(const AutoMapCase& c, std::ostream* out) { *out << c.name; }
 
 class IndiAutoMapRunTest : public IndiRunTest, public ::testing::WithParamInterface<AutoMapCase> {};
 
@@ -130,6 +135,14 @@ TEST_P(IndiAutoMapRunTest, RecordKeepsTheMountAsItIsAndSyncSyncsIt) {
         const double solvedRa = *toNumber(row[3]), solvedDec = *toNumber(row[4]);
         EXPECT_NEAR(arcminApart(mountRa, mountDec, solvedRa, solvedDec), 30, 1);
         EXPECT_NEAR((solvedDec - mountDec) * 60, 30, 1);
+        // The point's time is the middle of its 2 s exposure, which began
+        // when the driver's DATE-OBS says.
+        const std::optional<UtcTime> start = readObservationStart(row[5]);
+        ASSERT_TRUE(start.has_value());
+        const UtcTime middle = *start + std::chrono::seconds(1);
+        EXPECT_EQ(row[0], utcText(middle));
+        const Site site{*toNumber(row[6]), *toNumber(row[7])};
+        EXPECT_NEAR(*toNumber(row[8]), localApparentSiderealDeg(site, middle) / 15, 1e-7);
     }
     const std::vector<std::string>& last = rows.back();
     const double nowRa = mountNumber("RA"), nowDec = mountNumber("DEC");
