@@ -77,6 +77,7 @@ const char* const kUsage =
     "  --exclude LIST     leave out these points, numbered from 1: 3,17\n"
     "  --terms LIST       fit exactly these terms: IH,ID,CH (otherwise the six\n"
     "                     base terms and the optional ones that clearly help)\n"
+    "  --keep-all         fit every point: leave no gross outlier out automatically\n"
     "  --json             print the report as JSON\n"
     "\n"
     "Horizon formats (--format NAME with --import-horizon, --export-horizon):\n"
@@ -145,9 +146,10 @@ std::string parseAnalyseOptions(const std::vector<std::string>& arguments, Model
     bool excludeGiven = false, termsGiven = false;
     for (; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument == "--json") {
-            if (request.json) return "--json is given twice";
-            request.json = true;
+        if (argument == "--json" || argument == "--keep-all") {
+            bool& flag = argument == "--json" ? request.json : request.keepAll;
+            if (flag) return argument + " is given twice";
+            flag = true;
             continue;
         }
         if (argument != "--exclude" && argument != "--terms") return "unknown option '" + argument + "'";
@@ -156,6 +158,9 @@ std::string parseAnalyseOptions(const std::vector<std::string>& arguments, Model
         if (i + 1 >= arguments.size()) return argument + " needs a value";
         given = true;
         (argument == "--exclude" ? request.exclude : request.terms) = arguments[++i];
+        // Quietly choosing the terms would hide that the list went missing.
+        if (argument == "--terms" && request.terms.find_first_not_of(", ") == std::string::npos)
+            return "--terms needs at least one term name, such as IH,ID,CH";
     }
     return {};
 }

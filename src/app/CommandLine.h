@@ -25,6 +25,7 @@ struct ModelRequest {
     std::string exclude;     // "3,17"
     std::string terms;       // "IH,ID,CH"
     bool json = false;
+    bool keepAll = false;    // --keep-all: no point left out automatically
 };
 
 // --import-horizon FILE [--format NAME] [--rotation DEG] and

@@ -56,15 +56,22 @@ model::SiteFallback siteFallback(const SettingsStore& store) {
         if (!site.latitudeDeg) site.latitudeDeg = config.latitude;
         if (!site.longitudeDeg) site.longitudeDeg = config.longitude;
     }
+    if (backendName(store) == "simulator") {
+        std::vector<std::string> ignored;
+        site.germanMount = sim::loadSimConfig(store, dataFolder(), ignored).mountType == "gem";
+    }
     return site;
 }
 
 namespace {
 
-// The points left out in the pointing-model window count too.
+// The points left out in the pointing-model window count too, and those it
+// took back from the automatic left-outs.
 model::ModelAnalysis analyseWithExclusions(const std::string& path, const std::string& text,
                                            const model::SiteFallback& site, model::AnalyseRequest request) {
-    for (int number : model::readExclusions(path, model::readModelText(text))) request.excludedPoints.push_back(number);
+    const model::ModelFileContents contents = model::readModelText(text);
+    for (int number : model::readExclusions(path, contents)) request.excludedPoints.push_back(number);
+    request.keptPoints = model::readKeptPoints(path, contents);
     return model::analyseModelText(text, site, request);
 }
 
@@ -94,6 +101,7 @@ int analyseCommand(const std::string& storeFolder, const ModelRequest& request, 
             return 2;
         }
     }
+    analyse.keepAll = request.keepAll;
     const std::string path = request.modelFile.empty() ? activeModelFile(storeFolder) : request.modelFile;
     const std::optional<std::string> text = readModelFile(path, err);
     if (!text) return 2;
@@ -112,6 +120,10 @@ int exportTpointCommand(const std::string& storeFolder, const ModelRequest& requ
     const std::optional<std::string> text = readModelFile(path, err);
     if (!text) return 2;
     model::ModelFileContents contents = model::readModelText(*text);
+    if (!contents.problem.empty()) {
+        err << "vantrel2: " << contents.problem << "\n";
+        return 2;
+    }
     if (contents.records.empty()) {
         err << "vantrel2: the file " << path << " holds no points that can be read\n";
         return 2;
@@ -167,12 +179,18 @@ int suggestCommand(const std::string& storeFolder, const ModelRequest& request, 
         err << "vantrel2: the horizon limits could not be set\n";
         return 2;
     }
-    const model::Suggestion chosen = model::suggestPoints(analysis.samples, analysis.fit, ctx.limits,
-                                                              suggestRequestFor(ctx, analysis, *count));
+    const model::SuggestRequest suggest = suggestRequestFor(ctx, analysis, *count);
+    const model::Suggestion chosen = model::suggestPoints(analysis.samples, analysis.fit, ctx.limits, suggest);
     if (!chosen.problem.empty()) {
         err << "vantrel2: " << chosen.problem << "\n";
         return 2;
     }
+    if (static_cast<int>(chosen.points.size()) < *count)
+        err << "vantrel2: only " << chosen.points.size() << " of the " << *count
+            << " positions asked for could be found: the others would be within "
+            << formatNumber(suggest.spacingDeg)
+            << " degrees of a recorded point or of another pick, or outside the horizon limits and the point list "
+               "dialog's altitudes.\n";
     const long number = first ? *first : static_cast<long>(analysis.contents.records.size()) + 1;
     std::string list;
     for (const std::string& line : model::suggestedPointLines(chosen.points, number)) list += line + "\r\n";

@@ -36,22 +36,26 @@ bool LiveModel::refresh() {
     std::string path = pathOf_();
     const Stamp file = stampOf(path);
     const Stamp exclusions = stampOf(exclusionsPath(path));
-    if (looked_ && path == path_ && file == file_ && exclusions == exclusions_) return false;
+    const Stamp kept = stampOf(keptPointsPath(path));
+    if (looked_ && path == path_ && file == file_ && exclusions == exclusions_ && kept == kept_) return false;
     looked_ = true;
     path_ = std::move(path);
     file_ = file;
     exclusions_ = exclusions;
+    kept_ = kept;
     ++generation_;
     analysis_ = {};
     excluded_.clear();
     const std::optional<std::string> text = file.exists ? fs::readFile(path_) : std::nullopt;
     readable_ = text.has_value();
     if (!text) return true;
-    AnalyseRequest request;
-    request.excludedPoints = readExclusions(path_, readModelText(*text));
-    analysis_ = analyseModelText(*text, siteOf_(), request);
+    const ModelFileContents contents = readModelText(*text);
+    request_ = {};
+    request_.excludedPoints = readExclusions(path_, contents);
+    request_.keptPoints = readKeptPoints(path_, contents);
+    analysis_ = analyseModelText(*text, siteOf_(), request_);
     excluded_.assign(analysis_.samples.size(), false);
-    for (int number : request.excludedPoints) excluded_[static_cast<std::size_t>(number - 1)] = true;
+    for (int number : request_.excludedPoints) excluded_[static_cast<std::size_t>(number - 1)] = true;
     return true;
 }
 
@@ -66,18 +70,37 @@ std::string LiveModel::problem() const {
     return analysis_.problem;
 }
 
+bool LiveModel::leftOutAutomatically(std::size_t sample) const {
+    const std::vector<SampleResidual>& residuals = analysis_.fit.residuals;
+    return sample < residuals.size() && residuals[sample].leftOutAutomatically;
+}
+
 void LiveModel::toggle(std::size_t sample) {
     if (sample >= excluded_.size()) return;
+    // A point taken back in is kept from then on, even were the fit to find
+    // it gross; one left out by the user is no longer kept.
     std::vector<bool> excluded = excluded_;
-    excluded[sample] = !excluded[sample];
-    const std::vector<int> numbers = numbersOf(excluded);
-    writeExclusions(path_, analysis_.contents, numbers);
+    std::vector<bool> kept(excluded_.size(), false);
+    for (int number : request_.keptPoints)
+        if (number >= 1 && number <= static_cast<int>(kept.size())) kept[static_cast<std::size_t>(number - 1)] = true;
+    if (excluded[sample] || leftOutAutomatically(sample)) {
+        excluded[sample] = false;
+        kept[sample] = true;
+    } else {
+        excluded[sample] = true;
+        kept[sample] = false;
+    }
+    AnalyseRequest request;
+    request.excludedPoints = numbersOf(excluded);
+    request.keptPoints = numbersOf(kept);
+    writeExclusions(path_, analysis_.contents, request.excludedPoints);
+    writeKeptPoints(path_, analysis_.contents, request.keptPoints);
     // Our own writing is no news; a grown model file still is.
     exclusions_ = stampOf(exclusionsPath(path_));
+    kept_ = stampOf(keptPointsPath(path_));
     excluded_ = std::move(excluded);
-    AnalyseRequest request;
-    request.excludedPoints = numbers;
-    refit(analysis_, request);
+    request_ = request;
+    refit(analysis_, request_);
     ++generation_;
 }
 

@@ -29,8 +29,10 @@ public:
     int generation() const { return generation_; }
     const std::string& path() const { return path_; }
     const ModelAnalysis& analysis() const { return analysis_; }
-    // By sample: left out of the fit.
+    // By sample: left out of the fit by the user.
     const std::vector<bool>& excluded() const { return excluded_; }
+    // Left out of the fit as a gross outlier.
+    bool leftOutAutomatically(std::size_t sample) const;
 
     bool hasFit() const { return analysis_.fit.ok; }
     // The points are read and complete: they can be exported.
@@ -39,8 +41,9 @@ public:
     // Why there is no fit, in words; "" with one.
     std::string problem() const;
 
-    // Leaves the sample out of the fit, or takes it back in, writes the
-    // exclusions beside the model file and refits at once. AutomationError,
+    // Leaves the sample out of the fit, or takes it back in (also one left
+    // out automatically, which is then kept), writes the exclusions and the
+    // kept points beside the model file and refits at once. AutomationError,
     // with nothing changed, when the exclusions cannot be written.
     void toggle(std::size_t sample);
 
@@ -57,7 +60,8 @@ private:
     std::function<SiteFallback()> siteOf_;
     bool looked_ = false;
     std::string path_;
-    Stamp file_, exclusions_;
+    Stamp file_, exclusions_, kept_;
+    AnalyseRequest request_;  // the exclusions and kept points of the analysis
     bool readable_ = false;
     int generation_ = 0;
     ModelAnalysis analysis_;

@@ -11,12 +11,8 @@ namespace {
 
 std::string identity(const ModelRecord& r) { return r.point.utc + "," + r.point.imagePath; }
 
-}  // namespace
-
-std::string exclusionsPath(const std::string& modelFile) { return modelFile + ".excluded"; }
-
-std::vector<int> readExclusions(const std::string& modelFile, const ModelFileContents& contents) {
-    const std::optional<std::string> text = fs::readFile(exclusionsPath(modelFile));
+std::vector<int> readNamedPoints(const std::string& path, const ModelFileContents& contents) {
+    const std::optional<std::string> text = fs::readFile(path);
     if (!text) return {};
     std::set<std::string, std::less<>> named;
     for (std::string_view line : textLines(*text))
@@ -27,8 +23,7 @@ std::vector<int> readExclusions(const std::string& modelFile, const ModelFileCon
     return points;
 }
 
-void writeExclusions(const std::string& modelFile, const ModelFileContents& contents, const std::vector<int>& points) {
-    const std::string path = exclusionsPath(modelFile);
+void writeNamedPoints(const std::string& path, const ModelFileContents& contents, const std::vector<int>& points) {
     std::string text;
     for (int number : points)
         if (number >= 1 && number <= static_cast<int>(contents.records.size()))
@@ -38,6 +33,27 @@ void writeExclusions(const std::string& modelFile, const ModelFileContents& cont
         return;
     }
     fs::replaceFile(path, text);
+}
+
+}  // namespace
+
+std::string exclusionsPath(const std::string& modelFile) { return modelFile + ".excluded"; }
+std::string keptPointsPath(const std::string& modelFile) { return modelFile + ".kept"; }
+
+std::vector<int> readExclusions(const std::string& modelFile, const ModelFileContents& contents) {
+    return readNamedPoints(exclusionsPath(modelFile), contents);
+}
+
+void writeExclusions(const std::string& modelFile, const ModelFileContents& contents, const std::vector<int>& points) {
+    writeNamedPoints(exclusionsPath(modelFile), contents, points);
+}
+
+std::vector<int> readKeptPoints(const std::string& modelFile, const ModelFileContents& contents) {
+    return readNamedPoints(keptPointsPath(modelFile), contents);
+}
+
+void writeKeptPoints(const std::string& modelFile, const ModelFileContents& contents, const std::vector<int>& points) {
+    writeNamedPoints(keptPointsPath(modelFile), contents, points);
 }
 
 }  // namespace vantrel::model

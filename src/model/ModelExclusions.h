@@ -1,5 +1,6 @@
 #pragma once
-// The points a user left out of the fit, kept beside the model file so that
+// The points a user left out of the fit (and those taken back in that the
+// fit would leave out by itself), kept beside the model file so that
 // the window and the command line judge the same set. Each excluded point is
 // named by its UTC time and image, not by its place in the file, so that a
 // model file started afresh does not inherit them.
@@ -20,5 +21,11 @@ std::vector<int> readExclusions(const std::string& modelFile, const ModelFileCon
 // Writes the exclusions file for these point numbers, or removes it when
 // there are none. Throws AutomationError when it cannot be written.
 void writeExclusions(const std::string& modelFile, const ModelFileContents& contents, const std::vector<int>& points);
+
+// The points the user took back from the automatic left-outs, kept the same
+// way in "<model file>.kept".
+std::string keptPointsPath(const std::string& modelFile);
+std::vector<int> readKeptPoints(const std::string& modelFile, const ModelFileContents& contents);
+void writeKeptPoints(const std::string& modelFile, const ModelFileContents& contents, const std::vector<int>& points);
 
 }  // namespace vantrel::model

@@ -33,14 +33,13 @@ std::optional<double> numberIn(std::string_view text, double low, double high) {
     return v;
 }
 
-// One point line; nullopt when it does not parse.
-std::optional<ModelRecord> parseCsvLine(std::string_view line, int number) {
-    std::vector<std::string_view> f = splitFields(line);
-    constexpr std::size_t kOld = 6, kNew = 12;
-    // A comma in the image path splits it: the path takes what is left over.
-    if (f.size() < kOld) return std::nullopt;
-    const bool full = f.size() >= kNew;
-    const std::size_t trailing = full ? kNew - kOld : 0;
+constexpr std::size_t kOldColumns = 6, kSitedColumns = 12, kSyncedColumns = 13;
+
+// One point line read as having `columns` columns, the image path taking
+// whatever commas are left over; nullopt when it does not parse so.
+std::optional<ModelRecord> parseCsvLine(const std::vector<std::string_view>& f, std::size_t columns, int number) {
+    if (f.size() < columns) return std::nullopt;
+    const std::size_t trailing = columns - kOldColumns;
     const std::size_t imageEnd = f.size() - trailing;  // one past the last field of the path
     ModelRecord r;
     r.line = number;
@@ -55,13 +54,18 @@ std::optional<ModelRecord> parseCsvLine(std::string_view line, int number) {
     std::string image;
     for (std::size_t i = 5; i < imageEnd; ++i) image += (i > 5 ? "," : "") + std::string(f[i]);
     r.point.imagePath = image;
-    if (!full) return r;
+    if (columns == kOldColumns) return r;
     const std::size_t t = imageEnd;
     auto lat = numberIn(f[t], -90, 90), lon = numberIn(f[t + 1], -360, 360), lst = numberIn(f[t + 2], 0, 24);
     auto az = numberIn(f[t + 4], -360, 360), alt = numberIn(f[t + 5], -90, 90);
     const std::string_view side = f[t + 3];
     if (!lat || !lon || !lst || !az || !alt || !(side.empty() || side == "east" || side == "west"))
         return std::nullopt;
+    if (columns == kSyncedColumns) {
+        const std::string_view synced = f[t + 6];
+        if (!(synced.empty() || synced == "1")) return std::nullopt;
+        r.point.synced = synced == "1";
+    }
     r.point.latitudeDeg = *lat;
     r.point.longitudeDeg = *lon;
     r.point.lstHours = *lst;
@@ -70,6 +74,16 @@ std::optional<ModelRecord> parseCsvLine(std::string_view line, int number) {
     r.point.mountAltDeg = *alt;
     r.hasSite = r.hasLst = r.hasAzAlt = true;
     return r;
+}
+
+// Lines of thirteen, twelve or six columns may share a file (a file begun
+// before a column existed keeps its header): the widest reading that parses.
+// A line of twelve fields or more is never read as six.
+std::optional<ModelRecord> parseCsvLine(std::string_view line, int number) {
+    const std::vector<std::string_view> f = splitFields(line);
+    if (f.size() < kSitedColumns) return parseCsvLine(f, kOldColumns, number);
+    if (std::optional<ModelRecord> r = parseCsvLine(f, kSyncedColumns, number)) return r;
+    return parseCsvLine(f, kSitedColumns, number);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ struct ModelFileContents {
     std::vector<ModelRecord> records;
     std::vector<int> skippedLines;  // lines that looked like points but did not parse
     std::string caption;            // a TPOINT-style file's first line
+    std::string problem;            // why the whole file cannot be used; "" when it can
 };
 
 // The lines of a text without their LF or CR LF ends (a last empty line included).
@@ -39,6 +40,7 @@ ModelFileContents readModelCsv(std::string_view text);
 // Where the points' missing site and sidereal time come from.
 struct SiteFallback {
     std::optional<double> latitudeDeg, longitudeDeg;
+    bool germanMount = false;  // the mount in use is German
 };
 
 // Fills each record's missing site from `fallback` and its missing sidereal

@@ -13,7 +13,6 @@ namespace vantrel::model {
 namespace {
 
 constexpr double kDegToRad = ERFA_DPI / 180.0;
-constexpr double kRadToArcsec = 180.0 * 3600.0 / ERFA_DPI;
 // Singular values this small against the largest are taken as zero: the
 // points cannot tell those terms apart.
 constexpr double kRankTolerance = 1e-9;
@@ -113,13 +112,10 @@ ModelSample sampleOf(const ModelPoint& p) {
     const double solvedHa = (lst - p.solvedRaHours * 15.0) * kDegToRad;
     ModelSample s;
     s.place = {eraAnpm(mountHa), p.mountDecDeg * kDegToRad, p.latitudeDeg * kDegToRad, p.pierSide == "east"};
-    double xi = 0, eta = 0;
-    // The solved position on the tangent plane at the mount's: xi along
-    // increasing hour angle (west), eta north. A solve more than 90 degrees
-    // off (status nonzero) would be no pointing error at all; it stays
-    // a huge offset and shows as an outlier.
-    eraTpxes(solvedHa, p.solvedDecDeg * kDegToRad, mountHa, p.mountDecDeg * kDegToRad, &xi, &eta);
-    s.offset = {xi * kRadToArcsec, eta * kRadToArcsec};
+    // The terms correct the coordinates themselves, so the offset is read as
+    // coordinate differences: a tangent-plane reading of a large hour-angle
+    // error has a north part no term absorbs.
+    s.offset = coordinateOffset(s.place, {eraAnpm(solvedHa), p.solvedDecDeg * kDegToRad});
     return s;
 }
 

@@ -12,7 +12,8 @@
 namespace vantrel::model {
 
 // One recorded point ready for fitting: where the mount said it pointed and
-// how far off it really pointed (solved minus mount, on the tangent plane).
+// how far off it really pointed (solved minus mount as coordinate
+// differences: west = delta-HA cos Dec, north = delta-Dec).
 struct ModelSample {
     MountPlace place;
     SkyShift offset;
@@ -41,7 +42,8 @@ struct Correlation {
 struct SampleResidual {
     SkyShift before;  // the recorded offset
     SkyShift after;   // what the fitted model leaves of it
-    bool excluded = false;
+    bool excluded = false;     // left out, by the user or automatically
+    bool leftOutAutomatically = false;  // a gross outlier the analysis left out
     bool outlier = false;  // kept, but off by more than three times the after-fit RMS
 };
 

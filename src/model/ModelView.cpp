@@ -48,6 +48,7 @@ std::vector<ResidualPoint> residualPoints(const ModelAnalysis& analysis, const s
             const SampleResidual& r = analysis.fit.residuals[i];
             p.shift = after ? r.after : r.before;
             p.outlier = r.outlier;
+            p.leftOutAutomatically = r.leftOutAutomatically;
         } else {
             p.shift = s.offset;
         }

@@ -26,6 +26,7 @@ struct ResidualPoint {
     double decDeg = 0;
     SkyShift shift;
     bool excluded = false, outlier = false;
+    bool leftOutAutomatically = false;  // a gross outlier, left out without the user
 };
 
 // Every sample's residual: before the fit (the recorded offset) or after it

@@ -12,6 +12,16 @@ constexpr const char* kNames[kTermCount] = {"IH", "ID",  "CH", "NP",   "MA",   "
 // Below this the tangent of the zenith distance is held, so that a point at
 // the horizon cannot give TX an endless lever.
 constexpr double kLowestCosZenith = 0.01;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kArcsecToRad = kPi / (180.0 * 3600.0);
+// A mount exactly at the pole has no hour angle to move; this keeps the
+// division finite there.
+constexpr double kSmallestCosDec = 1e-12;
+
+double wrapped(double rad) {
+    rad = std::remainder(rad, 2 * kPi);
+    return rad >= kPi ? rad - 2 * kPi : rad;
+}
 }  // namespace
 
 const char* termName(Term term) { return kNames[termIndex(term)]; }
@@ -68,6 +78,29 @@ SkyShift modelShift(const TermValues& values, const MountPlace& place) {
         total.north += values[i] * one.north;
     }
     return total;
+}
+
+HaDec pointedPosition(const TermValues& values, const MountPlace& place) {
+    const SkyShift shift = modelShift(values, place);
+    const double cosDec = std::max(std::cos(place.decRad), kSmallestCosDec);
+    double ha = place.haRad + shift.west / cosDec * kArcsecToRad;
+    double dec = place.decRad + shift.north * kArcsecToRad;
+    if (dec > kPi / 2 || dec < -kPi / 2) {
+        dec = std::copysign(kPi, dec) - dec;
+        ha += kPi;
+    }
+    return {wrapped(ha), dec};
+}
+
+SkyShift coordinateOffset(const MountPlace& place, const HaDec& pointed) {
+    double deltaHa = wrapped(pointed.haRad - place.haRad);
+    double deltaDec = pointed.decRad - place.decRad;
+    if (std::fabs(deltaHa) > kPi / 2) {
+        // The same place read from the far side of the pole.
+        deltaHa = wrapped(deltaHa + kPi);
+        deltaDec = std::copysign(kPi, pointed.decRad) - pointed.decRad - place.decRad;
+    }
+    return {deltaHa * std::cos(place.decRad) / kArcsecToRad, deltaDec / kArcsecToRad};
 }
 
 }  // namespace vantrel::model

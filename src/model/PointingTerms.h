@@ -44,4 +44,24 @@ using TermValues = std::array<double, kTermCount>;
 // The shift of the whole model at `place`.
 SkyShift modelShift(const TermValues& values, const MountPlace& place);
 
+// An hour angle and declination, radians.
+struct HaDec {
+    double haRad = 0;
+    double decRad = 0;
+};
+
+// Where the optics point for a mount at `place`: the terms are corrections to
+// the coordinates, exactly, at any size (the hour angle moves by west / cos
+// Dec, the declination by north). A declination carried past a pole comes
+// back over it, its hour angle turned by 12 h. The hour angle is wrapped to
+// -pi..pi.
+HaDec pointedPosition(const TermValues& values, const MountPlace& place);
+
+// The offset of `pointed` from `place` as the terms see it: the difference of
+// the coordinates, the hour angle wrapped to +-180 degrees, `west` = delta-HA
+// times cos Dec and `north` = delta-Dec, in arc seconds. A position read more
+// simply as carried over the pole (a difference in hour angle beyond 90
+// degrees) is read so.
+SkyShift coordinateOffset(const MountPlace& place, const HaDec& pointed);
+
 }  // namespace vantrel::model

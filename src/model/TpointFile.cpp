@@ -330,7 +330,14 @@ ModelFileContents readTpoint(std::string_view text) {
             dataSeen = true;
             if (fields.size() != kObservationFields) {
                 site = latitudeOf(fields);
-                if (!site) contents.skippedLines.push_back(number);
+                // Fitted at some other latitude every term would be wrong.
+                if (!site) {
+                    contents.records.clear();
+                    contents.problem = "Line " + std::to_string(number) +
+                                       " should give the latitude (\"+dd mm ss\", then perhaps the date) but cannot "
+                                       "be read: without it the points cannot be fitted.";
+                    return contents;
+                }
                 continue;
             }
         }

@@ -4,6 +4,8 @@
 // first, then what a fit of the model needs: the site, the local sidereal
 // time, the pier side and the mount's Az/Alt. The header is written when the
 // file is made; a file begun with the six older columns keeps its header.
+// A thirteenth column, `synced`, says the mount was synced to the solve, so
+// later offsets are what the mount's own model leaves.
 #include <string>
 
 namespace vantrel {
@@ -20,11 +22,12 @@ struct ModelPoint {
     // the mount does not say.
     std::string pierSide;
     double mountAzDeg = 0, mountAltDeg = 0;
+    bool synced = false;  // the mount was synced to the solved centre
 };
 
 inline constexpr const char* kModelFileHeader =
     "utc,mountRaHours,mountDecDeg,solvedRaHours,solvedDecDeg,image,"
-    "latitudeDeg,longitudeDeg,lstHours,pierSide,mountAzDeg,mountAltDeg";
+    "latitudeDeg,longitudeDeg,lstHours,pierSide,mountAzDeg,mountAltDeg,synced";
 
 // The point's line, without its line end.
 std::string modelPointLine(const ModelPoint& point);

@@ -41,7 +41,8 @@ struct ExposureRequest {
     int subLeft = 0, subTop = 0, subWidth = 0, subHeight = 0;
     double pixelScale = 1.77;    // unbinned arc seconds per pixel
     std::string filter;          // may be empty
-    std::string dateUtc;         // "2026-12-15T03:45:00"
+    std::string dateUtc;         // "2026-12-15T03:45:00", when the exposure began
+    double middleSeconds = 0;    // the simulator's own seconds at the exposure's middle
     int typicalStars = 60;
     std::uint64_t seed = 1;      // the same seed gives the same picture
     // Catalogue stars to photograph besides the synthetic field, whose stars

@@ -5,13 +5,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace vantrel::sim {
 
 class SimClock {
 public:
-    SimClock(const Clock& clock, double timeScale) : clock_(clock), scale_(timeScale), start_(clock.now()) {}
+    // `simulatedStart`: the simulated moment at the start; none: the clock's.
+    SimClock(const Clock& clock, double timeScale,
+             std::optional<std::chrono::system_clock::time_point> simulatedStart = std::nullopt)
+        : clock_(clock), scale_(timeScale), start_(clock.now()), simulatedStart_(simulatedStart.value_or(start_)) {}
 
     // Simulated seconds since the simulator started.
     double seconds() const {
@@ -19,7 +23,7 @@ public:
     }
     // The simulated moment as a UTC time point.
     std::chrono::system_clock::time_point now() const {
-        return start_ + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        return simulatedStart_ + std::chrono::duration_cast<std::chrono::system_clock::duration>(
                             std::chrono::duration<double>(seconds()));
     }
     double timeScale() const { return scale_; }
@@ -43,6 +47,7 @@ private:
     const Clock& clock_;
     double scale_;
     std::chrono::system_clock::time_point start_;
+    std::chrono::system_clock::time_point simulatedStart_;
     double skipped_ = 0;
 };
 

@@ -8,6 +8,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <functional>
 #include <optional>
 
@@ -65,6 +67,20 @@ private:
     std::vector<std::string>& problems_;
 };
 
+// "yyyy-mm-ddThh:mm:ss" as UTC; nullopt for anything else.
+std::optional<std::chrono::system_clock::time_point> utcMoment(const std::string& text) {
+    std::tm fields{};
+    int consumed = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &fields.tm_year, &fields.tm_mon, &fields.tm_mday,
+                    &fields.tm_hour, &fields.tm_min, &fields.tm_sec, &consumed) != 6 ||
+        consumed != static_cast<int>(text.size()) || fields.tm_mon < 1 || fields.tm_mon > 12 || fields.tm_mday < 1 ||
+        fields.tm_mday > 31 || fields.tm_hour > 23 || fields.tm_min > 59 || fields.tm_sec > 59)
+        return std::nullopt;
+    fields.tm_year -= 1900;
+    fields.tm_mon -= 1;
+    return std::chrono::system_clock::from_time_t(timegm(&fields));
+}
+
 bool positive(double v) { return v > 0; }
 bool notNegative(double v) { return v >= 0; }
 bool anyAngle(double v) { return std::isfinite(v); }
@@ -77,6 +93,10 @@ SimConfig loadSimConfig(const SettingsStore& store, const std::string& dataFolde
     Reader r(store, problems);
 
     r.real("timeScale", c.timeScale, [](double v) { return v > 0 && v <= 1e6; });
+    if (auto text = r.raw("startUtc")) {
+        c.startUtc = utcMoment(trimmedSetting(*text));
+        if (!c.startUtc) r.refuse("startUtc", *text, "the clock's own time");
+    }
     r.real("latitude", c.latitude, altitude);
     r.real("longitude", c.longitude, [](double v) { return v >= -360 && v <= 360; });
     if (auto text = r.raw("mountType")) {

@@ -5,7 +5,9 @@
 #include "model/PointingTerms.h"
 #include "solve/StarCatalogue.h"
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,9 @@ namespace vantrel::sim {
 
 struct SimConfig {
     double timeScale = 20;         // simulated seconds per real second
+    // The simulated moment the simulator starts at ("2026-12-16T22:00:00"
+    // UTC, key startUtc); none: the clock's own time.
+    std::optional<std::chrono::system_clock::time_point> startUtc;
     double latitude = 51.48;       // degrees north
     double longitude = 0;          // degrees east
     std::string mountType = "fork";  // or "gem"

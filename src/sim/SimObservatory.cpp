@@ -35,7 +35,7 @@ SimObservatory::SimObservatory(SimConfig config, FaultScript faults, const Clock
     : config_(std::move(config)),
       faults_(std::move(faults)),
       solving_(std::move(solving)),
-      clock_(clock, config_.timeScale),
+      clock_(clock, config_.timeScale, config_.startUtc),
       dataFolder_(std::move(dataFolder)) {
     while (dataFolder_.size() > 1 && dataFolder_.back() == '/') dataFolder_.pop_back();
     // The mount starts parked, the dome beside it.
@@ -194,7 +194,10 @@ std::int32_t SimObservatory::lastSlewError() {
 
 MountReading SimObservatory::mountReading() {
     update();
-    double t = now();
+    return mountReadingAt(now());
+}
+
+MountReading SimObservatory::mountReadingAt(double t) const {
     MountReading m;
     interpolatedAzAlt(t, m.azDeg, m.altDeg);
     double ha = 0;
@@ -205,17 +208,21 @@ MountReading SimObservatory::mountReading() {
 
 TruePointing SimObservatory::truePointing() {
     update();
-    double t = now();
+    return truePointingAt(now());
+}
+
+TruePointing SimObservatory::truePointingAt(double t) const {
     double ha = 0, dec = 0;
     haDecAt(t, ha, dec);
     const model::MountPlace place{ha * kDegToRad, dec * kDegToRad, config_.latitude * kDegToRad, flipped_};
-    model::SkyShift offset = model::modelShift(config_.terms, place);
+    // The terms move the coordinates themselves, exactly; the noise is a
+    // small scatter on the sky around that.
+    const model::HaDec pointed = model::pointedPosition(config_.terms, place);
     // Repeatability: fresh noise for every move, steady while the mount rests.
     std::uint64_t key = mixSeed(mixSeed(config_.seed, kNoiseStream), static_cast<std::uint64_t>(moves_));
-    offset.west += config_.noise * gaussian(mixSeed(key, 1));
-    offset.north += config_.noise * gaussian(mixSeed(key, 2));
+    const model::SkyShift noise{config_.noise * gaussian(mixSeed(key, 1)), config_.noise * gaussian(mixSeed(key, 2))};
     double trueHa = 0, trueDec = 0;
-    applyOffset(ha, dec, offset, trueHa, trueDec);
+    applyOffset(pointed.haRad / kDegToRad, pointed.decRad / kDegToRad, noise, trueHa, trueDec);
 
     TruePointing p;
     p.raHours = normalizeDeg(localSiderealDeg(timeAt(t), config_.longitude) - trueHa) / 15.0;
@@ -283,7 +290,9 @@ void SimObservatory::startExposure() {
     }
     double t = now();
     const TimePoint when = timeAt(t);
-    request.truth = truePointing();
+    // The picture and the point it gives belong to the exposure's middle.
+    request.middleSeconds = t + c.exposureSeconds / 2;
+    request.truth = truePointingAt(request.middleSeconds);
     const MountReading reading = mountReading();
     request.mountPointing = ofDateToJ2000({reading.raHours * 15.0, reading.decDeg}, when);
     request.exposureSeconds = c.exposureSeconds;
@@ -394,7 +403,7 @@ void SimObservatory::solveImage(SimImage& image, double givenScale) {
         AstrometryRequest request{image.path, givenScale, readPointingHint(image.path),
                                   solving_.settings.timeoutSeconds};
         SolveFieldResult result = solveWithAstrometry(request, solving_.events, solving_.stopRequested);
-        applySolution(image, result.wcs, std::move(result.matched), clock_.now());
+        applySolution(image, result.wcs, std::move(result.matched), timeAt(image.request.middleSeconds));
         return;
     }
     solve(image, givenScale, config_.minSolveStars, mixSeed(mixSeed(image.request.seed, kSolveStream), 0));
@@ -407,8 +416,12 @@ void SimObservatory::autoMap() {
     if (!image || !image->solved)
         throw AutomationError(simerr::CannotMap,
                               "AutoMap needs a solved image: take an image and solve it (InsertWCS) first.");
-    const MountReading m = mountReading();
-    const TimePoint when = clock_.now();
+    // The point is the picture's: the mount, the sky and the time as of the
+    // exposure's middle, however long reading out and solving took.
+    update();
+    const double middle = image->request.middleSeconds;
+    const MountReading m = mountReadingAt(middle);
+    const TimePoint when = timeAt(middle);
     ModelPoint point;
     point.utc = utcText(when);
     point.mountRaHours = m.raHours;

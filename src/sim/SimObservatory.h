@@ -101,10 +101,14 @@ public:
     void abortSlew();
     std::int32_t lastSlewError();
     MountReading mountReading();
+    // What the mount reported, or the truth, at simulated time `t`: the
+    // present, or a moment since the mount last came to rest.
+    MountReading mountReadingAt(double t) const;
     // A German mount's telescope east of the pier, aimed west of the meridian.
     bool flipped() const { return flipped_; }
     // Where the optics really point now.
     TruePointing truePointing();
+    TruePointing truePointingAt(double t) const;
 
     // --- dome
     bool domeComplete();

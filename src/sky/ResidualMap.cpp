@@ -22,6 +22,7 @@ std::vector<ResidualArrow> residualArrows(const model::ModelAnalysis& analysis,
         a.sample = p.sample;
         a.excluded = p.excluded;
         a.outlier = p.outlier;
+        a.leftOutAutomatically = p.leftOutAutomatically;
         const model::AzAlt mount = model::mountAzAlt(analysis, p.sample);
         a.from = project(mount.azDeg, mount.altDeg);
         a.arcsec = std::hypot(p.shift.west, p.shift.north);

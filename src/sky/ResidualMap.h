@@ -16,6 +16,7 @@ struct ResidualArrow {
     DiskPosition direction;  // of unit length on the disk; (0, 0) for no residual
     double arcsec = 0;       // the residual's size on the sky
     bool excluded = false, outlier = false;
+    bool leftOutAutomatically = false;  // a gross outlier the fit left out
 };
 
 std::vector<ResidualArrow> residualArrows(const model::ModelAnalysis& analysis,

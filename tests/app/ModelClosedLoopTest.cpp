@@ -21,9 +21,10 @@ using model::Term;
 
 class ModelClosedLoopTest : public ::testing::Test {
 protected:
-    // The time scale stays modest: the sidereal time is recorded when the
-    // point is added, and at thousands of simulated seconds per real one the
-    // sky turns noticeably between the exposure and that moment.
+    // A fixed seed and a fixed simulated start, so that a failure can be
+    // replayed: the sky the run sees depends only on how long each step
+    // takes, and a point's time is its exposure's middle whatever the
+    // machine's speed.
     ModelClosedLoopTest() {
         setenv("appdata", data.path().c_str(), 1);
         unsetenv("APPDATA");
@@ -31,8 +32,10 @@ protected:
 
     void simulator(const std::string& settings) {
         // Small pictures: the fit needs only their solves.
-        writeAll(config / "Corvane Vantrel II.ini", "[Simulator]\ntimeScale=300\nchipWidth=300\nchipHeight=200\nstars=200\n" + settings +
-                                                        "[Resume]\nmyExposure=2\nCancelTime=\n");
+        const std::string seed = settings.find("seed=") == std::string::npos ? "seed=42\n" : "";
+        writeAll(config / "Corvane Vantrel II.ini",
+                 "[Simulator]\ntimeScale=300\nchipWidth=300\nchipHeight=200\nstars=200\nstartUtc=2026-12-16T22:00:00\n" +
+                     seed + settings + "[Resume]\nmyExposure=2\nCancelTime=\n");
     }
     void freshModel() { std::filesystem::remove(activeModelFile(config.path())); }
     void run(const std::string& listFile) {
@@ -96,6 +99,53 @@ TEST_F(ModelClosedLoopTest, WithoutNoiseOnlyTheSolvesJitterIsLeft) {
     ASSERT_TRUE(a.fit.ok) << a.problem;
     expectTermsFound(a.fit, kDefaultTerms, 0.0);
     for (const model::TermEstimate& t : a.fit.terms) EXPECT_LT(t.sigma, 1.0) << model::termName(t.term);
+}
+
+// A mount never synced, German, at latitude 45: degrees of index error and a
+// rough polar alignment.
+TEST_F(ModelClosedLoopTest, TermsOfDegreesComeBackOnAGermanMount) {
+    const model::ModelAnalysis a = runAndFit(
+        "mountType=gem\nlatitude=45\nIH=18000\nID=-2500\nCH=-1200\nNP=400\nMA=3000\nME=-2000\nnoise=3\n");
+    ASSERT_TRUE(a.fit.ok) << a.problem;
+    ASSERT_EQ(a.fit.used, 40);
+    expectTermsFound(a.fit,
+                     {{Term::IH, 18000}, {Term::ID, -2500}, {Term::CH, -1200}, {Term::NP, 400}, {Term::MA, 3000},
+                      {Term::ME, -2000}},
+                     5.0);
+}
+
+// Simulator settings for a mount with only these base terms and no noise.
+std::string onlyTerms(const std::map<std::string, double>& given) {
+    std::string settings = "noise=0\n";
+    for (const char* name : {"IH", "ID", "CH", "NP", "MA", "ME"})
+        settings += std::string(name) + "=" + std::to_string(given.count(name) ? given.at(name) : 0.0) + "\n";
+    return settings;
+}
+
+// An index error in hour angle moves the hour angle only, at any size.
+TEST_F(ModelClosedLoopTest, FiveDegreesOfIndexErrorMoveOnlyTheHourAngle) {
+    const model::ModelAnalysis a = runAndFit(onlyTerms({{"IH", 18000}}) + "mountType=gem\n");
+    ASSERT_EQ(a.contents.records.size(), 40u);
+    for (const model::ModelRecord& r : a.contents.records) {
+        SCOPED_TRACE(r.line);
+        const ModelPoint& p = r.point;
+        EXPECT_NEAR(p.solvedDecDeg, p.mountDecDeg, 3.0 / 3600);
+        // Solved minus mount hour angle is mount RA minus solved RA.
+        const double deltaHa = std::remainder(p.mountRaHours - p.solvedRaHours, 24.0) * 15 * 3600;
+        EXPECT_NEAR((deltaHa - 18000) * std::cos(p.mountDecDeg * 3.14159265358979323846 / 180), 0, 3.0);
+    }
+}
+
+// The point's time is its exposure's middle: a slow solve or a fast clock
+// does not turn the sky under it.
+TEST_F(ModelClosedLoopTest, APolarAxisOffComesBackWithinASecondOfArc) {
+    const model::ModelAnalysis a = runAndFit(onlyTerms({{"MA", 3000}, {"ME", -2000}}) + "mountType=gem\n");
+    ASSERT_TRUE(a.fit.ok) << a.problem;
+    for (const model::TermEstimate& t : a.fit.terms) {
+        SCOPED_TRACE(model::termName(t.term));
+        const double injected = t.term == Term::MA ? 3000 : t.term == Term::ME ? -2000 : 0;
+        EXPECT_NEAR(t.value, injected, 1.0);
+    }
 }
 
 TEST_F(ModelClosedLoopTest, AnInjectedTubeFlexureIsChosenAndNoneIsChosenWithoutIt) {

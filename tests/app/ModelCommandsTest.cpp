@@ -1,11 +1,15 @@
 #include "app/ModelCommands.h"
 
+#include "app/CommandLine.h"
 #include "model/ModelAnalysis.h"
 #include "model/ModelExclusions.h"
 #include "platform/NumberText.h"
 #include "support/TempDirs.h"
 
+#include <algorithm>
 #include <cmath>
+#include <erfa.h>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -126,6 +130,109 @@ TEST_F(ModelCommandsTest, SuggestRefusesWhatItCannotUse) {
         EXPECT_THAT(err.str(), ::testing::StartsWith(c.reason));
         EXPECT_FALSE(std::filesystem::exists(data / "next.dat"));
     }
+}
+
+// Recorded points every 3 degrees over the sky from azimuth 0 to 300, off by
+// IH = 60": the suggestions can only go into the gap beyond.
+std::string crowdedSky() {
+    constexpr double kDeg = 3.14159265358979323846 / 180;
+    std::string text = std::string(kModelFileHeader) + "\r\n";
+    int second = 0;
+    for (int alt = 20; alt <= 86; alt += 3)
+        for (int az = 0; az <= 300; az += 3) {
+            ModelPoint p;
+            p.utc = "2026-12-15T03:" + std::to_string(10 + second / 60) + ":" + std::to_string(10 + second % 50);
+            ++second;
+            double ha = 0, dec = 0;
+            eraAe2hd(az * kDeg, alt * kDeg, 51.48 * kDeg, &ha, &dec);
+            p.latitudeDeg = 51.48;
+            p.lstHours = 6;
+            p.mountRaHours = std::fmod(6 - ha / kDeg / 15 + 48, 24);
+            p.mountDecDeg = dec / kDeg;
+            p.solvedRaHours = std::fmod(p.mountRaHours - 60.0 / 15 / 3600 + 24, 24);
+            p.solvedDecDeg = p.mountDecDeg;
+            p.mountAzDeg = az;
+            p.mountAltDeg = alt;
+            p.imagePath = "/i/" + std::to_string(second) + ".fits";
+            text += modelPointLine(p) + "\r\n";
+        }
+    return text;
+}
+
+// Where the program once chose quietly for the user, it now says so.
+TEST_F(ModelCommandsTest, EachFallBackThatWasSilentSpeaks) {
+    struct Result {
+        int status = 0;
+        std::string out, err;
+    };
+    struct Case {
+        const char* name;
+        std::function<Result()> act;
+        int status;
+        std::string said;  // in standard error, or in the report with status 0
+    };
+    const std::string tpoint = data / "bad-latitude.dat";
+    writeAll(tpoint, "Caption\n:EQUAT\n+51 7x 00 2026 12 15\n"
+                     "05 30 00.0000 +45 00 00.000 05 29 58.0000 +44 59 50.000 07 15.00000\nEND\n");
+    writeAll(data / "old.csv", oldColumns());
+    writeAll(data / "crowded.csv", crowdedSky());
+    auto analyseFile = [this](std::string store, std::string file) {
+        return [this, store, file] {
+            settings(store);
+            ModelRequest request;
+            request.modelFile = file;
+            request.terms = "IH";
+            Result r;
+            r.status = analyseCommand(config.path(), request, out, err);
+            r.out = out.str();
+            r.err = err.str();
+            return r;
+        };
+    };
+    const Case cases[] = {
+        {"a latitude line that cannot be read", analyseFile("", tpoint), 2,
+         "vantrel2: Line 3 should give the latitude (\"+dd mm ss\", then perhaps the date) but cannot be read: "
+         "without it the points cannot be fitted.\n"},
+        {"a German mount's six-column file", analyseFile("[Simulator]\nmountType=gem\n", data / "old.csv"), 0,
+         "Warning: 6 points were recorded without the side of the pier: on a German mount they are fitted as if "
+         "the telescope were west of the pier, so ID, CH and NP may be wrong.\n"},
+        {"an empty term list",
+         [] {
+             const CommandLineResult parsed = parseCommandLine({"--analyse", "--terms", ""});
+             return Result{parsed.exitCode, parsed.out, parsed.err};
+         },
+         2, "vantrel2: --terms needs at least one term name, such as IH,ID,CH\n"},
+        {"fewer suggestions than asked",
+         [this] {
+             settings("");
+             ModelRequest request;
+             request.count = "500";
+             request.modelFile = data / "crowded.csv";
+             request.exportFile = data / "next.dat";
+             Result r;
+             r.status = suggestCommand(config.path(), request, err);
+             r.err = err.str();
+             return r;
+         },
+         0, "the others would be within 3 degrees of a recorded point or of another pick, or outside the horizon "
+            "limits and the point list dialog's altitudes.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        out.str("");
+        err.str("");
+        const Result r = c.act();
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_THAT(c.status == 0 && !r.out.empty() ? r.out : r.err, HasSubstr(c.said));
+    }
+    // The count is told, and it is what was written.
+    const std::string list = readAll(data / "next.dat");
+    const long lines = std::count(list.begin(), list.end(), '\n');
+    EXPECT_GT(lines, 0);
+    EXPECT_LT(lines, 500);
+    EXPECT_THAT(err.str(), ::testing::StartsWith("vantrel2: only " + std::to_string(lines) + " of the 500 positions"));
+    // The same German file from a mount that says its sides has no warning.
+    EXPECT_THAT(analyseFile("", data / "old.csv")().out, ::testing::Not(HasSubstr("side of the pier")));
 }
 
 TEST_F(ModelCommandsTest, SuggestedPointsAreAPointListNumberedOn) {

@@ -75,7 +75,7 @@ TEST_F(LiveModelTest, APointLeftOutIsRefittedAtOnceAndWrittenWhereAnalyseReadsIt
     EXPECT_GT(live.generation(), shown);
     EXPECT_TRUE(live.excluded()[7]);
     EXPECT_EQ(live.analysis().fit.used, 39);
-    EXPECT_LT(*live.rmsAfter(), rmsWithIt / 3);
+    EXPECT_LT(*live.rmsAfter(), rmsWithIt / 1.5);
     EXPECT_EQ(test::readAll(exclusionsPath(path)), "2026-12-15T03:00:07,/images/MAP.8.FIT\r\n");
     // Its own writing is no news.
     EXPECT_FALSE(live.refresh());
@@ -93,6 +93,36 @@ TEST_F(LiveModelTest, APointLeftOutIsRefittedAtOnceAndWrittenWhereAnalyseReadsIt
     EXPECT_FALSE(live.excluded()[7]);
     EXPECT_EQ(live.analysis().fit.used, 40);
     EXPECT_FALSE(std::filesystem::exists(exclusionsPath(path)));
+}
+
+// A bad solve the fit left out by itself: a toggle takes it back for good,
+// kept beside the model file where --analyse reads it; a second toggle
+// leaves it out as the user's own exclusion.
+TEST_F(LiveModelTest, APointLeftOutAutomaticallyIsTakenBackAndKept) {
+    test::writeAll(path, test::madeUpModelFile({.points = 40, .wild = 7, .wildWest = 300}));
+    live.refresh();
+    ASSERT_TRUE(live.hasFit()) << live.problem();
+    EXPECT_TRUE(live.leftOutAutomatically(7));
+    EXPECT_FALSE(live.excluded()[7]);
+    EXPECT_EQ(live.analysis().fit.used, 39);
+
+    live.toggle(7);
+    EXPECT_FALSE(live.leftOutAutomatically(7));
+    EXPECT_EQ(live.analysis().fit.used, 40);
+    EXPECT_EQ(test::readAll(keptPointsPath(path)), "2026-12-15T03:00:07,/images/MAP.8.FIT\r\n");
+    EXPECT_FALSE(live.refresh()) << "its own writing is no news";
+    test::TempDir config;
+    std::ostringstream out, err;
+    ModelRequest request;
+    request.modelFile = path;
+    ASSERT_EQ(analyseCommand(config.path(), request, out, err), 0) << err.str();
+    EXPECT_EQ(out.str(), reportText(live.analysis()));
+
+    live.toggle(7);
+    EXPECT_TRUE(live.excluded()[7]);
+    EXPECT_FALSE(live.leftOutAutomatically(7));
+    EXPECT_FALSE(std::filesystem::exists(keptPointsPath(path)));
+    EXPECT_THAT(reportText(live.analysis()), HasSubstr("Points 39 fitted, excluded 8\n"));
 }
 
 TEST_F(LiveModelTest, ExclusionsWrittenElsewhereAreReadAgain) {

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <map>
 #include <random>
 
 namespace vantrel::model {
@@ -187,32 +188,100 @@ TEST(ModelFit, TermsThatMoveTogetherAreNamed) {
     for (const Correlation& c : wide.correlated) EXPECT_FALSE(c.first == Term::CH && c.second == Term::NP);
 }
 
-TEST(ModelSample, IsTheSolvedPositionOnTheTangentPlaneAtTheMounts) {
+constexpr double kArcsec = ERFA_DAS2R;
+
+// A recorded point: the mount at (ha, dec), the solve at the mount's
+// coordinates plus (deltaHa, deltaDec) arc seconds, the sidereal time 6 h.
+ModelPoint shiftedPoint(double haDeg, double decDeg, double deltaHa, double deltaDec, double latitudeDeg = 51.5) {
+    ModelPoint p;
+    p.lstHours = 6;
+    p.latitudeDeg = latitudeDeg;
+    p.mountRaHours = std::fmod(p.lstHours - haDeg / 15 + 48, 24);
+    p.mountDecDeg = decDeg;
+    double solvedHa = haDeg * kDeg + deltaHa * kArcsec, solvedDec = decDeg * kDeg + deltaDec * kArcsec;
+    // Past the pole the same place is reached from its other side.
+    if (std::fabs(solvedDec) > ERFA_DPI / 2) {
+        solvedDec = std::copysign(ERFA_DPI, solvedDec) - solvedDec;
+        solvedHa += ERFA_DPI;
+    }
+    p.solvedRaHours = std::fmod(p.lstHours - solvedHa / kDeg / 15 + 48, 24);
+    p.solvedDecDeg = solvedDec / kDeg;
+    return p;
+}
+
+TEST(ModelSample, IsTheDifferenceOfTheCoordinatesWithWestTimesCosDec) {
     struct Case {
-        double mountRaHours, mountDecDeg, lstHours, west, north;
+        const char* name;
+        double haDeg, decDeg, deltaHa, deltaDec;
     };
-    const Case cases[] = {{5.0, 30.0, 7.0, 120.0, -75.0}, {23.99, 89.95, 0.5, -400.0, 250.0},
-                          {0.01, -10.0, 23.9, 3.0, 0.0}};
+    const Case cases[] = {
+        {"small", 75, 30, 120, -75},
+        {"five degrees of hour angle", -40, 60, 18000, 0},
+        {"across RA 0 h", 89.99, -10, 100, 3},
+        {"across hour angle 180", 179.99, 20, 200, -50},
+        {"ten degrees both ways", 20, -35, -36000, 36000},
+        {"carried over the pole", 10, 89.5, 30, 3600},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mountDecDeg);
-        const double mountHa = (c.lstHours - c.mountRaHours) * 15 * kDeg;
-        double solvedHa = 0, solvedDec = 0;
-        eraTpsts(c.west / 206264.80624709636, c.north / 206264.80624709636, mountHa, c.mountDecDeg * kDeg, &solvedHa,
-                 &solvedDec);
-        ModelPoint p;
-        p.mountRaHours = c.mountRaHours;
-        p.mountDecDeg = c.mountDecDeg;
-        p.lstHours = c.lstHours;
-        p.latitudeDeg = 51.5;
-        p.solvedRaHours = std::fmod(c.lstHours - solvedHa / kDeg / 15 + 48, 24);
-        p.solvedDecDeg = solvedDec / kDeg;
+        SCOPED_TRACE(c.name);
+        ModelPoint p = shiftedPoint(c.haDeg, c.decDeg, c.deltaHa, c.deltaDec);
         p.pierSide = "east";
         const ModelSample s = sampleOf(p);
-        EXPECT_NEAR(s.offset.west, c.west, 1e-6);
-        EXPECT_NEAR(s.offset.north, c.north, 1e-6);
-        EXPECT_NEAR(s.place.haRad, std::remainder(mountHa, 2 * ERFA_DPI), 1e-12);
+        EXPECT_NEAR(s.offset.west, c.deltaHa * std::cos(c.decDeg * kDeg), 1e-5);
+        EXPECT_NEAR(s.offset.north, c.deltaDec, 1e-5);
+        EXPECT_NEAR(s.place.haRad, std::remainder(c.haDeg * kDeg, 2 * ERFA_DPI), 1e-9);
         EXPECT_TRUE(s.place.flipped);
     }
+}
+
+TEST(PointedPosition, AddsTheTermsToTheCoordinatesAtAnySize) {
+    TermValues values{};
+    values[termIndex(Term::IH)] = 36000;   // ten degrees
+    values[termIndex(Term::ID)] = -18000;
+    const MountPlace place{30 * kDeg, 40 * kDeg, 51.5 * kDeg, false};
+    const HaDec pointed = pointedPosition(values, place);
+    EXPECT_NEAR(pointed.haRad, 40 * kDeg, 1e-12) << "IH moves the hour angle only";
+    EXPECT_NEAR(pointed.decRad, 35 * kDeg, 1e-12);
+    // Beyond the pole: Dec 88 + 3 degrees is Dec 89 on the far side.
+    TermValues up{};
+    up[termIndex(Term::ID)] = 3 * 3600;
+    const HaDec over = pointedPosition(up, {-170 * kDeg, 88 * kDeg, 51.5 * kDeg, false});
+    EXPECT_NEAR(over.decRad, 89 * kDeg, 1e-12);
+    EXPECT_NEAR(over.haRad, 10 * kDeg, 1e-12);
+    const SkyShift back = coordinateOffset({-170 * kDeg, 88 * kDeg, 0, false}, over);
+    EXPECT_NEAR(back.north, 3 * 3600, 1e-6);
+    EXPECT_NEAR(back.west, 0, 1e-6);
+}
+
+// A mount never synced: degrees of index error and a rough polar alignment.
+// The points are made here by adding the published corrections to the
+// coordinates (solved minus mount: dH = IH + CH sec d + NP tan d - MA cos h
+// tan d + ME sin h tan d, dd = ID + MA sin h + ME cos h), not by the fit's own
+// shapes, with 3" of noise on the sky.
+TEST(ModelFit, TermsOfDegreesComeBackFromCoordinateDifferences) {
+    const double ih = 5 * 3600, ma = 3600, me = -1800;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> haOf(-100, 100), decOf(-25, 85);
+    std::normal_distribution<double> noise(0, 3);
+    std::vector<ModelSample> samples;
+    for (int i = 0; i < 80; ++i) {
+        const double ha = haOf(random), dec = decOf(random);
+        const double h = ha * kDeg, d = dec * kDeg;
+        const double deltaHa = ih - ma * std::cos(h) * std::tan(d) + me * std::sin(h) * std::tan(d);
+        const double deltaDec = ma * std::sin(h) + me * std::cos(h);
+        const double west = noise(random), north = noise(random);
+        samples.push_back(sampleOf(shiftedPoint(ha, dec, deltaHa + west / std::cos(d), deltaDec + north)));
+    }
+    const ModelFit fit = fitModel(samples);
+    ASSERT_TRUE(fit.ok) << fit.problem;
+    const std::map<Term, double> injected = {{Term::IH, ih}, {Term::ID, 0}, {Term::CH, 0},
+                                             {Term::NP, 0},  {Term::MA, ma}, {Term::ME, me}};
+    ASSERT_EQ(fittedTerms(fit), (std::vector<Term>{Term::IH, Term::ID, Term::CH, Term::NP, Term::MA, Term::ME}));
+    for (const TermEstimate& t : fit.terms) {
+        SCOPED_TRACE(termName(t.term));
+        EXPECT_NEAR(t.value, injected.at(t.term), std::max(3 * t.sigma, 5.0));
+    }
+    EXPECT_LT(fit.rmsAfter, 1.5 * 3 * std::sqrt(2.0));
 }
 
 }  // namespace

@@ -219,6 +219,7 @@ TEST(TpointFile, CountsLinesThatDoNotParseByTheirNumber) {
         std::string text;
         std::vector<int> skipped, recordLines;
         bool hasSite;
+        std::string problem = "";
     };
     const Case cases[] = {
         {"bad observations",
@@ -233,12 +234,16 @@ TEST(TpointFile, CountsLinesThatDoNotParseByTheirNumber) {
              "-05 30 00.0000 +45 00 00.000 05 29 58.0000 +44 59 50.000 07 15.00000\n"  // signed RA
              "END\nnot read\n",
          {5, 6, 9, 10, 11, 12}, {4, 8}, true},
-        {"bad latitude line", "Caption\n+39 75 00\n" + kObservation + "\n", {2}, {3}, false},
+        // Fitted at some other latitude every term would be wrong: refused.
+        {"bad latitude line", "Caption\n+39 75 00\n" + kObservation + "\n", {}, {}, false,
+         "Line 2 should give the latitude (\"+dd mm ss\", then perhaps the date) but cannot be read: without it "
+         "the points cannot be fitted."},
         {"no latitude line", "Caption\n:EQUAT\n" + kObservation + "\n", {}, {3}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ModelFileContents contents = readTpoint(c.text);
+        EXPECT_EQ(contents.problem, c.problem);
         EXPECT_EQ(contents.skippedLines, c.skipped);
         std::vector<int> lines;
         for (const ModelRecord& r : contents.records) {

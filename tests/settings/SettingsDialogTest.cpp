@@ -206,13 +206,13 @@ TEST_F(SettingsDialogTest, NorthAngleOfTheImageTakenLast) {
     f().txtNorthAngle.set("3");
     northAngleGetClicked(ctx);
     EXPECT_THAT(modal.messages, IsEmpty());
-    EXPECT_EQ(f().txtNorthAngle.get(), "12.35");
+    EXPECT_EQ(f().txtNorthAngle.get(), "12.36");
     EXPECT_TRUE(f().Command2.enabled.get());
 
     // A scale far from the truth: the solve fails and the field comes back.
     f().txtImageScale.set("5");
     northAngleGetClicked(ctx);
-    EXPECT_EQ(f().txtNorthAngle.get(), "12.35");
+    EXPECT_EQ(f().txtNorthAngle.get(), "12.36");
     ASSERT_EQ(modal.messages.size(), 1u);
     EXPECT_THAT(modal.messages[0], ::testing::StartsWith("Unexpected error getting north angle. Error number: "));
 
@@ -220,7 +220,7 @@ TEST_F(SettingsDialogTest, NorthAngleOfTheImageTakenLast) {
     f().txtImageScale.set("wide");
     northAngleGetClicked(ctx);
     EXPECT_THAT(modal.messages, ElementsAre("Image scale is non-numeric - cannot continue."));
-    EXPECT_EQ(f().txtNorthAngle.get(), "12.35");
+    EXPECT_EQ(f().txtNorthAngle.get(), "12.36");
 }
 
 TEST_F(SettingsDialogTest, FolderItemStoresTheChosenFolderAtOnce) {

@@ -109,9 +109,10 @@ TEST_F(SimAutoMapTest, AppendsMountAndSolutionToTheModelFile) {
     ASSERT_EQ(model.size(), 3u);
     EXPECT_EQ(model[0],
               "utc,mountRaHours,mountDecDeg,solvedRaHours,solvedDecDeg,image,"
-              "latitudeDeg,longitudeDeg,lstHours,pierSide,mountAzDeg,mountAltDeg");
+              "latitudeDeg,longitudeDeg,lstHours,pierSide,mountAzDeg,mountAltDeg,synced");
     EXPECT_EQ(model[1].substr(0, model[1].find(i->Path()) + i->Path().size() + 1),
-              "2026-03-20T22:00:22," + formatNumber(t->dRA()) + "," + formatNumber(t->dDec()) + "," +
+              // The exposure's middle, not the moment of AutoMap.
+              "2026-03-20T22:00:15," + formatNumber(t->dRA()) + "," + formatNumber(t->dDec()) + "," +
                   formatNumber(solved.solvedRaHours) + "," + formatNumber(solved.solvedDecDeg) + "," + i->Path() +
                   ",");
     EXPECT_EQ(sky->progId(), progids::TheSky5);
@@ -135,8 +136,9 @@ struct MappedSide {
 class SimAutoMapSiteTest : public SimFixture, public ::testing::WithParamInterface<MappedSide> {};
 
 // What a fit needs besides the two positions: the site, the sidereal time
-// that turns the mount's RA into its hour angle, the pier side and Az/Alt.
-TEST_P(SimAutoMapSiteTest, RecordsSiteSiderealTimePierSideAndAzAlt) {
+// that turns the mount's RA into its hour angle, the pier side and Az/Alt,
+// all as of the exposure's middle, however long solving took.
+TEST_P(SimAutoMapSiteTest, RecordsSiteSiderealTimePierSideAndAzAltOfTheExposuresMiddle) {
     const MappedSide& c = GetParam();
     setting("mountType", c.mountType);
     setting("latitude", "-33.5");
@@ -156,18 +158,26 @@ TEST_P(SimAutoMapSiteTest, RecordsSiteSiderealTimePierSideAndAzAlt) {
     std::vector<std::string> model = lines(readAll(dataFolder() + "/Simulator/model.csv"));
     ASSERT_EQ(model.size(), 2u);
     std::vector<std::string> fields = columns(model[1]);
-    ASSERT_EQ(fields.size(), 12u) << model[1];
+    ASSERT_EQ(fields.size(), 13u) << model[1];
+    EXPECT_EQ(fields[1], formatNumber(t->dRA())) << "a tracking mount keeps its RA";
     EXPECT_EQ(fields[6], "-33.5");
     EXPECT_EQ(fields[7], "149.25");
     EXPECT_EQ(fields[9], c.pierSide);
-    EXPECT_EQ(fields[10], formatNumber(t->dAz()));
-    EXPECT_EQ(fields[11], formatNumber(t->dAlt()));
+    EXPECT_EQ(fields[12], "") << "the simulator never syncs";
+    const sim::SimImage& image = *world().lastImage();
+    sim::SimClock& clock = world().clock();
+    const auto middle = clock.now() - std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                                          std::chrono::duration<double>(clock.seconds() - image.request.middleSeconds));
+    EXPECT_NEAR(std::chrono::duration<double>(clock.now() - middle).count(),
+                40 + 2 /* read-out */ + image.request.exposureSeconds / 2, 1e-6);
     const double lstHours = std::stod(fields[8]);
-    EXPECT_GE(lstHours, 0);
-    EXPECT_LT(lstHours, 24);
+    EXPECT_NEAR(lstHours * 15, sim::localSiderealDeg(middle, 149.25), 1e-6);
     double haDeg = 0, decDeg = 0;
-    sim::azAltToHaDec(t->dAz(), t->dAlt(), -33.5, haDeg, decDeg);
+    sim::azAltToHaDec(std::stod(fields[10]), std::stod(fields[11]), -33.5, haDeg, decDeg);
     EXPECT_NEAR(sim::normalizeHaDeg((lstHours - t->dRA()) * 15 - haDeg), 0, 1e-6);
+    EXPECT_NEAR(decDeg, t->dDec(), 1e-6);
+    EXPECT_GT(std::fabs(std::stod(fields[10]) - t->dAz()) + std::fabs(std::stod(fields[11]) - t->dAlt()), 0.01)
+        << "the Az/Alt of the picture, not of the moment of recording";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sim, SimAutoMapSiteTest,

@@ -17,7 +17,8 @@ namespace vantrel::test {
 struct MadeUpModel {
     int points = 40;
     bool twelveColumns = true;
-    int wild = -1;          // this point (from 0) is 300" further west
+    int wild = -1;          // this point (from 0) is further off by these,
+    double wildWest = 25, wildNorth = 0;  // by default an outlier the fit keeps, not a gross one
     double scatter = 3;     // arc seconds, at most, on each axis
     double latitude = 51.48;
 };
@@ -64,11 +65,12 @@ inline std::string madeUpModelFile(const MadeUpModel& m = {}) {
         p.mountDecDeg = dec / kDeg;
         p.mountAzDeg = az;
         p.mountAltDeg = alt;
+        // The terms correct the coordinates: west / cos Dec in hour angle.
         model::SkyShift s = model::modelShift(madeUpTerms(), {ha, dec, m.latitude * kDeg, false});
-        s.west += scatter() + (i == m.wild ? 300 : 0);
-        s.north += scatter();
-        double solvedHa = 0, solvedDec = 0;
-        eraTpsts(s.west * kArcsec, s.north * kArcsec, ha, dec, &solvedHa, &solvedDec);
+        s.west += scatter() + (i == m.wild ? m.wildWest : 0);
+        s.north += scatter() + (i == m.wild ? m.wildNorth : 0);
+        const double solvedHa = ha + s.west / std::cos(dec) * kArcsec;
+        const double solvedDec = dec + s.north * kArcsec;
         p.solvedRaHours = std::fmod(lst - solvedHa / kDeg / 15 + 48, 24);
         p.solvedDecDeg = solvedDec / kDeg;
         p.imagePath = "/images/MAP." + std::to_string(i + 1) + ".FIT";

@@ -15,11 +15,15 @@ namespace {
 const QColor kWest(40, 110, 200);
 const QColor kNorth(30, 160, 90);
 const QColor kOutlier(225, 40, 40);
+const QColor kGross(255, 140, 0);
 constexpr double kMarkerSize = 8;
 
-enum Kind { Fitted, LeftOut, Outlier };
+// In the order of the series in the header.
+enum Kind { Fitted, LeftOut, Outlier, LeftOutByTheFit, kKinds };
 
-Kind kindOf(const model::ResidualPoint& p) { return p.excluded ? LeftOut : p.outlier ? Outlier : Fitted; }
+Kind kindOf(const model::ResidualPoint& p) {
+    return p.leftOutAutomatically ? LeftOutByTheFit : p.excluded ? LeftOut : p.outlier ? Outlier : Fitted;
+}
 
 }  // namespace
 
@@ -54,15 +58,15 @@ ResidualChart::ResidualChart(Against against, QWidget* parent) : QChartView(pare
     const char* names[2] = {"west", "north"};
     const QColor colours[2] = {kWest, kNorth};
     // Points left out and outliers are drawn over the others.
-    for (int kind = 0; kind < 3; ++kind) {
+    for (int kind = 0; kind < kKinds; ++kind) {
         for (int component = 0; component < 2; ++component) {
             auto* series = new QScatterSeries;
             series->setMarkerShape(component == 0 ? QScatterSeries::MarkerShapeCircle
                                                   : QScatterSeries::MarkerShapeRectangle);
             series->setMarkerSize(kMarkerSize);
-            const QColor colour = kind == Outlier ? kOutlier : colours[component];
+            const QColor colour = kind == Outlier ? kOutlier : kind == LeftOutByTheFit ? kGross : colours[component];
             series->setPen(QPen(colour, 1.5));
-            series->setBrush(kind == LeftOut ? QBrush(Qt::NoBrush) : QBrush(colour));
+            series->setBrush(kind == LeftOut || kind == LeftOutByTheFit ? QBrush(Qt::NoBrush) : QBrush(colour));
             series->setName(names[component]);
             chart->addSeries(series);
             series->attachAxis(xAxis_);
@@ -81,7 +85,7 @@ double ResidualChart::xOf(const model::ResidualPoint& point) const {
 
 void ResidualChart::setPoints(std::vector<model::ResidualPoint> points) {
     points_ = std::move(points);
-    QList<QPointF> lists[2][3];
+    QList<QPointF> lists[2][kKinds];
     double largest = 0;
     for (const model::ResidualPoint& p : points_) {
         const Kind kind = kindOf(p);
@@ -92,7 +96,7 @@ void ResidualChart::setPoints(std::vector<model::ResidualPoint> points) {
     const double limit = model::roundedUp(largest * 1.05);
     yAxis_->setRange(-limit, limit);
     for (int component = 0; component < 2; ++component)
-        for (int kind = 0; kind < 3; ++kind) series_[component][kind]->replace(lists[component][kind]);
+        for (int kind = 0; kind < kKinds; ++kind) series_[component][kind]->replace(lists[component][kind]);
 }
 
 QPointF ResidualChart::viewportPixel(QPointF value) const {

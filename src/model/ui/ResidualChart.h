@@ -37,8 +37,9 @@ private:
 
     Against against_;
     std::vector<model::ResidualPoint> points_;
-    // By component (west, north) and kind (fitted, left out, outlier).
-    QScatterSeries* series_[2][3] = {};
+    // By component (west, north) and kind (fitted, left out, outlier, left
+    // out by the fit).
+    QScatterSeries* series_[2][4] = {};
     QValueAxis* xAxis_ = nullptr;
     QValueAxis* yAxis_ = nullptr;
 };

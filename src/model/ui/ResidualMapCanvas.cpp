@@ -15,6 +15,7 @@ namespace {
 const QColor kFitted(120, 200, 255);
 const QColor kLeftOut(150, 160, 175);
 const QColor kOutlier(235, 50, 50);
+const QColor kGross(255, 140, 0);
 const QColor kSuggested(255, 215, 0);
 constexpr double kCrossHalf = 5;
 constexpr int kLegendHeight = 22;
@@ -28,7 +29,10 @@ Dome domeOf(const QRect& area) {
 
 QPointF onDome(const Dome& dome, DiskPosition p) { return dome.centre + QPointF(p.x, p.y) * dome.radius; }
 
-QColor colourOf(const ResidualArrow& a) { return a.outlier ? kOutlier : a.excluded ? kLeftOut : kFitted; }
+QColor colourOf(const ResidualArrow& a) {
+    return a.leftOutAutomatically ? kGross : a.outlier ? kOutlier : a.excluded ? kLeftOut : kFitted;
+}
+bool hollow(const ResidualArrow& a) { return a.excluded || a.leftOutAutomatically; }
 
 void drawPoint(QPainter& p, QPointF at, const QColor& colour, bool hollow) {
     p.setPen(QPen(colour, 1.5));
@@ -140,6 +144,7 @@ const QPixmap& ResidualMapCanvas::background(const QRect& area) const {
     entry(kFitted, false, "fitted");
     entry(kLeftOut, true, "left out");
     entry(kOutlier, false, "outlier");
+    entry(kGross, true, "left out by the fit");
     return background_;
 }
 
@@ -152,12 +157,12 @@ void ResidualMapCanvas::render(QPainter& p, const QRect& area) const {
     // Points left out first, so that the fit's own lie on top.
     for (bool excludedPass : {true, false}) {
         for (const ResidualArrow& a : arrows_) {
-            if (a.excluded != excludedPass) continue;
+            if (hollow(a) != excludedPass) continue;
             const QPointF from = onDome(dome, a.from);
             const QPointF to = from + QPointF(a.direction.x, a.direction.y) * (a.arcsec * pixelsPerArcsec);
             const QColor colour = colourOf(a);
             drawArrow(p, from, to, colour);
-            drawPoint(p, from, colour, a.excluded);
+            drawPoint(p, from, colour, hollow(a));
         }
     }
 

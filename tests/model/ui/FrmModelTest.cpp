@@ -144,6 +144,32 @@ TEST_F(FrmModelTest, AClickOnAPointInTheMapLeavesItOutOfTheFitAndAnotherTakesItB
     EXPECT_EQ(tableText(v), table);
 }
 
+// A bad solve the fit left out by itself: hollow orange, named in the notes;
+// a click takes it back into the fit for good, where --analyse sees it too.
+TEST_F(FrmModelTest, APointTheFitLeftOutIsDrawnApartAndAClickTakesItBack) {
+    writeModel({.points = 40, .wild = 7, .wildWest = 300});
+    start();
+    FrmModel* v = openFromMenu();
+    ASSERT_NE(v, nullptr);
+    EXPECT_THAT(str(v->txtNotes->toPlainText()), HasSubstr("Left out automatically: point 8 (line 9, image "));
+    EXPECT_THAT(str(v->txtNotes->toPlainText()), HasSubstr("Points 39 fitted\n"));
+    const auto at = v->map->pixelOf(7);
+    ASSERT_TRUE(at.has_value());
+    // Its arrow starts in the hollow circle's middle.
+    auto colourThere = [&] { return v->map->grab().toImage().pixelColor(at->toPoint()); };
+    EXPECT_GT(colourThere().red(), 200);
+    EXPECT_GT(colourThere().green(), 110) << "orange, not the red of an outlier";
+    EXPECT_LT(colourThere().blue(), 80);
+
+    click(v->map, *at);
+    EXPECT_EQ(test::readAll(model::keptPointsPath(modelPath())), "2026-12-15T03:00:07,/images/MAP.8.FIT\r\n");
+    EXPECT_EQ(storedExclusions(), "<none>");
+    EXPECT_THAT(str(v->txtNotes->toPlainText()), HasSubstr("Points 40 fitted\n"));
+    EXPECT_THAT(str(v->txtNotes->toPlainText()), ::testing::Not(HasSubstr("Left out automatically")));
+    EXPECT_EQ(tableText(v) + str(v->txtNotes->toPlainText()), analyseReport());
+    EXPECT_LT(colourThere().green(), 100) << "now a red outlier in the fit";
+}
+
 // Both plots pick by either component; a click beside every point picks none.
 TEST_F(FrmModelTest, AClickOnAPointInAPlotLeavesItOut) {
     writeModel({.points = 40, .wild = 7});
