@@ -29,6 +29,16 @@ protected:
         test::writeAll(path, all.substr(0, end));
     }
 
+    // What `vantrel2 --analyse` prints for the file.
+    std::string commandLineReport() {
+        test::TempDir config;
+        std::ostringstream out, err;
+        ModelRequest request;
+        request.modelFile = path;
+        EXPECT_EQ(analyseCommand(config.path(), request, out, err), 0) << err.str();
+        return out.str();
+    }
+
     test::TempDir folder;
     std::string path = folder / "model.csv";
     LiveModel live{[this] { return path; }, [] { return SiteFallback{}; }};
@@ -81,13 +91,9 @@ TEST_F(LiveModelTest, APointLeftOutIsRefittedAtOnceAndWrittenWhereAnalyseReadsIt
     EXPECT_FALSE(live.refresh());
 
     // The command line judges the same set.
-    test::TempDir config;
-    std::ostringstream out, err;
-    ModelRequest request;
-    request.modelFile = path;
-    ASSERT_EQ(analyseCommand(config.path(), request, out, err), 0) << err.str();
-    EXPECT_EQ(out.str(), reportText(live.analysis()));
-    EXPECT_THAT(out.str(), HasSubstr("Points 39 fitted, excluded 8\n"));
+    const std::string report = commandLineReport();
+    EXPECT_EQ(report, reportText(live.analysis()));
+    EXPECT_THAT(report, HasSubstr("Points 39 fitted, excluded 8\n"));
 
     live.toggle(7);
     EXPECT_FALSE(live.excluded()[7]);
@@ -111,12 +117,7 @@ TEST_F(LiveModelTest, APointLeftOutAutomaticallyIsTakenBackAndKept) {
     EXPECT_EQ(live.analysis().fit.used, 40);
     EXPECT_EQ(test::readAll(keptPointsPath(path)), "2026-12-15T03:00:07,/images/MAP.8.FIT\r\n");
     EXPECT_FALSE(live.refresh()) << "its own writing is no news";
-    test::TempDir config;
-    std::ostringstream out, err;
-    ModelRequest request;
-    request.modelFile = path;
-    ASSERT_EQ(analyseCommand(config.path(), request, out, err), 0) << err.str();
-    EXPECT_EQ(out.str(), reportText(live.analysis()));
+    EXPECT_EQ(commandLineReport(), reportText(live.analysis()));
 
     live.toggle(7);
     EXPECT_TRUE(live.excluded()[7]);

@@ -154,6 +154,25 @@ TEST(ModelAnalysis, AutomaticLeftOutsStopAtATenthAndSpareKeptPoints) {
     }
 }
 
+// Offsets taken after a sync at every point are what the mount's own model
+// leaves: the report says so, for any number of such points.
+TEST(ModelAnalysis, PointsRecordedWithASyncAreNamedInAWarning) {
+    const std::string text = modelFile(12);
+    std::string synced;
+    int marked = 0;
+    for (std::string_view line : textLines(text)) {
+        std::string copy(line);
+        // The header and points 1 and 2 stay as they are; the rest are synced.
+        if (copy.rfind("2026", 0) == 0 && ++marked > 2) copy += "1";
+        synced += copy + "\r\n";
+    }
+    const std::string warning = "Warning: 10 points were recorded with the mount synced to each solve: their "
+                                "offsets are what the mount's own model leaves, not its raw errors.\n";
+    EXPECT_THAT(reportText(analyseModelText(synced, {}, twoTerms())), HasSubstr(warning));
+    EXPECT_THAT(reportJson(analyseModelText(synced, {}, twoTerms())), HasSubstr("\"warnings\":[\"10 points were"));
+    EXPECT_THAT(reportText(analyseModelText(text, {}, twoTerms())), ::testing::Not(HasSubstr("synced")));
+}
+
 TEST(ModelAnalysis, RobustRmsIsTheGaussianSkyRmsOfTheMedian) {
     EXPECT_EQ(robustRms({}), 0);
     // Offsets of a 2-D Gaussian scatter with sigma 1 an axis have the median
