@@ -1,6 +1,7 @@
 // The image object: the camera's last image, plate solved by astrometry.net.
 #include "indi/IndiErrors.h"
 #include "indi/IndiObjects.h"
+#include "model/ModelOffsets.h"
 #include "platform/AutomationError.h"
 #include "solve/AstrometrySolver.h"
 
@@ -56,7 +57,10 @@ void IndiImage::InsertWCS(bool) {
         throw AutomationError(indierr::InvalidValue,
                               "InsertWCS: no image scale; set ScaleInArcsecondsPerPixel first.");
     const IndiEnvironment& env = session_->environment();
-    AstrometryRequest request{image.path, scale_, readPointingHint(image.path), session_->solver().timeoutSeconds};
+    // Unsynced, the mount stays as far off as it is: a search around it that
+    // finds nothing is made again as wide as the model file's offsets call for.
+    AstrometryRequest request{image.path, scale_, readPointingHint(image.path), session_->solver().timeoutSeconds,
+                              model::retrySearchRadiusForFile(session_->modelPath())};
     SolveFieldResult result = solveWithAstrometry(request, env.events, env.stopRequested);
     writeWcs(image.path, result.wcs);
     image.wcs = result.wcs;

@@ -1,5 +1,6 @@
 #include "sim/SimObservatory.h"
 
+#include "model/ModelOffsets.h"
 #include "observatory/ImageFiles.h"
 #include "observatory/PointingModelFile.h"
 #include "platform/AutomationError.h"
@@ -401,7 +402,7 @@ void SimObservatory::solveImage(SimImage& image, double givenScale) {
     if (!(givenScale > 0)) givenScale = image.request.pixelScale * image.request.binning;
     if (solving_.settings.kind == SolverKind::Astrometry) {
         AstrometryRequest request{image.path, givenScale, readPointingHint(image.path),
-                                  solving_.settings.timeoutSeconds};
+                                  solving_.settings.timeoutSeconds, model::retrySearchRadiusForFile(modelPath())};
         SolveFieldResult result = solveWithAstrometry(request, solving_.events, solving_.stopRequested);
         applySolution(image, result.wcs, std::move(result.matched), timeAt(image.request.middleSeconds));
         return;

@@ -4,13 +4,24 @@
 #include "platform/ChildProcess.h"
 #include "platform/SleepingPump.h"
 
+#include <optional>
+
 namespace vantrel {
 
-SolveFieldResult solveWithAstrometry(const AstrometryRequest& request, EventPump& events,
-                                     const std::function<bool()>& stopRequested) {
+namespace {
+
+[[noreturn]] void stopped(const std::string& imagePath) {
+    throw AutomationError(kNoSolution, "The plate solve of " + imagePath + " was stopped.");
+}
+
+// One run of solve-field around `hint` (none: blind). Nothing when it ended
+// without a solution, with its exit code in `exitCode`; every other failure
+// throws.
+std::optional<SolveFieldResult> search(const AstrometryRequest& request,
+                                       const std::optional<std::pair<double, double>>& hint, double radius,
+                                       EventPump& events, const std::function<bool()>& stopRequested, int& exitCode) {
     TempFolder folder("vantrel-solve-");
-    SolveFieldRequest arguments{request.imagePath, folder.path(), request.scale, request.raDecHint, 5,
-                                request.timeLimitSeconds};
+    SolveFieldRequest arguments{request.imagePath, folder.path(), request.scale, hint, radius, request.timeLimitSeconds};
     ChildRequest child{kSolveFieldProgram, solveFieldArguments(arguments), folder.path(), folder.path() + "/output.txt",
                        std::chrono::seconds(request.timeLimitSeconds)};
     const ChildResult ran = runChild(child, events, stopRequested);
@@ -25,16 +36,37 @@ SolveFieldResult solveWithAstrometry(const AstrometryRequest& request, EventPump
             throw AutomationError(kNoSolution, "No solution within " + std::to_string(request.timeLimitSeconds) +
                                                    " seconds for " + request.imagePath + ".");
         case ChildEnding::Stopped:
-            throw AutomationError(kNoSolution, "The plate solve of " + request.imagePath + " was stopped.");
+            stopped(request.imagePath);
         case ChildEnding::Signalled:
         case ChildEnding::Exited:
             break;
     }
-    std::optional<SolveFieldResult> result = readSolveFieldResult(folder.path());
-    if (!result)
-        throw AutomationError(kNoSolution, "No astrometric solution for " + request.imagePath + " (solve-field exit " +
-                                               std::to_string(ran.exitCode) + ").");
-    return *result;
+    exitCode = ran.exitCode;
+    return readSolveFieldResult(folder.path());
+}
+
+}  // namespace
+
+SolveFieldResult solveWithAstrometry(const AstrometryRequest& request, EventPump& events,
+                                     const std::function<bool()>& stopRequested) {
+    int exitCode = 0;
+    if (std::optional<SolveFieldResult> result =
+            search(request, request.raDecHint, kHintRadiusDeg, events, stopRequested, exitCode))
+        return *result;
+    // A mount further off than the first search reaches: once more, as wide
+    // as the offsets seen so far call for, or blind. A search cut short by the
+    // time limit threw above: a wider one would only take longer.
+    const std::optional<double>& wide = request.retryRadiusDeg;
+    if (request.raDecHint && wide && (*wide <= 0 || *wide > kHintRadiusDeg)) {
+        if (stopRequested && stopRequested()) stopped(request.imagePath);
+        const bool blind = *wide <= 0;
+        if (std::optional<SolveFieldResult> result =
+                search(request, blind ? std::nullopt : request.raDecHint, blind ? 0 : *wide, events, stopRequested,
+                       exitCode))
+            return *result;
+    }
+    throw AutomationError(kNoSolution, "No astrometric solution for " + request.imagePath + " (solve-field exit " +
+                                           std::to_string(exitCode) + ").");
 }
 
 SolveFieldResult solveWithAstrometry(const AstrometryRequest& request, EventPump* events,

@@ -1,5 +1,6 @@
 // The real solver on one simulated frame: a scale 30 % off finds no
 // solution, and Stop ends a solve in progress.
+#include "observatory/PointingModelFile.h"
 #include "platform/AutomationError.h"
 #include "sim/SimFixture.h"
 #include "solve/AstrometrySolver.h"
@@ -32,6 +33,13 @@ protected:
 };
 
 TEST_F(SolveFailureTest, TheRightScaleSolvesAndAScaleThirtyPercentOffDoesNot) {
+    // A mount known to point within a degree: a search around it that finds
+    // nothing is not made again wider (without a point to go by it would be
+    // made blind, and a blind search at the wrong scale runs to the time limit).
+    ModelPoint known;
+    known.mountRaHours = 3;
+    known.solvedRaHours = 3 + 1.0 / 15;
+    appendModelPoint(world().modelPath(), known);
     auto image = frame();
     image->ScaleInArcsecondsPerPixel(8 * 1.3);
     std::string description;

@@ -2,8 +2,10 @@
 // folder first on the PATH. FAKE_SOLVE_MODE: "solve" (default) writes a
 // solution at the hinted centre with the middle of the scale range and the
 // angle FAKE_SOLVE_ANGLE, and FAKE_SOLVE_STARS matched stars; "none" finds
-// nothing; "hang" never ends. FAKE_SOLVE_ARGS names a file that receives the
-// arguments, one a line.
+// nothing; "hang" never ends. FAKE_SOLVE_REACH (degrees): in "solve", a
+// hinted search with a smaller --radius finds nothing, as for a mount that
+// far off. FAKE_SOLVE_ARGS names a file to which each call appends a line
+// "@call", then its arguments, one a line.
 #include "sim/FitsFile.h"
 #include "solve/WcsSolution.h"
 #include "support/FitsTable.h"
@@ -30,7 +32,8 @@ std::string env(const char* name, const char* otherwise) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (const std::string log = env("FAKE_SOLVE_ARGS", ""); !log.empty()) {
-        std::ofstream out(log);
+        std::ofstream out(log, std::ios::app);
+        out << "@call\n";
         for (const auto& a : args) out << a << "\n";
     }
     const std::string mode = env("FAKE_SOLVE_MODE", "solve");
@@ -43,6 +46,9 @@ int main(int argc, char** argv) {
     std::map<std::string, std::string> option;
     for (std::size_t i = 0; i + 1 < args.size(); ++i)
         if (args[i].rfind("--", 0) == 0 && args[i] != "--") option[args[i]] = args[i + 1];
+    if (const std::string reach = env("FAKE_SOLVE_REACH", ""); !reach.empty() && option.count("--ra") &&
+                                                                std::stod(option["--radius"]) < std::stod(reach))
+        return 0;
     const double scale = (std::stod(option["--scale-low"]) + std::stod(option["--scale-high"])) / 2 / 3600;
     const double angle = std::stod(env("FAKE_SOLVE_ANGLE", "0")) * std::numbers::pi / 180;
     vantrel::WcsSolution w;

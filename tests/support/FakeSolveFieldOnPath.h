@@ -4,6 +4,7 @@
 // the environment is put back afterwards.
 #include "support/TempDirs.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -18,24 +19,42 @@ public:
     }
     ~FakeSolveFieldOnPath() {
         setenv("PATH", oldPath_.c_str(), 1);
-        for (const char* name : {"FAKE_SOLVE_ARGS", "FAKE_SOLVE_MODE", "FAKE_SOLVE_ANGLE", "FAKE_SOLVE_STARS"})
+        for (const char* name :
+             {"FAKE_SOLVE_ARGS", "FAKE_SOLVE_MODE", "FAKE_SOLVE_ANGLE", "FAKE_SOLVE_STARS", "FAKE_SOLVE_REACH"})
             unsetenv(name);
     }
     FakeSolveFieldOnPath(const FakeSolveFieldOnPath&) = delete;
     FakeSolveFieldOnPath& operator=(const FakeSolveFieldOnPath&) = delete;
 
     // The argument the last solve-field received after `option`; "<none>" when none.
-    std::string argument(const std::string& option) const {
+    std::string argument(const std::string& option) const { return argument(option, calls()); }
+    // The same for call `call`, counted from 1.
+    std::string argument(const std::string& option, int call) const {
         const std::string text = readAll(logs_.path() + "/args.txt");
-        const std::size_t at = text.find(option + "\n");
-        if (at == std::string::npos) return "<none>";
-        const std::size_t start = at + option.size() + 1;
+        std::size_t from = 0;
+        for (int i = 0; i < call; ++i) {
+            from = text.find(kCall, from);
+            if (from == std::string::npos) return "<none>";
+            from += kCall.size() - 1;  // keep the line break before the first argument
+        }
+        const std::size_t end = std::min(text.find(kCall, from), text.size());
+        const std::size_t at = text.find("\n" + option + "\n", from);
+        if (at == std::string::npos || at >= end) return "<none>";
+        const std::size_t start = at + option.size() + 2;
         return text.substr(start, text.find('\n', start) - start);
+    }
+    // How many times solve-field was run.
+    int calls() const {
+        const std::string text = readAll(logs_.path() + "/args.txt");
+        int n = 0;
+        for (std::size_t at = text.find(kCall); at != std::string::npos; at = text.find(kCall, at + 1)) ++n;
+        return n;
     }
     // A folder with nothing in it but the log: as a PATH, one without solve-field.
     const std::string& emptyFolder() const { return logs_.path(); }
 
 private:
+    inline static const std::string kCall = "@call\n";
     std::string oldPath_;
     TempDir logs_;
 };

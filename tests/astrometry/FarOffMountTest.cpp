@@ -1,0 +1,78 @@
+// A mount far off, never synced: every frame lies 6 degrees from where the
+// mount says it points, beyond the solver's first search around it, and a
+// short run with the real solver still maps every point.
+#include "astrometry/SolveFieldPresence.h"
+#include "model/ModelFile.h"
+#include "solve/EquinoxOfDate.h"
+#include "support/RunFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <erfa.h>
+#include <erfam.h>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace vantrel::test {
+namespace {
+
+double separationDeg(double raA, double decA, double raB, double decB) {
+    return eraSeps(raA * ERFA_DD2R, decA * ERFA_DD2R, raB * ERFA_DD2R, decB * ERFA_DD2R) * ERFA_DR2D;
+}
+
+class FarOffMountTest : public RunFixture {
+protected:
+    void SetUp() override {
+        if (const std::string missing = missingSolver(); !missing.empty()) GTEST_SKIP() << missing;
+        // 1024 x 768 pixels of 8", and an index error in hour angle of 6
+        // degrees: near the equator the frames lie about 6 degrees from the
+        // mount's position, the hint.
+        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+                 {"chipWidth", "1024"}, {"chipHeight", "768"}, {"pixelScale", "8"}, {"IH", "21600"}})
+            simSetting(key, value);
+        store.set("Corvane Vantrel II", "Observatory", "solver", "astrometry");
+        restartSimulator();
+        ctx.settingsDialog.txtImageScale.set("8");
+        ctx.main.Text5.set("10");
+        atWait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
+        atEvents = [this] {
+            if (!ctx.observatory.currentBackend()) return;
+            std::shared_ptr<sim::SimImage> image = world().lastImage();
+            if (image && std::find(images.begin(), images.end(), image) == images.end()) images.push_back(image);
+        };
+    }
+
+    std::vector<std::shared_ptr<sim::SimImage>> images;
+};
+
+TEST_F(FarOffMountTest, ShortRunMapsEveryPointSixDegreesFromTheMount) {
+    // Low in the south, declinations from about -9 to -1 degrees.
+    points({{180, 30}, {150, 25}, {210, 25}, {120, 20}});
+    ASSERT_EQ(goClicked(ctx), RunOutcome::Completed) << ctx.main.txtErrors.text();
+    EXPECT_EQ(ctx.state.mappedCount, 4) << ctx.main.txtErrors.text();
+    EXPECT_EQ(ctx.main.txtErrors.text(), "");
+
+    // Each frame solved where the optics really pointed, not somewhere near the hint.
+    ASSERT_EQ(images.size(), 4u);
+    for (const auto& image : images) {
+        SCOPED_TRACE(image->path);
+        ASSERT_TRUE(image->wcs.has_value());
+        ASSERT_TRUE(image->request.catalogue.has_value());
+        const SkyPosition truth = image->request.catalogue->centre;
+        EXPECT_LT(separationDeg(image->wcs->crval1, image->wcs->crval2, truth.raDeg, truth.decDeg) * 3600, 16);
+    }
+    // Every recorded offset is beyond the first search's 5 degrees.
+    const model::ModelFileContents model = model::readModelText(readAll(data / "Vantrel/Simulator/model.csv"));
+    ASSERT_EQ(model.records.size(), 4u);
+    for (const model::ModelRecord& r : model.records) {
+        const ModelPoint& p = r.point;
+        const double offset = separationDeg(p.mountRaHours * 15, p.mountDecDeg, p.solvedRaHours * 15, p.solvedDecDeg);
+        EXPECT_GT(offset, 5.5) << r.line;
+        EXPECT_LT(offset, 6.1) << r.line;
+    }
+}
+
+}  // namespace
+}  // namespace vantrel::test
