@@ -1,8 +1,10 @@
 // A fit of 1,000 recorded points with the term choice trying all eight
 // optional terms on top of the six base ones: what the pointing-model report
 // and a refit after an exclusion cost. And choosing 50 new points to add to
-// 200 recorded ones when all fourteen terms are fitted.
+// 200 recorded ones when all fourteen terms are fitted. And the corrected
+// slew: the mount position for a target with fourteen terms in use.
 #include "model/ModelFit.h"
+#include "model/ModelInUse.h"
 #include "model/PointSuggestion.h"
 
 #include <benchmark/benchmark.h>
@@ -78,5 +80,23 @@ void SuggestFifty(benchmark::State& state) {
 BENCHMARK(SuggestFifty)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Each target a new place on the sky, both sides of a German mount, with
+// every term in use and degrees of index error and polar misalignment.
+void InverseForASlew(benchmark::State& state) {
+    TermValues values{};
+    const double sizes[kTermCount] = {18000, -2500, -1200, 400, 3000, -2000, 60, 20, 15, 10, 12, -8, 9, -7};
+    for (int i = 0; i < kTermCount; ++i) values[static_cast<std::size_t>(i)] = sizes[i];
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> ha(-2.5, 2.5), dec(-0.5, 1.5);
+    std::vector<HaDec> targets;
+    for (int i = 0; i < 1000; ++i) targets.push_back({ha(random), dec(random)});
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const HaDec& target = targets[next++ % targets.size()];
+        benchmark::DoNotOptimize(mountPositionFor(values, target, 0.8, true));
+    }
+}
+BENCHMARK(InverseForASlew)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

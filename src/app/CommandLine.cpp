@@ -15,7 +15,8 @@ const char* const kUsage =
     "                 --run POINTFILE [--resume] |\n"
     "                 --generate OUTFILE [GRID OPTIONS] |\n"
     "                 --analyse [MODELFILE] [MODEL OPTIONS] | --export-tpoint FILE [MODELFILE] |\n"
-    "                 --suggest K OUTFILE [MODELFILE] [--first N]]\n"
+    "                 --suggest K OUTFILE [MODELFILE] [--first N] |\n"
+    "                 --use-model [MODELFILE | off]]\n"
     "\n"
     "Builds a telescope pointing model. With no arguments, opens the main window.\n"
     "\n"
@@ -72,6 +73,10 @@ const char* const kUsage =
     "             dialog's altitudes, and write them to OUTFILE as a point list.\n"
     "             --first N numbers them from N (by default one more than the\n"
     "             model's points). Exit status 0 written, 2 not.\n"
+    "  --use-model [MODELFILE | off]\n"
+    "             Fit MODELFILE as --analyse does and point with that model: every\n"
+    "             slew then goes where the modelled optics land on the target. off\n"
+    "             stops using it. Exit status 0 done, 2 not.\n"
     "\n"
     "Model options (with --analyse):\n"
     "  --exclude LIST     leave out these points, numbered from 1: 3,17\n"
@@ -230,6 +235,14 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
         ModelRequest request;
         problem = parseSuggestArguments(arguments, request);
         if (problem.empty()) result.suggest = std::move(request);
+    } else if (arguments[0] == "--use-model") {
+        if (arguments.size() > 2 || (arguments.size() == 2 && (arguments[1].empty() || arguments[1].rfind("--", 0) == 0))) {
+            problem = "--use-model takes at most one MODELFILE, or off";
+        } else {
+            ModelRequest request;
+            if (arguments.size() == 2) request.modelFile = arguments[1];
+            result.useModel = std::move(request);
+        }
     } else if (arguments[0] == "--generate") {
         GenerateRequest request;
         if (arguments.size() < 2 || arguments[1].empty() || arguments[1].rfind("--", 0) == 0) {

@@ -15,7 +15,8 @@ struct GenerateRequest {
 };
 
 // --analyse [MODELFILE] [--exclude LIST] [--terms LIST] [--json],
-// --export-tpoint FILE [MODELFILE] and --suggest K OUTFILE [MODELFILE]
+// --export-tpoint FILE [MODELFILE], --suggest K OUTFILE [MODELFILE] and
+// --use-model [MODELFILE | off]
 // [--first N]. Lists and numbers are checked by the command.
 struct ModelRequest {
     std::string exportFile;  // set for --export-tpoint and --suggest
@@ -52,6 +53,7 @@ struct CommandLineResult {
     std::optional<ModelRequest> analyse;
     std::optional<ModelRequest> exportTpoint;
     std::optional<ModelRequest> suggest;
+    std::optional<ModelRequest> useModel;  // modelFile "off" stops using one
     int exitCode = 0;
     std::string out;  // for standard output
     std::string err;  // for standard error

@@ -3,6 +3,7 @@
 #include "app/Backends.h"
 #include "app/HeadlessSeams.h"
 #include "app/MainWindow.h"
+#include "app/ModelCommands.h"
 #include "limits/HorizonExport.h"
 #include "limits/HorizonImport.h"
 #include "limits/HorizonLimits.h"
@@ -124,6 +125,13 @@ int runCommand(const std::string& storeFolder, const std::string& pointFile, std
     int status = 0;
     try {
         logic.startUp();
+        // Said before the first slew: every one of them is corrected.
+        std::string unreadable;
+        if (const std::optional<model::ModelInUse> model = modelInUse(program.store, unreadable);
+            model && modelInUseRefusal(program.store).empty())
+            err << model::modelInUseText(*model) << "\n";
+        else if (!unreadable.empty())
+            err << "vantrel2: " << unreadable << "\n";
         std::optional<int> lines = readNamedPointFile(ctx, pointFile);
         if (!lines || *lines == 0) {
             err << "vantrel2: no point list was read from " << pointFile << "\n";

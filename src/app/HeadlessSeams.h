@@ -2,6 +2,7 @@
 // Seams for running the core with no window (command-line modes): messages go
 // to a stream, dialogs are cancelled, waits sleep.
 #include "app/Backends.h"
+#include "app/ModelCommands.h"
 #include "platform/Seams.h"
 #include "state/Context.h"
 
@@ -69,6 +70,7 @@ struct HeadlessProgram {
     HeadlessProgram(const std::string& storeFolder, std::ostream& messages)
         : store(storeFolder), modal(messages), ctx(store, Seams{modal, events, clipboard, windows, clock}) {
         addObservatoryBackends(ctx);
+        installPointingModel(ctx);
     }
     SettingsStore store;
     ConsoleModal modal;

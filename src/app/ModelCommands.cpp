@@ -2,6 +2,7 @@
 
 #include "app/HeadlessSeams.h"
 #include "config/DataFolder.h"
+#include "indi/IndiSettings.h"
 #include "limits/HorizonExport.h"
 #include "limits/HorizonLimits.h"
 #include "model/ModelAnalysis.h"
@@ -11,6 +12,7 @@
 #include "model/TpointFile.h"
 #include "platform/AutomationError.h"
 #include "platform/FileSystem.h"
+#include "platform/LocalTime.h"
 #include "platform/NumberText.h"
 #include "platform/SettingsStore.h"
 #include "sim/SimConfig.h"
@@ -77,8 +79,33 @@ model::ModelAnalysis analyseWithExclusions(const std::string& path, const std::s
 
 }  // namespace
 
-std::string activeModelFile(const SettingsStore& store) {
-    return dataFolder() + (backendName(store) == "indi" ? "/INDI/model.csv" : "/Simulator/model.csv");
+std::string backendFolder(const SettingsStore& store) {
+    return dataFolder() + (backendName(store) == "indi" ? "/INDI" : "/Simulator");
+}
+
+std::string activeModelFile(const SettingsStore& store) { return backendFolder(store) + "/model.csv"; }
+
+std::optional<model::ModelInUse> modelInUse(const SettingsStore& store, std::string& problem) {
+    return model::readModelInUse(backendFolder(store), problem);
+}
+
+std::string modelInUseRefusal(const SettingsStore& store) {
+    if (backendName(store) != "indi") return {};
+    std::vector<std::string> ignored;
+    if (loadIndiSettings(store, ignored).autoMap != AutoMapMode::Sync) return {};
+    return "The INDI mount is synced at every point ([INDI] autoMap=sync), so it points with its own model; "
+           "a model of ours would correct its slews a second time. Set autoMap=record to point with ours.";
+}
+
+void installPointingModel(Context& ctx) {
+    const SettingsStore& store = ctx.store;
+    ctx.pointing.mountTargetFor = [&store](MountTarget target) {
+        std::string problem;
+        const std::optional<model::ModelInUse> model = modelInUse(store, problem);
+        if (!model || !modelInUseRefusal(store).empty()) return target;
+        const model::AzAltDeg mount = model::mountAzAltFor(*model, {target.azDeg, target.altDeg});
+        return MountTarget{mount.azDeg, mount.altDeg};
+    };
 }
 
 std::string activeModelFile(const std::string& storeFolder) { return activeModelFile(SettingsStore(storeFolder)); }
@@ -112,6 +139,55 @@ int analyseCommand(const std::string& storeFolder, const ModelRequest& request, 
         return 2;
     }
     out << (request.json ? model::reportJson(analysis) : model::reportText(analysis));
+    return 0;
+}
+
+int useModelCommand(const std::string& storeFolder, const ModelRequest& request, std::ostream& out, std::ostream& err) {
+    const SettingsStore store(storeFolder);
+    const std::string folder = backendFolder(store);
+    if (request.modelFile == "off") {
+        try {
+            model::clearModelInUse(folder);
+        } catch (const AutomationError& error) {
+            err << "vantrel2: " << error.description() << "\n";
+            return 2;
+        }
+        out << "No pointing model in use.\n";
+        return 0;
+    }
+    if (std::string refusal = modelInUseRefusal(store); !refusal.empty()) {
+        err << "vantrel2: " << refusal << "\n";
+        return 2;
+    }
+    const std::string path = request.modelFile.empty() ? activeModelFile(store) : request.modelFile;
+    const std::optional<std::string> text = readModelFile(path, err);
+    if (!text) return 2;
+    const model::SiteFallback site = siteFallback(store);
+    const model::ModelAnalysis analysis = analyseWithExclusions(path, *text, site, {});
+    if (!analysis.problem.empty()) {
+        err << "vantrel2: " << analysis.problem << "\n";
+        return 2;
+    }
+    std::vector<ModelPoint> points;
+    for (const model::ModelRecord& r : analysis.contents.records) points.push_back(r.point);
+    model::ModelInUse use;
+    use.terms = analysis.fit.terms;
+    use.rmsAfter = analysis.fit.rmsAfter;
+    use.latitudeDeg = points.front().latitudeDeg;
+    use.longitudeDeg = points.front().longitudeDeg;
+    use.germanMount = site.germanMount || model::germanMount(points);
+    use.since = utcText(std::chrono::system_clock::now());
+    use.modelFile = path;
+    try {
+        model::writeModelInUse(folder, use);
+    } catch (const AutomationError& error) {
+        err << "vantrel2: cannot keep the model in use: " << error.description() << "\n";
+        return 2;
+    }
+    for (const model::TermEstimate& t : use.terms)
+        out << model::termName(t.term) << " " << model::twoDecimals(t.value) << " " << model::twoDecimals(t.sigma)
+            << "\n";
+    out << model::modelInUseText(use) << "\n";
     return 0;
 }
 

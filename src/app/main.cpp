@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
     if (command.exportTpoint) {
         return vantrel::exportTpointCommand(vantrel::SettingsStore::defaultFolder(), *command.exportTpoint, std::cerr);
     }
+    if (command.useModel)
+        return vantrel::useModelCommand(vantrel::SettingsStore::defaultFolder(), *command.useModel, std::cout, std::cerr);
     if (command.suggest) {
         return vantrel::suggestCommand(vantrel::SettingsStore::defaultFolder(), *command.suggest, std::cerr);
     }

@@ -38,8 +38,13 @@ void slewTo(Context& ctx, double az, double alt) {
     std::string curAlt = rounded2(tele.dAlt());
     showMessage(ctx, "Start of slew: Az=" + curAz + "; Alt=" + curAlt);
 
+    // With a pointing model in use the mount goes where its optics land on
+    // the target; the limits were tested on the target itself.
+    MountTarget mount{az, alt};
+    if (ctx.pointing.mountTargetFor) mount = ctx.pointing.mountTargetFor(mount);
+
     step = "objTele.SlewToAzAlt";
-    tele.SlewToAzAlt(az, alt, "");
+    tele.SlewToAzAlt(mount.azDeg, mount.altDeg, "");
     while (!aborted && tele.IsSlewComplete() == 0) {
         showMessage(ctx, "Slewing...");
         step = "Monitoring slew.";
@@ -64,7 +69,7 @@ void slewTo(Context& ctx, double az, double alt) {
             dome->Disconnect();
         }
 
-        tele.SlewToAzAlt(az, alt, "");
+        tele.SlewToAzAlt(mount.azDeg, mount.altDeg, "");
         while (!aborted && tele.IsSlewComplete() == 0) {
             tele.GetAzAlt();
             curAz = rounded2(tele.dAz());

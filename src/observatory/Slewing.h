@@ -4,7 +4,8 @@ namespace vantrel {
 
 struct Context;
 
-// Slews the telescope to az/alt (degrees, passed on unchanged), waits for the
+// Slews the telescope to az/alt (degrees; passed on unchanged unless a
+// pointing model is in use, ctx.pointing), waits for the
 // dome between the main and the closing slew when "Wait for dome" is on, and
 // returns on arrival, on a slew error (cannotContinue set) or on Stop.
 // Automation errors reach the caller with errorContext naming the step.

@@ -11,6 +11,7 @@
 #include "state/LimitsEditorFields.h"
 #include "state/MainWindowFields.h"
 #include "state/PointListFields.h"
+#include "state/PointingCorrection.h"
 #include "state/PointTable.h"
 #include "state/RunSettings.h"
 #include "state/RunState.h"
@@ -47,6 +48,7 @@ struct Context {
     PointTable myPoints;
     JournalState journal;
     HorizonProfile limits;
+    PointingCorrection pointing;
     // The last point file chosen in an open or save dialog.
     std::string lastFilePath;
 };

@@ -3,10 +3,14 @@
 #include "app/HeadlessCommands.h"
 #include "app/ModelCommands.h"
 #include "model/ModelAnalysis.h"
+#include "platform/SettingsStore.h"
 #include "points/PointLine.h"
 #include "support/TempDirs.h"
 
+#include <algorithm>
 #include <cmath>
+#include <erfa.h>
+#include <erfam.h>
 #include <cstdlib>
 #include <iostream>
 #include <filesystem>
@@ -18,6 +22,8 @@ namespace vantrel::test {
 namespace {
 
 using model::Term;
+
+constexpr double kDegToRad = ERFA_DD2R;
 
 class ModelClosedLoopTest : public ::testing::Test {
 protected:
@@ -38,9 +44,11 @@ protected:
                      seed + settings + "[Resume]\nmyExposure=2\nCancelTime=\n");
     }
     void freshModel() { std::filesystem::remove(activeModelFile(config.path())); }
-    void run(const std::string& listFile) {
+    // What the run said on standard error.
+    std::string run(const std::string& listFile) {
         std::ostringstream out, err;
         EXPECT_EQ(runCommand(config.path(), listFile, out, err), 0) << err.str();
+        return err.str();
     }
     model::ModelAnalysis fit(const model::AnalyseRequest& request = {}) {
         return model::analyseModelText(readAll(activeModelFile(config.path())), {}, request);
@@ -55,11 +63,12 @@ protected:
             list += formatPointLine(i + 1, 10 + (i * 37) % 340, 25 + (i * 13) % 55) + "\r\n";
         writeAll(data / "list.dat", list);
         freshModel();
-        run(data / "list.dat");
+        said = run(data / "list.dat");
         return fit(request);
     }
 
     TempDir config, data;
+    std::string said;  // by the last run, on standard error
 };
 
 const std::map<Term, double> kDefaultTerms = {{Term::IH, 120}, {Term::ID, -75}, {Term::CH, 45},
@@ -146,6 +155,55 @@ TEST_F(ModelClosedLoopTest, APolarAxisOffComesBackWithinASecondOfArc) {
         const double injected = t.term == Term::MA ? 3000 : t.term == Term::ME ? -2000 : 0;
         EXPECT_NEAR(t.value, injected, 1.0);
     }
+}
+
+// Fit, put in use, run again: every slew is corrected, so the optics land
+// on the list's positions, and the model file still records the mount's raw
+// positions, so the second run fits the simulator's own terms again.
+TEST_F(ModelClosedLoopTest, AModelInUseLandsTheOpticsOnTheTargetsAndStillRecordsRawOffsets) {
+    const std::string settings = "mountType=gem\nlatitude=45\nIH=1800\nID=-400\nCH=-300\nNP=100\nMA=600\nME=-450\nnoise=3\n";
+    const std::map<Term, double> injected = {{Term::IH, 1800}, {Term::ID, -400}, {Term::CH, -300},
+                                             {Term::NP, 100},  {Term::MA, 600},  {Term::ME, -450}};
+    const model::ModelAnalysis first = runAndFit(settings);
+    ASSERT_TRUE(first.fit.ok) << first.problem;
+    std::ostringstream out, err;
+    ModelRequest use;
+    ASSERT_EQ(useModelCommand(config.path(), use, out, err), 0) << err.str();
+    EXPECT_THAT(out.str(), ::testing::EndsWith("Model in use: 6 terms, RMS " + out.str().substr(out.str().rfind(' ') + 1)));
+    EXPECT_THAT(out.str(), ::testing::StartsWith("IH "));
+
+    const model::ModelAnalysis second = runAndFit(settings);
+    ASSERT_TRUE(second.fit.ok) << second.problem;
+    EXPECT_THAT(said, ::testing::StartsWith("Model in use: 6 terms, RMS "));
+    ASSERT_EQ(second.fit.used, 40);
+    expectTermsFound(second.fit, injected, 5.0);
+    // Where the optics really pointed (the solve) against the list's own
+    // positions as they were when the slew ended (the mount tracks from
+    // there; when that was follows from the RA it keeps and the hour angle
+    // it was sent to): seconds of arc, where the raw mount is off by minutes.
+    std::string problem;
+    const std::optional<model::ModelInUse> inUse = modelInUse(SettingsStore(config.path()), problem);
+    ASSERT_TRUE(inUse) << problem;
+    std::vector<double> misses;
+    for (std::size_t i = 0; i < second.contents.records.size(); ++i) {
+        const ModelPoint& p = second.contents.records[i].point;
+        const double az = 10 + (i * 37) % 340, alt = 25 + (i * 13) % 55;
+        model::HaDec target;
+        eraAe2hd(az * kDegToRad, alt * kDegToRad, 45 * kDegToRad, &target.haRad, &target.decRad);
+        const model::HaDec sent = model::mountPositionFor(inUse->values(), target, 45 * kDegToRad, true);
+        const double lstAtArrival = p.mountRaHours * 15 * kDegToRad + sent.haRad;
+        double wanted[3], solved[3];
+        eraS2c(lstAtArrival - target.haRad, target.decRad, wanted);
+        eraS2c(p.solvedRaHours * 15 * kDegToRad, p.solvedDecDeg * kDegToRad, solved);
+        misses.push_back(eraSepp(wanted, solved) / ERFA_DAS2R);
+    }
+    std::sort(misses.begin(), misses.end());
+    EXPECT_LT(misses[misses.size() / 2], 10) << "median miss with the model in use";
+
+    ModelRequest off;
+    off.modelFile = "off";
+    ASSERT_EQ(useModelCommand(config.path(), off, out, err), 0) << err.str();
+    EXPECT_FALSE(modelInUse(SettingsStore(config.path()), problem));
 }
 
 TEST_F(ModelClosedLoopTest, AnInjectedTubeFlexureIsChosenAndNoneIsChosenWithoutIt) {

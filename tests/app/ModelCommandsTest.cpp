@@ -4,6 +4,7 @@
 #include "model/ModelAnalysis.h"
 #include "model/ModelExclusions.h"
 #include "platform/NumberText.h"
+#include "platform/SettingsStore.h"
 #include "support/TempDirs.h"
 
 #include <algorithm>
@@ -233,6 +234,49 @@ TEST_F(ModelCommandsTest, EachFallBackThatWasSilentSpeaks) {
     EXPECT_THAT(err.str(), ::testing::StartsWith("vantrel2: only " + std::to_string(lines) + " of the 500 positions"));
     // The same German file from a mount that says its sides has no warning.
     EXPECT_THAT(analyseFile("", data / "old.csv")().out, ::testing::Not(HasSubstr("side of the pier")));
+}
+
+TEST_F(ModelCommandsTest, UseModelPutsAFitInUseOrSaysWhyNot) {
+    writeAll(data / "old.csv", oldColumns());
+    struct Case {
+        const char* name;
+        std::string store, modelFile;
+        int status;
+        std::string said;  // the last line on standard output, or the reason on standard error
+    };
+    const Case cases[] = {
+        {"a fit", "", data / "old.csv", 0, "Model in use: 2 terms, RMS 0.0\u2033\n"},
+        {"over INDI, recording", "[Observatory]\nbackend=indi\nlatitude=40\nlongitude=10\n", data / "old.csv", 0,
+         "Model in use: 2 terms, RMS 0.0\u2033\n"},
+        {"over INDI, syncing", "[Observatory]\nbackend=indi\n[INDI]\nautoMap=sync\n", data / "old.csv", 2,
+         "vantrel2: The INDI mount is synced at every point ([INDI] autoMap=sync), so it points with its own model; "
+         "a model of ours would correct its slews a second time. Set autoMap=record to point with ours.\n"},
+        {"no such file", "", data / "none.csv", 2, "vantrel2: cannot read the model file "},
+        {"off", "", "off", 0, "No pointing model in use.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings(c.store);
+        out.str("");
+        err.str("");
+        ModelRequest request;
+        request.modelFile = c.modelFile;
+        EXPECT_EQ(useModelCommand(config.path(), request, out, err), c.status) << err.str();
+        if (c.status == 0)
+            EXPECT_THAT(out.str(), ::testing::EndsWith(c.said));
+        else
+            EXPECT_THAT(err.str(), ::testing::StartsWith(c.said));
+        std::string problem;
+        const bool inUse = modelInUse(SettingsStore(config.path()), problem).has_value();
+        EXPECT_EQ(inUse, c.status == 0 && c.modelFile != "off");
+        if (inUse) {
+            // Six points: the first two base terms, as --analyse chooses them.
+            EXPECT_THAT(out.str(), ::testing::StartsWith("IH 36.00 0.00\nID 0.00 0.00\n"));
+            ModelRequest off;
+            off.modelFile = "off";
+            EXPECT_EQ(useModelCommand(config.path(), off, out, err), 0);
+        }
+    }
 }
 
 TEST_F(ModelCommandsTest, SuggestedPointsAreAPointListNumberedOn) {

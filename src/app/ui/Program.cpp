@@ -34,6 +34,7 @@ Program::Program(const std::string& storeFolder, Modal* modal)
     });
     windows_.addOnDemand(WindowId::RunOrder, [this] { return new RunOrderDialog(store_, window_.get()); });
     addObservatoryBackends(ctx_);
+    installPointingModel(ctx_);
     MainWindowFields& f = ctx_.main;
     // A dialog item is live once its window exists.
     f.options_settings.enabled.set(windows_.available(WindowId::Settings));
