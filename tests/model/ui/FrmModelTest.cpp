@@ -31,6 +31,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -155,11 +156,18 @@ TEST_F(FrmModelTest, APointTheFitLeftOutIsDrawnApartAndAClickTakesItBack) {
     EXPECT_THAT(str(v->txtNotes->toPlainText()), HasSubstr("Points 39 fitted\n"));
     const auto at = v->map->pixelOf(7);
     ASSERT_TRUE(at.has_value());
-    // Its arrow starts in the hollow circle's middle.
-    auto colourThere = [&] { return v->map->grab().toImage().pixelColor(at->toPoint()); };
-    EXPECT_GT(colourThere().red(), 200);
-    EXPECT_GT(colourThere().green(), 110) << "orange, not the red of an outlier";
-    EXPECT_LT(colourThere().blue(), 80);
+    // Whether some pixel of the point's ring (within its radius and pen) is so.
+    auto drawnAs = [&](const std::function<bool(const QColor&)>& colour) {
+        const QImage picture = v->map->grab().toImage();
+        for (int dx = -5; dx <= 5; ++dx)
+            for (int dy = -5; dy <= 5; ++dy)
+                if (colour(picture.pixelColor(at->toPoint() + QPoint(dx, dy)))) return true;
+        return false;
+    };
+    auto orange = [](const QColor& c) { return c.red() > 220 && c.green() > 110 && c.green() < 170 && c.blue() < 60; };
+    auto red = [](const QColor& c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; };
+    EXPECT_TRUE(drawnAs(orange));
+    EXPECT_FALSE(drawnAs(red)) << "not the red of an outlier";
 
     click(v->map, *at);
     EXPECT_EQ(test::readAll(model::keptPointsPath(modelPath())), "2026-12-15T03:00:07,/images/MAP.8.FIT\r\n");
@@ -167,7 +175,8 @@ TEST_F(FrmModelTest, APointTheFitLeftOutIsDrawnApartAndAClickTakesItBack) {
     EXPECT_THAT(str(v->txtNotes->toPlainText()), HasSubstr("Points 40 fitted\n"));
     EXPECT_THAT(str(v->txtNotes->toPlainText()), ::testing::Not(HasSubstr("Left out automatically")));
     EXPECT_EQ(tableText(v) + str(v->txtNotes->toPlainText()), analyseReport());
-    EXPECT_LT(colourThere().green(), 100) << "now a red outlier in the fit";
+    EXPECT_TRUE(drawnAs(red)) << "now a red outlier in the fit";
+    EXPECT_FALSE(drawnAs(orange));
 }
 
 // Both plots pick by either component; a click beside every point picks none.
