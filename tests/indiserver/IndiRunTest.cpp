@@ -2,8 +2,10 @@
 // backend: the telescope, CCD and dome simulators under a real indiserver in
 // the test's private network, the CCD simulator drawing catalogue stars
 // through our gsc, and astrometry.net solving every frame.
+#include "app/ModelCommands.h"
 #include "indi/CameraImage.h"
 #include "indiserver/IndiRunFixture.h"
+#include "model/ModelInUse.h"
 #include "platform/LocalTime.h"
 #include "solve/WcsSolution.h"
 
@@ -157,6 +159,101 @@ INSTANTIATE_TEST_SUITE_P(Modes, IndiAutoMapRunTest,
                          ::testing::Values(AutoMapCase{"Absent", nullptr, false}, AutoMapCase{"Record", "record", false},
                                            AutoMapCase{"Sync", "sync", true}),
                          [](const ::testing::TestParamInfo<AutoMapCase>& info) { return info.param.name; });
+
+// With a pointing model in use the mount is sent where the model lands the
+// optics on the target; without one, or with autoMap=sync (the mount points
+// with its own model), the target itself. What the mount was sent is what the
+// simulator echoes as TARGET_EOD_COORD, turned back to the horizon for the
+// moment it was sent, as the telescope object turned it into JNow.
+struct ModelInUseCase {
+    const char* name;
+    bool modelKept;
+    const char* autoMap;  // nullptr: not in the store
+    bool corrected;
+};
+
+void PrintTo(const ModelInUseCase& c, std::ostream* out) { *out << c.name; }
+
+class IndiModelInUseRunTest : public IndiRunTest, public ::testing::WithParamInterface<ModelInUseCase> {
+protected:
+    struct Sent {
+        double atSeconds;  // the session's clock when it was sent
+        SkyPosition jnow;
+    };
+    std::vector<Sent> sent;
+};
+
+TEST_P(IndiModelInUseRunTest, TheMountIsSentWhereTheModelLandsTheOptics) {
+    const ModelInUseCase& c = GetParam();
+    if (c.autoMap) store.set(kApp, "INDI", "autoMap", c.autoMap);
+    const double longitude =
+        toNumber(server.getProperty("Telescope Simulator.GEOGRAPHIC_COORD.LONG").value_or("")).value_or(-999);
+    ASSERT_NE(longitude, -999);
+    model::ModelInUse m;
+    m.terms = {{model::Term::IH, 1800, 1}, {model::Term::ID, -900, 1}};
+    m.rmsAfter = 3;
+    m.latitudeDeg = 50;
+    m.longitudeDeg = longitude;
+    m.germanMount = true;  // as INDI's telescope simulator is
+    m.since = "2026-12-16T17:00:00";
+    m.modelFile = data.path() + "/Vantrel/INDI/model.csv";
+    if (c.modelKept) model::writeModelInUse(data.path() + "/Vantrel/INDI", m);
+    installPointingModel(ctx);
+
+    atEachWait = [this] {
+        const auto& move = session().mount.move;
+        if (!move || move->property != "EQUATORIAL_EOD_COORD") return;
+        if (!sent.empty() && sent.back().atSeconds == move->startSeconds) return;
+        const indi::PropertyRecord* target = session().tree().find(kTelescopeSimulator, "TARGET_EOD_COORD");
+        if (!target || target->updated <= move->sentAt) return;  // not yet echoed
+        const auto& tree = session().tree();
+        sent.push_back({move->startSeconds,
+                        {*tree.number(kTelescopeSimulator, "TARGET_EOD_COORD", "RA") * 15,
+                         *tree.number(kTelescopeSimulator, "TARGET_EOD_COORD", "DEC")}});
+    };
+    const std::vector<std::pair<double, double>> list = {{100, 55}, {220, 60}};  // both pier sides
+    points(list);
+    ctx.settingsDialog.Text7.set("2");  // a frame that does not solve is taken again
+    ASSERT_EQ(goClicked(ctx), RunOutcome::Completed) << ctx.main.txtErrors.text() << server.logText();
+    atEachWait = nullptr;
+
+    // Every slew sent (slewTo sends each point twice, and a point taken again
+    // is slewed to again) goes to one point's expected position, and every
+    // point is slewed to.
+    const Site site{50, longitude};
+    auto arcsecApart = [](double azA, double altA, double azB, double altB) {
+        return eraSeps(azA * ERFA_DD2R, altA * ERFA_DD2R, azB * ERFA_DD2R, altB * ERFA_DD2R) * ERFA_DR2D * 3600;
+    };
+    std::vector<model::AzAltDeg> expected;
+    for (const auto& [az, alt] : list) {
+        const model::AzAltDeg corrected = model::mountAzAltFor(m, {az, alt});
+        ASSERT_GT(arcsecApart(corrected.azDeg, corrected.altDeg, az, alt), 1200) << "a correction that shows";
+        expected.push_back(c.corrected ? corrected : model::AzAltDeg{az, alt});
+    }
+    ASSERT_GE(sent.size(), list.size());
+    std::vector<int> slewsTo(list.size());
+    for (const Sent& s : sent) {
+        const UtcTime at{std::chrono::duration_cast<UtcTime::duration>(std::chrono::duration<double>(s.atSeconds))};
+        const AzAlt mount = jnowToAzAlt(s.jnow, site, at);
+        auto apartFrom = [&](std::size_t i) {
+            return arcsecApart(mount.azDeg, mount.altDeg, expected[i].azDeg, expected[i].altDeg);
+        };
+        std::size_t nearest = 0;
+        for (std::size_t i = 1; i < expected.size(); ++i)
+            if (apartFrom(i) < apartFrom(nearest)) nearest = i;
+        const double apart = apartFrom(nearest);
+        EXPECT_LT(apart, 3) << "sent az " << mount.azDeg << " alt " << mount.altDeg << ", nearest expected az "
+                            << expected[nearest].azDeg << " alt " << expected[nearest].altDeg;
+        if (apart < 3) ++slewsTo[nearest];
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) EXPECT_GE(slewsTo[i], 1) << "point " << i + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, IndiModelInUseRunTest,
+                         ::testing::Values(ModelInUseCase{"None", false, nullptr, false},
+                                           ModelInUseCase{"InUse", true, nullptr, true},
+                                           ModelInUseCase{"KeptButAutoMapSync", true, "sync", false}),
+                         [](const ::testing::TestParamInfo<ModelInUseCase>& info) { return info.param.name; });
 
 TEST_F(IndiRunTest, StopDuringASlewAbortsTheMountAndStopDuringAnExposureAbortsTheCamera) {
     points({{100, 55}, {220, 60}});
