@@ -138,10 +138,12 @@ TEST_F(ModelClosedLoopTest, FiveDegreesOfIndexErrorMoveOnlyTheHourAngle) {
     for (const model::ModelRecord& r : a.contents.records) {
         SCOPED_TRACE(r.line);
         const ModelPoint& p = r.point;
-        EXPECT_NEAR(p.solvedDecDeg, p.mountDecDeg, 3.0 / 3600);
+        // The simulated solve's own jitter, 1" an axis, is clipped at 3".
+        const double jitter = 3.0 + 0.001;
+        EXPECT_NEAR(p.solvedDecDeg, p.mountDecDeg, jitter / 3600);
         // Solved minus mount hour angle is mount RA minus solved RA.
         const double deltaHa = std::remainder(p.mountRaHours - p.solvedRaHours, 24.0) * 15 * 3600;
-        EXPECT_NEAR((deltaHa - 18000) * std::cos(p.mountDecDeg * 3.14159265358979323846 / 180), 0, 3.0);
+        EXPECT_NEAR((deltaHa - 18000) * std::cos(p.mountDecDeg * 3.14159265358979323846 / 180), 0, jitter);
     }
 }
 

@@ -1,9 +1,8 @@
 // A whole mapping run on the simulated observatory, its camera photographing
 // the catalogue and astrometry.net solving every frame: each solution is
 // compared with the simulator's hidden truth.
+#include "astrometry/RealSolverRun.h"
 #include "solve/EquinoxOfDate.h"
-#include "support/RunFixture.h"
-#include "astrometry/SolveFieldPresence.h"
 
 #include <gtest/gtest.h>
 
@@ -46,31 +45,14 @@ double angleApart(double a, double b) {
     return std::min(d, 360.0 - d);
 }
 
-class AstrometryRunTest : public RunFixture {
+class AstrometryRunTest : public RealSolverRun {
 protected:
+    // A rehearsal set-up: a German mount with real pointing errors, the
+    // camera turned 20 degrees.
     void SetUp() override {
-        if (const std::string missing = missingSolver(); !missing.empty()) GTEST_SKIP() << missing;
-        // A rehearsal set-up: 1024 x 768 pixels of 8" on a German mount with
-        // real pointing errors, the camera turned 20 degrees.
-        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-                 {"chipWidth", "1024"}, {"chipHeight", "768"}, {"pixelScale", "8"}, {"mountType", "gem"},
-                 {"northAngle", "20"}, {"IH", "300"}, {"ID", "-200"}, {"CH", "60"}, {"NP", "30"}, {"MA", "90"},
-                 {"ME", "-60"}, {"noise", "5"}})
-            simSetting(key, value);
-        store.set("Corvane Vantrel II", "Observatory", "solver", "astrometry");
-        restartSimulator();
-        ctx.settingsDialog.txtImageScale.set("8");
-        ctx.main.Text5.set("10");
-        // The solver runs in real time: waits sleep a little rather than spin.
-        atWait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
-        atEvents = [this] {
-            if (!ctx.observatory.currentBackend()) return;
-            std::shared_ptr<sim::SimImage> image = world().lastImage();
-            if (image && std::find(images.begin(), images.end(), image) == images.end()) images.push_back(image);
-        };
+        startWith({{"mountType", "gem"}, {"northAngle", "20"}, {"IH", "300"}, {"ID", "-200"}, {"CH", "60"},
+                   {"NP", "30"}, {"MA", "90"}, {"ME", "-60"}, {"noise", "5"}});
     }
-
-    std::vector<std::shared_ptr<sim::SimImage>> images;
 };
 
 TEST_F(AstrometryRunTest, EightPointsAllMappedEachSolvedWhereTheOpticsReallyPointed) {

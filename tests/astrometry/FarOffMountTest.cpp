@@ -1,10 +1,9 @@
 // A mount far off, never synced: every frame lies 6 degrees from where the
 // mount says it points, beyond the solver's first search around it, and a
 // short run with the real solver still maps every point.
-#include "astrometry/SolveFieldPresence.h"
+#include "astrometry/RealSolverRun.h"
 #include "model/ModelFile.h"
 #include "solve/EquinoxOfDate.h"
-#include "support/RunFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,29 +21,11 @@ double separationDeg(double raA, double decA, double raB, double decB) {
     return eraSeps(raA * ERFA_DD2R, decA * ERFA_DD2R, raB * ERFA_DD2R, decB * ERFA_DD2R) * ERFA_DR2D;
 }
 
-class FarOffMountTest : public RunFixture {
+class FarOffMountTest : public RealSolverRun {
 protected:
-    void SetUp() override {
-        if (const std::string missing = missingSolver(); !missing.empty()) GTEST_SKIP() << missing;
-        // 1024 x 768 pixels of 8", and an index error in hour angle of 6
-        // degrees: near the equator the frames lie about 6 degrees from the
-        // mount's position, the hint.
-        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-                 {"chipWidth", "1024"}, {"chipHeight", "768"}, {"pixelScale", "8"}, {"IH", "21600"}})
-            simSetting(key, value);
-        store.set("Corvane Vantrel II", "Observatory", "solver", "astrometry");
-        restartSimulator();
-        ctx.settingsDialog.txtImageScale.set("8");
-        ctx.main.Text5.set("10");
-        atWait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
-        atEvents = [this] {
-            if (!ctx.observatory.currentBackend()) return;
-            std::shared_ptr<sim::SimImage> image = world().lastImage();
-            if (image && std::find(images.begin(), images.end(), image) == images.end()) images.push_back(image);
-        };
-    }
-
-    std::vector<std::shared_ptr<sim::SimImage>> images;
+    // An index error in hour angle of 6 degrees: near the equator the frames
+    // lie about 6 degrees from the mount's position, the hint.
+    void SetUp() override { startWith({{"IH", "21600"}}); }
 };
 
 TEST_F(FarOffMountTest, ShortRunMapsEveryPointSixDegreesFromTheMount) {

@@ -5,6 +5,7 @@
 #include "sim/FitsFile.h"
 #include "solve/WcsSolution.h"
 #include "support/IndiFixture.h"
+#include "support/ModelFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -160,13 +161,8 @@ TEST_F(IndiCameraTest, APointIsRecordedAsOfTheMiddleOfItsExposure) {
         sky.AutoMap();
 
         const UtcTime middle = after(c.startAfterRequest + 2);
-        std::istringstream file(readAll(data / "INDI/model.csv"));
-        std::string line;
-        for (std::string next; std::getline(file, next);) line = next;
-        std::istringstream columns(line.substr(0, line.find('\r')) + ",");
-        std::vector<std::string> fields;
-        for (std::string field; std::getline(columns, field, ',');) fields.push_back(field);
-        ASSERT_EQ(fields.size(), 13u) << line;
+        const std::vector<std::string> fields = lastModelFileLine(readAll(data / "INDI/model.csv"));
+        ASSERT_EQ(fields.size(), 13u);
         EXPECT_EQ(fields[0], utcText(middle));
         EXPECT_NEAR(std::stod(fields[8]), localApparentSiderealDeg(site, middle) / 15, 1e-9);
         const AzAlt azAlt = jnowToAzAlt({45, 40}, site, middle);

@@ -2,6 +2,7 @@
 #include "platform/AutomationError.h"
 #include "platform/LocalTime.h"
 #include "support/IndiFixture.h"
+#include "support/ModelFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -133,15 +134,8 @@ void arrangeSolvedImage(IndiFixture& t, const PropertyState& answer) {
     t.session().camera.lastImage = record;
 }
 
-// The fields of the model file's last line, an empty last one included.
 std::vector<std::string> lastModelLine(const TempDir& data) {
-    std::istringstream file(readAll(data / "INDI/model.csv"));
-    std::string line;
-    for (std::string next; std::getline(file, next);) line = next;
-    std::istringstream columns(line.substr(0, line.find('\r')) + ",");
-    std::vector<std::string> fields;
-    for (std::string field; std::getline(columns, field, ',');) fields.push_back(field);
-    return fields;
+    return lastModelFileLine(readAll(data / "INDI/model.csv"));
 }
 
 // The sync path: the mount is synced to each solved centre. The setting is

@@ -9,8 +9,10 @@
 #include <erfam.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace vantrel::test {
 
@@ -38,6 +40,17 @@ inline model::TermValues madeUpTerms() {
 // Where point `i` of a made-up model is: azimuth and altitude in degrees.
 inline std::pair<double, double> madeUpPlace(int i) {
     return {std::fmod(37.0 * i + 11, 360.0), 22 + std::fmod(23.0 * i, 63.0)};
+}
+
+// The fields of the model file's last line, an empty last one included.
+inline std::vector<std::string> lastModelFileLine(const std::string& text) {
+    std::istringstream file(text);
+    std::string line;
+    for (std::string next; std::getline(file, next);) line = next;
+    std::istringstream columns(line.substr(0, line.find('\r')) + ",");
+    std::vector<std::string> fields;
+    for (std::string field; std::getline(columns, field, ',');) fields.push_back(field);
+    return fields;
 }
 
 // The header, then one line a point.
