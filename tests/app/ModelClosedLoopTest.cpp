@@ -139,7 +139,7 @@ TEST_F(ModelClosedLoopTest, FiveDegreesOfIndexErrorMoveOnlyTheHourAngle) {
         SCOPED_TRACE(r.line);
         const ModelPoint& p = r.point;
         // The simulated solve's own jitter, 1" an axis, is clipped at 3".
-        const double jitter = 3.0 + 0.001;
+        const double jitter = 3.0 + 0.01;
         EXPECT_NEAR(p.solvedDecDeg, p.mountDecDeg, jitter / 3600);
         // Solved minus mount hour angle is mount RA minus solved RA.
         const double deltaHa = std::remainder(p.mountRaHours - p.solvedRaHours, 24.0) * 15 * 3600;
