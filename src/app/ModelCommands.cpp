@@ -52,15 +52,12 @@ model::SiteFallback siteFallback(const SettingsStore& store) {
     };
     site.latitudeDeg = stored("latitude", -90, 90);
     site.longitudeDeg = stored("longitude", -360, 360);
-    if ((!site.latitudeDeg || !site.longitudeDeg) && backendName(store) == "simulator") {
+    if (backendName(store) == "simulator") {
         std::vector<std::string> ignored;
         const sim::SimConfig config = sim::loadSimConfig(store, dataFolder(), ignored);
         if (!site.latitudeDeg) site.latitudeDeg = config.latitude;
         if (!site.longitudeDeg) site.longitudeDeg = config.longitude;
-    }
-    if (backendName(store) == "simulator") {
-        std::vector<std::string> ignored;
-        site.germanMount = sim::loadSimConfig(store, dataFolder(), ignored).mountType == "gem";
+        site.germanMount = config.mountType == "gem";
     }
     return site;
 }
