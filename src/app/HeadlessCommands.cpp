@@ -127,8 +127,7 @@ int runCommand(const std::string& storeFolder, const std::string& pointFile, std
         logic.startUp();
         // Said before the first slew: every one of them is corrected.
         std::string unreadable;
-        if (const std::optional<model::ModelInUse> model = modelInUse(program.store, unreadable);
-            model && modelInUseRefusal(program.store).empty())
+        if (const std::optional<model::ModelInUse> model = modelInUse(program.store, unreadable))
             err << model::modelInUseText(*model) << "\n";
         else if (!unreadable.empty())
             err << "vantrel2: " << unreadable << "\n";

@@ -83,6 +83,8 @@ std::string backendFolder(const SettingsStore& store) {
 std::string activeModelFile(const SettingsStore& store) { return backendFolder(store) + "/model.csv"; }
 
 std::optional<model::ModelInUse> modelInUse(const SettingsStore& store, std::string& problem) {
+    problem.clear();
+    if (!modelInUseRefusal(store).empty()) return std::nullopt;
     return model::readModelInUse(backendFolder(store), problem);
 }
 
@@ -99,7 +101,7 @@ void installPointingModel(Context& ctx) {
     ctx.pointing.mountTargetFor = [&store](MountTarget target) {
         std::string problem;
         const std::optional<model::ModelInUse> model = modelInUse(store, problem);
-        if (!model || !modelInUseRefusal(store).empty()) return target;
+        if (!model) return target;
         const model::AzAltDeg mount = model::mountAzAltFor(*model, {target.azDeg, target.altDeg});
         return MountTarget{mount.azDeg, mount.altDeg};
     };

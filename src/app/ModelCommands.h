@@ -33,8 +33,9 @@ int analyseCommand(const std::string& storeFolder, const ModelRequest& request, 
 // in use are kept.
 std::string backendFolder(const SettingsStore& store);
 
-// The pointing model in use for the backend in use; none, with `problem`
-// set when what is kept cannot be read.
+// The pointing model in use for the backend in use; none when none is kept,
+// when the backend points with its own (modelInUseRefusal), or, with
+// `problem` set, when what is kept cannot be read.
 std::optional<model::ModelInUse> modelInUse(const SettingsStore& store, std::string& problem);
 
 // Why the backend in use cannot point with a model of ours; "" when it can.
