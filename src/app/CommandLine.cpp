@@ -16,7 +16,7 @@ const char* const kUsage =
     "                 --generate OUTFILE [GRID OPTIONS] |\n"
     "                 --analyse [MODELFILE] [MODEL OPTIONS] | --export-tpoint FILE [MODELFILE] |\n"
     "                 --suggest K OUTFILE [MODELFILE] [--first N] |\n"
-    "                 --use-model [MODELFILE | off]]\n"
+    "                 --use-model [MODELFILE | off] | --check-pointing [K]]\n"
     "\n"
     "Builds a telescope pointing model. With no arguments, opens the main window.\n"
     "\n"
@@ -77,6 +77,14 @@ const char* const kUsage =
     "             Fit MODELFILE as --analyse does and point with that model: every\n"
     "             slew then goes where the modelled optics land on the target. off\n"
     "             stops using it. Exit status 0 done, 2 not.\n"
+    "  --check-pointing [K]\n"
+    "             Slew to K (3 to 200, default 12) fresh positions away from the\n"
+    "             model's points, expose and solve each, never adding it to the\n"
+    "             model, and print how far off each one pointed, the median, 95 %\n"
+    "             and largest error, and a verdict against the model in use's RMS.\n"
+    "             The points are kept in pointing-check-YYYYMMDD-HHMMSS.csv beside\n"
+    "             the model file. Exit status 0 passed, 1 failed or no model in\n"
+    "             use, 2 could not run (Ctrl+C stops).\n"
     "\n"
     "Model options (with --analyse):\n"
     "  --exclude LIST     leave out these points, numbered from 1: 3,17\n"
@@ -243,6 +251,11 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
             if (arguments.size() == 2) request.modelFile = arguments[1];
             result.useModel = std::move(request);
         }
+    } else if (arguments[0] == "--check-pointing") {
+        if (arguments.size() > 2 || (arguments.size() == 2 && arguments[1].empty()))
+            problem = "--check-pointing takes at most one number of points";
+        else
+            result.checkPointing = arguments.size() == 2 ? arguments[1] : "";
     } else if (arguments[0] == "--generate") {
         GenerateRequest request;
         if (arguments.size() < 2 || arguments[1].empty() || arguments[1].rfind("--", 0) == 0) {

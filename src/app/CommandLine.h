@@ -54,6 +54,8 @@ struct CommandLineResult {
     std::optional<ModelRequest> exportTpoint;
     std::optional<ModelRequest> suggest;
     std::optional<ModelRequest> useModel;  // modelFile "off" stops using one
+    // --check-pointing [K]: K as given (checked by the command); "" for the default.
+    std::optional<std::string> checkPointing;
     int exitCode = 0;
     std::string out;  // for standard output
     std::string err;  // for standard error

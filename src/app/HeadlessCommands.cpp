@@ -7,6 +7,7 @@
 #include "limits/HorizonExport.h"
 #include "limits/HorizonImport.h"
 #include "limits/HorizonLimits.h"
+#include "model/PointingCheck.h"
 #include "platform/AutomationError.h"
 #include "platform/FileSystem.h"
 #include "platform/NumberText.h"
@@ -95,42 +96,62 @@ int importHorizonCommand(const std::string& storeFolder, const HorizonRequest& r
 namespace {
 volatile std::sig_atomic_t stopSignal = 0;
 extern "C" void onStopSignal(int) { stopSignal = 1; }
+
+// The main window's outputs as text streams, its logic started, SIGINT and
+// SIGTERM acting as Stop while it lasts.
+class ConsoleRun {
+public:
+    ConsoleRun(HeadlessProgram& program, std::ostream& out, std::ostream& err)
+        : ctx_(program.ctx),
+          logic_(ctx_),
+          settleTimer_(ctx_.main.timerSettle, program.clock, [this] { logic_.settleTimerTick(); }) {
+        ctx_.main.txtStatus.listen([&out](const TextPane::Change& change) { out << change.appended << std::flush; });
+        ctx_.main.txtErrors.listen([&err](const TextPane::Change& change) { err << change.appended << std::flush; });
+        ctx_.main.lblMsg.listen([this, &err] {
+            if (!ctx_.main.lblMsg.get().empty()) err << ctx_.main.lblMsg.get() << "\n" << std::flush;
+        });
+        stopSignal = 0;
+        std::signal(SIGINT, onStopSignal);
+        std::signal(SIGTERM, onStopSignal);
+        program.events.onEvents = [this] {
+            settleTimer_.poll();
+            if (stopSignal && !ctx_.state.cancelRequested) logic_.stopClicked();
+        };
+    }
+    ~ConsoleRun() {
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        logic_.closing();
+    }
+    ConsoleRun(const ConsoleRun&) = delete;
+    ConsoleRun& operator=(const ConsoleRun&) = delete;
+
+    void startUp(std::ostream& err, const SettingsStore& store) {
+        logic_.startUp();
+        // Said before the first slew: every one of them is corrected.
+        std::string unreadable;
+        if (const std::optional<model::ModelInUse> model = modelInUse(store, unreadable))
+            err << model::modelInUseText(*model) << "\n";
+        else if (!unreadable.empty())
+            err << "vantrel2: " << unreadable << "\n";
+    }
+
+private:
+    Context& ctx_;
+    MainWindow logic_;
+    TimerDriver settleTimer_;
+};
+
 }  // namespace
 
 int runCommand(const std::string& storeFolder, const std::string& pointFile, std::ostream& out, std::ostream& err,
                bool resume) {
     HeadlessProgram program(storeFolder, err);
     Context& ctx = program.ctx;
-    HeadlessEventPump& events = program.events;
-
-    // The window's outputs, as text streams.
-    ctx.main.txtStatus.listen([&out](const TextPane::Change& change) {
-        out << change.appended << std::flush;
-    });
-    ctx.main.txtErrors.listen([&err](const TextPane::Change& change) { err << change.appended << std::flush; });
-    ctx.main.lblMsg.listen([&] {
-        if (!ctx.main.lblMsg.get().empty()) err << ctx.main.lblMsg.get() << "\n" << std::flush;
-    });
-
-    MainWindow logic(ctx);
-    TimerDriver settleTimer(ctx.main.timerSettle, program.clock, [&logic] { logic.settleTimerTick(); });
-    stopSignal = 0;
-    std::signal(SIGINT, onStopSignal);
-    std::signal(SIGTERM, onStopSignal);
-    events.onEvents = [&] {
-        settleTimer.poll();
-        if (stopSignal && !ctx.state.cancelRequested) logic.stopClicked();
-    };
-
+    ConsoleRun console(program, out, err);
     int status = 0;
     try {
-        logic.startUp();
-        // Said before the first slew: every one of them is corrected.
-        std::string unreadable;
-        if (const std::optional<model::ModelInUse> model = modelInUse(program.store, unreadable))
-            err << model::modelInUseText(*model) << "\n";
-        else if (!unreadable.empty())
-            err << "vantrel2: " << unreadable << "\n";
+        console.startUp(err, program.store);
         std::optional<int> lines = readNamedPointFile(ctx, pointFile);
         if (!lines || *lines == 0) {
             err << "vantrel2: no point list was read from " << pointFile << "\n";
@@ -151,10 +172,28 @@ int runCommand(const std::string& storeFolder, const std::string& pointFile, std
             << ")\n";
         status = 4;
     }
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-    logic.closing();
     return status;
+}
+
+int checkPointingCommand(const std::string& storeFolder, const std::string& count, std::ostream& out,
+                         std::ostream& err) {
+    const std::optional<int> points = count.empty() ? std::optional<int>(kCheckPointsAtFirst) : toExactWhole(count);
+    if (!points || *points < kFewestCheckPoints || *points > kMostCheckPoints) {
+        err << "vantrel2: --check-pointing takes a number of points from " << kFewestCheckPoints << " to "
+            << kMostCheckPoints << ", not '" << count << "'\n";
+        return 2;
+    }
+    HeadlessProgram program(storeFolder, err);
+    Context& ctx = program.ctx;
+    ConsoleRun console(program, out, err);
+    try {
+        console.startUp(err, program.store);
+        return checkExitStatus(checkPointing(ctx, *points).verdict);
+    } catch (const AutomationError& error) {
+        err << "vantrel2: " << error.number() << ": " << error.description() << " (" << ctx.state.errorContext
+            << ")\n";
+        return 2;
+    }
 }
 
 namespace {

@@ -29,6 +29,13 @@ int importHorizonCommand(const std::string& storeFolder, const HorizonRequest& r
 int runCommand(const std::string& storeFolder, const std::string& pointFile, std::ostream& out, std::ostream& err,
                bool resume = false);
 
+// --check-pointing [K] (`count` "" for the default): the pointing check, its
+// lines to `out` as the status pane shows them, messages to `err`. Returns
+// 0 passed, 1 failed or no model in use, 2 could not run. SIGINT and SIGTERM
+// act as Stop.
+int checkPointingCommand(const std::string& storeFolder, const std::string& count, std::ostream& out,
+                         std::ostream& err);
+
 // --generate OUTFILE: the point list dialog's remembered values with the
 // options given laid over them, checked as Make List checks them (its message
 // boxes to `err`), generated with the meridian clearance in force, and

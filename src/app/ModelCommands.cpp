@@ -96,15 +96,67 @@ std::string modelInUseRefusal(const SettingsStore& store) {
            "a model of ours would correct its slews a second time. Set autoMap=record to point with ours.";
 }
 
+namespace {
+
+// Fits the model file as --analyse does and keeps the fit in use for the
+// backend in use: "" when done, else why not.
+std::string putFitInUse(const SettingsStore& store, const std::string& path, model::ModelInUse& use) {
+    if (std::string refusal = modelInUseRefusal(store); !refusal.empty()) return refusal;
+    const std::optional<std::string> text = fs::readFile(path);
+    if (!text) return "cannot read the model file " + path;
+    const model::SiteFallback site = siteFallback(store);
+    const model::ModelAnalysis analysis = analyseWithExclusions(path, *text, site, {});
+    if (!analysis.problem.empty()) return analysis.problem;
+    std::vector<ModelPoint> points;
+    for (const model::ModelRecord& r : analysis.contents.records) points.push_back(r.point);
+    use.terms = analysis.fit.terms;
+    use.rmsAfter = analysis.fit.rmsAfter;
+    use.latitudeDeg = points.front().latitudeDeg;
+    use.longitudeDeg = points.front().longitudeDeg;
+    use.germanMount = site.germanMount || model::germanMount(points);
+    use.since = utcText(std::chrono::system_clock::now());
+    use.modelFile = path;
+    try {
+        model::writeModelInUse(backendFolder(store), use);
+    } catch (const AutomationError& error) {
+        return "cannot keep the model in use: " + error.description();
+    }
+    return {};
+}
+
+std::string stopUsingModel(const SettingsStore& store) {
+    try {
+        model::clearModelInUse(backendFolder(store));
+    } catch (const AutomationError& error) {
+        return error.description();
+    }
+    return {};
+}
+
+}  // namespace
+
 void installPointingModel(Context& ctx) {
     const SettingsStore& store = ctx.store;
-    ctx.pointing.mountTargetFor = [&store](MountTarget target) {
+    PointingCorrection& pointing = ctx.pointing;
+    pointing.mountTargetFor = [&store](MountTarget target) {
         std::string problem;
         const std::optional<model::ModelInUse> model = modelInUse(store, problem);
         if (!model) return target;
         const model::AzAltDeg mount = model::mountAzAltFor(*model, {target.azDeg, target.altDeg});
         return MountTarget{mount.azDeg, mount.altDeg};
     };
+    pointing.inUse = [&store]() -> std::optional<ModelInUseFigures> {
+        std::string problem;
+        const std::optional<model::ModelInUse> model = modelInUse(store, problem);
+        if (!model) return std::nullopt;
+        return model->figures();
+    };
+    pointing.use = [&store] {
+        model::ModelInUse use;
+        return putFitInUse(store, activeModelFile(store), use);
+    };
+    pointing.stopUsing = [&store] { return stopUsingModel(store); };
+    pointing.folder = [&store] { return backendFolder(store); };
 }
 
 std::string activeModelFile(const std::string& storeFolder) { return activeModelFile(SettingsStore(storeFolder)); }
@@ -143,44 +195,18 @@ int analyseCommand(const std::string& storeFolder, const ModelRequest& request, 
 
 int useModelCommand(const std::string& storeFolder, const ModelRequest& request, std::ostream& out, std::ostream& err) {
     const SettingsStore store(storeFolder);
-    const std::string folder = backendFolder(store);
     if (request.modelFile == "off") {
-        try {
-            model::clearModelInUse(folder);
-        } catch (const AutomationError& error) {
-            err << "vantrel2: " << error.description() << "\n";
+        if (std::string why = stopUsingModel(store); !why.empty()) {
+            err << "vantrel2: " << why << "\n";
             return 2;
         }
         out << "No pointing model in use.\n";
         return 0;
     }
-    if (std::string refusal = modelInUseRefusal(store); !refusal.empty()) {
-        err << "vantrel2: " << refusal << "\n";
-        return 2;
-    }
-    const std::string path = request.modelFile.empty() ? activeModelFile(store) : request.modelFile;
-    const std::optional<std::string> text = readModelFile(path, err);
-    if (!text) return 2;
-    const model::SiteFallback site = siteFallback(store);
-    const model::ModelAnalysis analysis = analyseWithExclusions(path, *text, site, {});
-    if (!analysis.problem.empty()) {
-        err << "vantrel2: " << analysis.problem << "\n";
-        return 2;
-    }
-    std::vector<ModelPoint> points;
-    for (const model::ModelRecord& r : analysis.contents.records) points.push_back(r.point);
     model::ModelInUse use;
-    use.terms = analysis.fit.terms;
-    use.rmsAfter = analysis.fit.rmsAfter;
-    use.latitudeDeg = points.front().latitudeDeg;
-    use.longitudeDeg = points.front().longitudeDeg;
-    use.germanMount = site.germanMount || model::germanMount(points);
-    use.since = utcText(std::chrono::system_clock::now());
-    use.modelFile = path;
-    try {
-        model::writeModelInUse(folder, use);
-    } catch (const AutomationError& error) {
-        err << "vantrel2: cannot keep the model in use: " << error.description() << "\n";
+    const std::string path = request.modelFile.empty() ? activeModelFile(store) : request.modelFile;
+    if (std::string why = putFitInUse(store, path, use); !why.empty()) {
+        err << "vantrel2: " << why << "\n";
         return 2;
     }
     for (const model::TermEstimate& t : use.terms)

@@ -47,6 +47,9 @@ int main(int argc, char** argv) {
     }
     if (command.useModel)
         return vantrel::useModelCommand(vantrel::SettingsStore::defaultFolder(), *command.useModel, std::cout, std::cerr);
+    if (command.checkPointing)
+        return vantrel::checkPointingCommand(vantrel::SettingsStore::defaultFolder(), *command.checkPointing, std::cout,
+                                             std::cerr);
     if (command.suggest) {
         return vantrel::suggestCommand(vantrel::SettingsStore::defaultFolder(), *command.suggest, std::cerr);
     }

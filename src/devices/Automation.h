@@ -16,12 +16,24 @@ public:
     virtual const std::string& progId() const = 0;
 };
 
+// Where the mount stood for the image just solved and where the image shows
+// it pointed, both of date and as of the exposure's middle.
+struct ImagePointing {
+    std::string utc;  // "yyyy-mm-ddThh:mm:ss"
+    double mountRaHours = 0, mountDecDeg = 0;
+    double solvedRaHours = 0, solvedDecDeg = 0;
+    std::string imagePath;
+};
+
 class TheSkyObject : public AutomationObject {
 public:
     virtual void Connect() = 0;
     virtual void Disconnect() = 0;
     // Adds the current position, with the image just solved, to the pointing model.
     virtual void AutoMap() = 0;
+    // What AutoMap would record, with nothing recorded or synced: the
+    // pointing check measures with it.
+    virtual ImagePointing MeasureImage() = 0;
 };
 
 class TelescopeObject : public AutomationObject {

@@ -26,6 +26,7 @@ public:
     void Connect() override;
     void Disconnect() override;
     void AutoMap() override;
+    ImagePointing MeasureImage() override;
 };
 
 class IndiTelescope final : public TelescopeObject, IndiObject {

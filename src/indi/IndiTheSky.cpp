@@ -61,46 +61,63 @@ void IndiTheSky::Connect() {
 
 void IndiTheSky::Disconnect() { session_->theSky.connected = false; }
 
-// Records the point of the image just solved: the mount's position beside
-// the solved centre carried from J2000 to the mount's JNow. With autoMap
-// "sync" the mount is synced to that centre first.
-void IndiTheSky::AutoMap() {
-    IndiSession& s = *session_;
+namespace {
+
+// The point of the image just solved: the mount's position beside the solved
+// centre carried from J2000 to the mount's JNow, as of the exposure's middle.
+// The mount tracks, so its RA/Dec now are those of the middle too.
+struct SolvedPoint {
+    ModelPoint point;
+    SkyPosition solved;
+};
+
+SolvedPoint pointOfLastImage(IndiSession& s, const char* member) {
     s.pump();
-    s.requireConnected(s.theSky.connected, "observatory (TheSky)", "AutoMap");
+    s.requireConnected(s.theSky.connected, "observatory (TheSky)", member);
     if (!s.mount.connected)
-        throw AutomationError(indierr::NotConnected, "AutoMap: the telescope is not connected.");
+        throw AutomationError(indierr::NotConnected, std::string(member) + ": the telescope is not connected.");
     std::shared_ptr<CameraImageRecord> image = s.camera.lastImage;
     if (!image || !image->wcs)
-        throw AutomationError(indierr::NotSolved,
-                              "AutoMap needs a solved image: take an image and solve it (InsertWCS) first.");
-    const std::string& mount = s.settings().telescope;
-    const std::optional<SkyPosition> before = mountJNow(s);
-    if (!before) throw AutomationError(indierr::DeviceMissing, "AutoMap: the mount has not told its position.");
-    // The point is the picture's: the sky and the mount's horizon position as
-    // of the exposure's middle, however long reading out and solving took.
-    // The mount tracks, so its RA/Dec now are those of the middle too; they
-    // are read before a sync can move them.
+        throw AutomationError(indierr::NotSolved, std::string(member) +
+                                                      " needs a solved image: take an image and solve it (InsertWCS) first.");
+    const std::optional<SkyPosition> mount = mountJNow(s);
+    if (!mount)
+        throw AutomationError(indierr::DeviceMissing, std::string(member) + ": the mount has not told its position.");
     const UtcTime when = image->middle();
     ModelPoint point;
     point.utc = utcText(when);
-    point.mountRaHours = before->raDeg / 15;
-    point.mountDecDeg = before->decDeg;
+    point.mountRaHours = mount->raDeg / 15;
+    point.mountDecDeg = mount->decDeg;
     point.imagePath = image->path;
     const Site site = mountSite(s);
     point.latitudeDeg = site.latitudeDeg;
     point.longitudeDeg = site.longitudeDeg;
     point.lstHours = localApparentSiderealDeg(site, when) / 15;
-    const AzAlt azAlt = jnowToAzAlt(*before, site, when);
+    const AzAlt azAlt = jnowToAzAlt(*mount, site, when);
     point.mountAzDeg = azAlt.azDeg;
     point.mountAltDeg = azAlt.altDeg;
-    point.pierSide = pierSide(s.tree(), mount);
+    point.pierSide = pierSide(s.tree(), s.settings().telescope);
     const SkyPosition solved = j2000ToApparent({image->wcs->crval1, image->wcs->crval2}, when);
-    point.synced = s.settings().autoMap == AutoMapMode::Sync;
-    if (point.synced) syncMount(s, mount, solved);
     point.solvedRaHours = solved.raDeg / 15;
     point.solvedDecDeg = solved.decDeg;
-    appendModelPoint(s.modelPath(), point);
+    return {point, solved};
+}
+
+}  // namespace
+
+// Records the point of the image just solved. With autoMap "sync" the mount
+// is synced to the solved centre, after its position was read.
+void IndiTheSky::AutoMap() {
+    IndiSession& s = *session_;
+    SolvedPoint p = pointOfLastImage(s, "AutoMap");
+    p.point.synced = s.settings().autoMap == AutoMapMode::Sync;
+    if (p.point.synced) syncMount(s, s.settings().telescope, p.solved);
+    appendModelPoint(s.modelPath(), p.point);
+}
+
+ImagePointing IndiTheSky::MeasureImage() {
+    const ModelPoint p = pointOfLastImage(*session_, "MeasureImage").point;
+    return {p.utc, p.mountRaHours, p.mountDecDeg, p.solvedRaHours, p.solvedDecDeg, p.imagePath};
 }
 
 }  // namespace vantrel::indi

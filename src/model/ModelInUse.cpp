@@ -107,12 +107,9 @@ void clearModelInUse(const std::string& backendFolder) {
         throw AutomationError(errnum::PathNotFound, "Cannot remove " + path + ": " + std::strerror(errno));
 }
 
-std::string modelInUseText(const ModelInUse& m) {
-    char rms[32];
-    std::snprintf(rms, sizeof rms, "%.1f", m.rmsAfter);
-    return "Model in use: " + std::to_string(m.terms.size()) + (m.terms.size() == 1 ? " term" : " terms") +
-           ", RMS " + rms + "\u2033";
-}
+ModelInUseFigures ModelInUse::figures() const { return {static_cast<int>(terms.size()), rmsAfter}; }
+
+std::string modelInUseText(const ModelInUse& m) { return vantrel::modelInUseText(m.figures()); }
 
 HaDec mountPositionFor(const TermValues& values, const HaDec& target, double latitudeRad, bool germanMount) {
     // Fixed-point iteration: move the mount by what its optics still miss.

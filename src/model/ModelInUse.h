@@ -3,6 +3,7 @@
 // backend beside its model file so that it survives a restart, and the
 // corrected mount position for a target (the model inverted).
 #include "model/ModelFit.h"
+#include "state/PointingCorrection.h"
 
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@ struct ModelInUse {
     std::string modelFile;  // the file it was fitted to
 
     TermValues values() const;
+    ModelInUseFigures figures() const;
 };
 
 // "<backend's data folder>/model-in-use.ini"

@@ -121,6 +121,8 @@ double slewCost(const SuggestedPoint& a, const SuggestedPoint& b) {
     return std::max(daz, std::abs(a.altitudeDeg - b.altitudeDeg));
 }
 
+}  // namespace
+
 // One side after the other (a German mount flips once), each side a
 // nearest-neighbour path from its lowest-azimuth point.
 std::vector<SuggestedPoint> visitingOrder(std::vector<SuggestedPoint> picks) {
@@ -155,8 +157,6 @@ std::vector<SuggestedPoint> visitingOrder(std::vector<SuggestedPoint> picks) {
     }
     return ordered;
 }
-
-}  // namespace
 
 std::vector<std::string> suggestedPointLines(const std::vector<SuggestedPoint>& points, long first) {
     std::vector<std::string> lines;

@@ -40,6 +40,10 @@ struct Suggestion {
 Suggestion suggestPoints(const std::vector<ModelSample>& samples, const ModelFit& fit, const HorizonProfile& limits,
                          const SuggestRequest& request);
 
+// One side after the other (a German mount flips once), each side a
+// nearest-neighbour path from its lowest-azimuth point.
+std::vector<SuggestedPoint> visitingOrder(std::vector<SuggestedPoint> picks);
+
 // The picks as point lines numbered from `first`, as the point list files hold them.
 std::vector<std::string> suggestedPointLines(const std::vector<SuggestedPoint>& points, long first);
 

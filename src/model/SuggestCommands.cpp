@@ -20,12 +20,16 @@ model::SuggestRequest suggestRequestFor(const Context& ctx, const model::ModelAn
     points.reserve(records.size());
     for (const model::ModelRecord& r : records) points.push_back(r.point);
     request.german = model::germanMount(points);
+    takePointListAltitudes(ctx, request);
+    return request;
+}
+
+void takePointListAltitudes(const Context& ctx, model::SuggestRequest& request) {
     // A remembered range the generator itself would refuse keeps the default.
     const std::optional<double> low = toNumber(rememberedPointListText(ctx, "txtLowALT"));
     const std::optional<double> high = toNumber(rememberedPointListText(ctx, "txtHighALT"));
     if (low && *low >= 1 && *low < 89) request.lowAltitude = *low;
     if (high && *high > request.lowAltitude && *high <= 89) request.highAltitude = *high;
-    return request;
 }
 
 std::optional<SuggestedList> suggestModelPoints(Context& ctx, const model::LiveModel& live) {

@@ -20,6 +20,10 @@ struct ModelAnalysis;
 // between the altitudes the point list dialog's generator would use.
 model::SuggestRequest suggestRequestFor(const Context& ctx, const model::ModelAnalysis& analysis, int count);
 
+// The point list dialog's remembered altitude range, where the generator
+// would accept it.
+void takePointListAltitudes(const Context& ctx, model::SuggestRequest& request);
+
 struct SuggestedList {
     std::vector<model::SuggestedPoint> points;
     // Their point lines, numbered on from the active list's highest when

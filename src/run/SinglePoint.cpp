@@ -19,18 +19,17 @@ namespace {
 
 constexpr const char* kCannotContinue = "Error, cannot continue.";
 
-// Opens the observatory for one command; false when the connection failed.
-bool open(Context& ctx) {
+double whole(const std::string& text) { return roundHalfEven(numberOrTypeMismatch(text)); }
+
+}  // namespace
+
+bool openObservatory(Context& ctx) {
     ctx.state.cancelRequested = false;
     prepareRun(ctx);
     createObjects(ctx);
     connectObjects(ctx);
     return !ctx.state.cannotContinue;
 }
-
-double whole(const std::string& text) { return roundHalfEven(numberOrTypeMismatch(text)); }
-
-}  // namespace
 
 void mapCurrentPosition(Context& ctx) {
     BusyGuard busy(ctx);
@@ -40,7 +39,7 @@ void mapCurrentPosition(Context& ctx) {
         setLimits(ctx);
     }
     showMessage(ctx, "Mappping at current telescope location...");
-    if (!open(ctx)) {
+    if (!openObservatory(ctx)) {
         // Map Cur's refusal is set straight on the message line, not echoed to the log.
         if (!ctx.state.outputSuppressed) ctx.main.lblMsg.set(kCannotContinue);
         return;
@@ -68,7 +67,7 @@ void goToPoint(Context& ctx) {
     ctx.state.cannotContinue = false;
     showMessage(ctx, "Moving to a point...");
     if (!ctx.limits.limitsSet) setLimits(ctx);
-    if (!open(ctx)) {
+    if (!openObservatory(ctx)) {
         showMessage(ctx, kCannotContinue);
         return;
     }

@@ -7,6 +7,10 @@ namespace vantrel {
 
 struct Context;
 
+// Opens the observatory for one command (the pointing check's too); false
+// when the connection failed.
+bool openObservatory(Context& ctx);
+
 void mapCurrentPosition(Context& ctx);
 void goToPoint(Context& ctx);
 

@@ -40,6 +40,15 @@ void SimTheSky::AutoMap() {
     world_->autoMap();
 }
 
+ImagePointing SimTheSky::MeasureImage() {
+    world_->faults().call("TheSky", "MeasureImage");
+    if (!world_->theSky.connected) notConnected("TheSky", "MeasureImage");
+    if (!world_->mount.connected)
+        throw AutomationError(simerr::CannotMap, "MeasureImage: the telescope is not connected.");
+    const ModelPoint p = world_->pointOfLastImage();
+    return {p.utc, p.mountRaHours, p.mountDecDeg, p.solvedRaHours, p.solvedDecDeg, p.imagePath};
+}
+
 // --- Telescope
 
 void SimTelescope::member(const char* name) {

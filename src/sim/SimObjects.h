@@ -20,6 +20,7 @@ public:
     void Connect() override;
     void Disconnect() override;
     void AutoMap() override;
+    ImagePointing MeasureImage() override;
 
 private:
     World world_;

@@ -412,7 +412,7 @@ void SimObservatory::solveImage(SimImage& image, double givenScale) {
 
 // --- pointing model
 
-void SimObservatory::autoMap() {
+ModelPoint SimObservatory::pointOfLastImage() {
     std::shared_ptr<SimImage> image = lastImage();
     if (!image || !image->solved)
         throw AutomationError(simerr::CannotMap,
@@ -439,7 +439,9 @@ void SimObservatory::autoMap() {
     if (config_.mountType == "gem") point.pierSide = flipped_ ? "east" : "west";
     point.mountAzDeg = m.azDeg;
     point.mountAltDeg = m.altDeg;
-    appendModelPoint(modelPath(), point);
+    return point;
 }
+
+void SimObservatory::autoMap() { appendModelPoint(modelPath(), pointOfLastImage()); }
 
 }  // namespace vantrel::sim

@@ -6,6 +6,7 @@
 // first brings the world up to the current simulated time, so nothing runs in
 // the background and the same calls at the same clock times give the same run.
 #include "devices/CameraSettings.h"
+#include "observatory/PointingModelFile.h"
 #include "sim/FaultScript.h"
 #include "sim/Imaging.h"
 #include "sim/SimClock.h"
@@ -138,6 +139,8 @@ public:
 
     // --- pointing model
     void autoMap();
+    // The point autoMap would record, recorded nowhere.
+    ModelPoint pointOfLastImage();
 
 private:
     struct Slew {

@@ -46,6 +46,7 @@ public:
     void Connect() override { call("Connect"); }
     void Disconnect() override { call("Disconnect"); }
     void AutoMap() override { call("AutoMap"); }
+    ImagePointing MeasureImage() override { return call("MeasureImage"), ImagePointing{}; }
 };
 
 class FakeTelescope : public TelescopeObject, FakeObject {
