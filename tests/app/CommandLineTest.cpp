@@ -94,6 +94,12 @@ TEST(CommandLine, AnalyseTakesAnOptionalFileAndItsOptions) {
     EXPECT_EQ(suggest.suggest->exportFile, "next.dat");
     EXPECT_EQ(suggest.suggest->modelFile, "m.csv");
     EXPECT_EQ(suggest.suggest->first, "100");
+    auto check = parseCommandLine({"--check-pointing", "20"});
+    ASSERT_TRUE(check.checkPointing) << check.err;
+    EXPECT_EQ(*check.checkPointing, "20");
+    auto checkDefault = parseCommandLine({"--check-pointing"});
+    ASSERT_TRUE(checkDefault.checkPointing) << checkDefault.err;
+    EXPECT_EQ(*checkDefault.checkPointing, "") << "the command takes its default";
     auto exported = parseCommandLine({"--export-tpoint", "out.dat", "m.csv"});
     ASSERT_TRUE(exported.exportTpoint);
     EXPECT_EQ(exported.exportTpoint->exportFile, "out.dat");
@@ -116,11 +122,13 @@ TEST(CommandLine, ModelCommandsRefuseWhatTheyCannotUse) {
         {{"--suggest", "12", "a", "b", "c"}, "vantrel2: --suggest needs K, an OUTFILE and at most one MODELFILE\n"},
         {{"--suggest", "12", "a", "--first"}, "vantrel2: --first needs a value\n"},
         {{"--suggest", "12", "a", "--last", "3"}, "vantrel2: unknown option '--last'\n"},
+        {{"--check-pointing", "12", "13"}, "vantrel2: --check-pointing takes at most one number of points\n"},
+        {{"--check-pointing", ""}, "vantrel2: --check-pointing takes at most one number of points\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
         auto result = parseCommandLine(c.args);
-        EXPECT_FALSE(result.analyse || result.exportTpoint || result.suggest);
+        EXPECT_FALSE(result.analyse || result.exportTpoint || result.suggest || result.checkPointing);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_THAT(result.err, ::testing::StartsWith(c.problem));
     }

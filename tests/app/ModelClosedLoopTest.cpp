@@ -212,6 +212,101 @@ TEST_F(ModelClosedLoopTest, AModelInUseLandsTheOpticsOnTheTargetsAndStillRecords
     EXPECT_FALSE(modelInUse(SettingsStore(config.path()), problem));
 }
 
+// The check's points as its file holds them: target az/alt and error.
+struct CheckLine {
+    double azDeg, altDeg, errorArcsec;
+};
+
+std::vector<CheckLine> newestCheckFile(const std::string& folder, std::string& path) {
+    path.clear();
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("pointing-check-", 0) == 0 && entry.path().string() > path) path = entry.path().string();
+    }
+    std::vector<CheckLine> lines;
+    std::istringstream in(readAll(path));
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "utc,targetRaHours,targetDecDeg,solvedRaHours,solvedDecDeg,errorArcsec,azDeg,altDeg,image\r");
+    while (std::getline(in, line)) {
+        std::vector<std::string> f;
+        std::istringstream fields(line);
+        for (std::string field; std::getline(fields, field, ',');) f.push_back(field);
+        if (f.size() >= 9) lines.push_back({std::stod(f[6]), std::stod(f[7]), std::stod(f[5])});
+    }
+    return lines;
+}
+
+double medianOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// "Pointing check: median 3.8″, ..." -> 3.8
+double printedMedian(const std::string& out) {
+    const std::string lead = "Pointing check: median ";
+    const std::size_t at = out.find(lead);
+    if (at == std::string::npos) return -1;
+    return std::stod(out.substr(at + lead.size()));
+}
+
+// Fit, put in use, check: the optics land within the model's scatter. The
+// same check without the model shows the mount's raw error, each point as the
+// simulator's own terms put it there.
+TEST_F(ModelClosedLoopTest, APointingCheckPassesWithTheModelInUseAndShowsTheRawErrorWithout) {
+    const std::string settings = "mountType=gem\nlatitude=45\nIH=1800\nID=-400\nCH=-300\nNP=100\nMA=600\nME=-450\nnoise=3\n";
+    model::TermValues injected{};
+    for (const auto& [term, value] : std::map<Term, double>{{Term::IH, 1800}, {Term::ID, -400}, {Term::CH, -300},
+                                                              {Term::NP, 100},  {Term::MA, 600},  {Term::ME, -450}})
+        injected[static_cast<std::size_t>(model::termIndex(term))] = value;
+    ASSERT_TRUE(runAndFit(settings).fit.ok);
+    std::ostringstream out, err;
+    ASSERT_EQ(useModelCommand(config.path(), ModelRequest{}, out, err), 0) << err.str();
+    const std::string modelFile = activeModelFile(config.path());
+    const std::string recorded = readAll(modelFile);
+    const std::string folder = std::filesystem::path(modelFile).parent_path().string();
+
+    std::ostringstream checkOut, checkErr;
+    EXPECT_EQ(checkPointingCommand(config.path(), "12", checkOut, checkErr), 0) << checkOut.str() << checkErr.str();
+    EXPECT_THAT(checkErr.str(), ::testing::StartsWith("Model in use: 6 terms, RMS "));
+    EXPECT_THAT(checkOut.str(), ::testing::HasSubstr("Check 12 of 12: az "));
+    EXPECT_THAT(checkOut.str(), ::testing::EndsWith("Pointing check passed.\r\n"));
+    std::string file;
+    std::vector<CheckLine> corrected = newestCheckFile(folder, file);
+    ASSERT_EQ(corrected.size(), 12u) << file;
+    std::vector<double> errors;
+    for (const CheckLine& l : corrected) errors.push_back(l.errorArcsec);
+    EXPECT_LT(medianOf(errors), 10);
+    EXPECT_NEAR(printedMedian(checkOut.str()), medianOf(errors), 0.051) << "the printed median is the file's";
+    EXPECT_EQ(readAll(modelFile), recorded) << "the check added nothing to the model file";
+
+    ModelRequest off;
+    off.modelFile = "off";
+    ASSERT_EQ(useModelCommand(config.path(), off, out, err), 0) << err.str();
+    std::ostringstream rawOut, rawErr;
+    EXPECT_EQ(checkPointingCommand(config.path(), "12", rawOut, rawErr), 1) << rawOut.str() << rawErr.str();
+    EXPECT_THAT(rawOut.str(), ::testing::EndsWith("over 12 points.\r\nNo pointing model in use.\r\n"));
+    std::string rawFile;
+    const std::vector<CheckLine> raw = newestCheckFile(folder, rawFile);
+    ASSERT_NE(rawFile, file);
+    ASSERT_EQ(raw.size(), 12u) << rawFile;
+    errors.clear();
+    for (const CheckLine& l : raw) {
+        errors.push_back(l.errorArcsec);
+        // Sent uncorrected, the optics land where the simulator's terms put them.
+        model::MountPlace place;
+        eraAe2hd(l.azDeg * kDegToRad, l.altDeg * kDegToRad, 45 * kDegToRad, &place.haRad, &place.decRad);
+        place.latitudeRad = 45 * kDegToRad;
+        place.flipped = place.haRad >= 0;
+        const model::HaDec optics = model::pointedPosition(injected, place);
+        const double truth = eraSeps(place.haRad, place.decRad, optics.haRad, optics.decRad) / ERFA_DAS2R;
+        EXPECT_NEAR(l.errorArcsec, truth, 15) << "az " << l.azDeg << " alt " << l.altDeg;
+    }
+    EXPECT_GT(medianOf(errors), 300) << "the raw error: hundreds of arc seconds";
+    EXPECT_NEAR(printedMedian(rawOut.str()), medianOf(errors), 0.051);
+    EXPECT_EQ(readAll(modelFile), recorded);
+}
+
 TEST_F(ModelClosedLoopTest, AnInjectedTubeFlexureIsChosenAndNoneIsChosenWithoutIt) {
     const model::ModelAnalysis flexed = runAndFit("noise=1\nTF=60\nseed=5\n");
     ASSERT_TRUE(flexed.fit.ok) << flexed.problem;
