@@ -16,7 +16,8 @@ const char* const kUsage =
     "                 --generate OUTFILE [GRID OPTIONS] |\n"
     "                 --analyse [MODELFILE] [MODEL OPTIONS] | --export-tpoint FILE [MODELFILE] |\n"
     "                 --suggest K OUTFILE [MODELFILE] [--first N] |\n"
-    "                 --use-model [MODELFILE | off] | --check-pointing [K]]\n"
+    "                 --use-model [MODELFILE | off] | --check-pointing [K] |\n"
+    "                 --predict LIST [--noise S] [--terms LIST]]\n"
     "\n"
     "Builds a telescope pointing model. With no arguments, opens the main window.\n"
     "\n"
@@ -77,6 +78,15 @@ const char* const kUsage =
     "             Fit MODELFILE as --analyse does and point with that model: every\n"
     "             slew then goes where the modelled optics land on the target. off\n"
     "             stops using it. Exit status 0 done, 2 not.\n"
+    "  --predict LIST [--noise S] [--terms LIST]\n"
+    "             Before running the point list LIST, print the sigma each term's\n"
+    "             fit will have, \"NAME sigma\" in arc seconds, for a noise of S\n"
+    "             arc seconds on each axis (by default the RMS of the model in use\n"
+    "             or of the model file over the two axes, else 5), at the site and\n"
+    "             on the mount of the model file. Then a warning for each pair of\n"
+    "             terms the list cannot tell apart, with the points that would.\n"
+    "             --terms as with --analyse (default the six base terms). Exit\n"
+    "             status 0, 2 with the reason.\n"
     "  --check-pointing [K]\n"
     "             Slew to K (3 to 200, default 12) fresh positions away from the\n"
     "             model's points, expose and solve each, never adding it to the\n"
@@ -177,6 +187,27 @@ std::string parseAnalyseOptions(const std::vector<std::string>& arguments, Model
     }
     return {};
 }
+// --predict LIST [--noise S] [--terms L]
+std::string parsePredictArguments(const std::vector<std::string>& arguments, ModelRequest& request) {
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--noise" || argument == "--terms") {
+            std::string& value = argument == "--noise" ? request.noise : request.terms;
+            if (!value.empty()) return argument + " is given twice";
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty()) return argument + " needs a value";
+            value = arguments[++i];
+            if (argument == "--terms" && value.find_first_not_of(", ") == std::string::npos)
+                return "--terms needs at least one term name, such as IH,ID,CH";
+        } else if (argument.rfind("--", 0) == 0 || argument.empty() || !request.modelFile.empty()) {
+            return argument.rfind("--", 0) == 0 ? "unknown option '" + argument + "'" : "--predict needs one LIST";
+        } else {
+            request.modelFile = argument;
+        }
+    }
+    if (request.modelFile.empty()) return "--predict needs one LIST";
+    return {};
+}
+
 // --suggest K OUTFILE [MODELFILE] [--first N]
 std::string parseSuggestArguments(const std::vector<std::string>& arguments, ModelRequest& request) {
     std::vector<std::string> plain;
@@ -251,6 +282,10 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
             if (arguments.size() == 2) request.modelFile = arguments[1];
             result.useModel = std::move(request);
         }
+    } else if (arguments[0] == "--predict") {
+        ModelRequest request;
+        problem = parsePredictArguments(arguments, request);
+        if (problem.empty()) result.predict = std::move(request);
     } else if (arguments[0] == "--check-pointing") {
         if (arguments.size() > 2 || (arguments.size() == 2 && arguments[1].empty()))
             problem = "--check-pointing takes at most one number of points";

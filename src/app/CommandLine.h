@@ -25,6 +25,7 @@ struct ModelRequest {
     std::string modelFile;   // empty: the active backend's model file
     std::string exclude;     // "3,17"
     std::string terms;       // "IH,ID,CH"
+    std::string noise;       // --predict's S; empty: from the model
     bool json = false;
     bool keepAll = false;    // --keep-all: no point left out automatically
 };
@@ -54,6 +55,7 @@ struct CommandLineResult {
     std::optional<ModelRequest> exportTpoint;
     std::optional<ModelRequest> suggest;
     std::optional<ModelRequest> useModel;  // modelFile "off" stops using one
+    std::optional<ModelRequest> predict;   // modelFile holds the LIST
     // --check-pointing [K]: K as given (checked by the command); "" for the default.
     std::optional<std::string> checkPointing;
     int exitCode = 0;

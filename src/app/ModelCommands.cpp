@@ -8,6 +8,7 @@
 #include "model/ModelAnalysis.h"
 #include "model/ModelExclusions.h"
 #include "model/PointSuggestion.h"
+#include "model/Prediction.h"
 #include "model/SuggestCommands.h"
 #include "model/TpointFile.h"
 #include "platform/AutomationError.h"
@@ -15,11 +16,14 @@
 #include "platform/LocalTime.h"
 #include "platform/NumberText.h"
 #include "platform/SettingsStore.h"
+#include "points/PointFile.h"
+#include "points/PointLine.h"
 #include "sim/SimConfig.h"
 #include "state/Context.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace vantrel {
 
@@ -301,6 +305,81 @@ int suggestCommand(const std::string& storeFolder, const ModelRequest& request, 
         err << "vantrel2: cannot write " << request.exportFile << ": " << error.description() << "\n";
         return 2;
     }
+    return 0;
+}
+
+int predictCommand(const std::string& storeFolder, const ModelRequest& request, std::ostream& out, std::ostream& err) {
+    const SettingsStore store(storeFolder);
+    std::vector<model::Term> terms;
+    for (int i = 0; i < model::kBaseTermCount; ++i) terms.push_back(model::termAt(i));
+    if (!request.terms.empty()) {
+        std::string unknown;
+        const std::optional<std::vector<model::Term>> chosen = model::parseTermList(request.terms, unknown);
+        if (!chosen) {
+            err << "vantrel2: --terms: unknown term '" << unknown << "'\n";
+            return 2;
+        }
+        terms = *chosen;
+    }
+
+    // The site and mount kind as --suggest finds them: the model file's
+    // points, else the store's site and the simulator's mount.
+    model::SiteFallback site = siteFallback(store);
+    std::optional<double> fileRms;
+    if (const std::optional<std::string> text = fs::readFile(activeModelFile(store))) {
+        const model::ModelAnalysis analysis = analyseWithExclusions(activeModelFile(store), *text, site, {});
+        std::vector<ModelPoint> points;
+        for (const model::ModelRecord& r : analysis.contents.records) points.push_back(r.point);
+        if (!points.empty() && analysis.contents.records.front().hasSite) site.latitudeDeg = points.front().latitudeDeg;
+        site.germanMount = site.germanMount || model::germanMount(points);
+        if (analysis.fit.ok) fileRms = analysis.fit.rmsAfter;
+    }
+    if (!site.latitudeDeg) {
+        err << "vantrel2: the site's latitude is not known: set [Observatory] latitude in the settings file\n";
+        return 2;
+    }
+
+    // The fit's RMS is over both axes together; the noise is per axis.
+    double noise = model::kDefaultPredictionNoise;
+    std::string unreadable;
+    if (const std::optional<model::ModelInUse> inUse = modelInUse(store, unreadable))
+        noise = inUse->rmsAfter / std::sqrt(2.0);
+    else if (fileRms)
+        noise = *fileRms / std::sqrt(2.0);
+    if (!request.noise.empty()) {
+        const std::optional<double> given = toNumber(request.noise);
+        if (!given || !(*given > 0) || !std::isfinite(*given)) {
+            err << "vantrel2: --noise takes a number of arc seconds above 0, not '" << request.noise << "'\n";
+            return 2;
+        }
+        noise = *given;
+    }
+
+    HeadlessProgram program(storeFolder, err);
+    Context& ctx = program.ctx;
+    const std::optional<int> lines = readNamedPointFile(ctx, request.modelFile);
+    if (!lines || *lines == 0) {
+        err << "vantrel2: no point list was read from " << request.modelFile << "\n";
+        return 2;
+    }
+    std::vector<model::MountPlace> places;
+    for (int row = 0; row < *lines && row < PointTable::kRows; ++row) {
+        const PointLineFields fields = parsePointLine(ctx.myPoints[row].line);
+        const std::optional<double> az = toNumber(fields.azimuth), alt = toNumber(fields.altitude);
+        if (!az || !alt) {
+            err << "vantrel2: line " << row + 1 << " of " << request.modelFile << " holds no azimuth and altitude\n";
+            return 2;
+        }
+        places.push_back(model::placeAt(*az, *alt, *site.latitudeDeg, site.germanMount));
+    }
+    const model::Prediction prediction = model::predictSigmas(places, terms, noise);
+    if (!prediction.problem.empty()) {
+        err << "vantrel2: " << prediction.problem << "\n";
+        return 2;
+    }
+    for (const model::TermEstimate& t : prediction.terms)
+        out << model::termName(t.term) << " " << model::twoDecimals(t.sigma) << "\n";
+    for (const model::PredictedCorrelation& c : prediction.correlated) out << model::warningText(c) << "\n";
     return 0;
 }
 

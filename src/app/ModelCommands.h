@@ -50,6 +50,11 @@ void installPointingModel(Context& ctx);
 // --use-model off stops using it. Returns 0 done, 2 with the reason on `err`.
 int useModelCommand(const std::string& storeFolder, const ModelRequest& request, std::ostream& out, std::ostream& err);
 
+// --predict LIST [--noise S] [--terms L] (the list in request.modelFile):
+// each term's predicted sigma, then the pairs the list leaves tied. Returns
+// 0, or 2 with the reason on `err`.
+int predictCommand(const std::string& storeFolder, const ModelRequest& request, std::ostream& out, std::ostream& err);
+
 // --export-tpoint FILE [MODELFILE]. Returns 0 when written, 2 with the reason
 // on `err`.
 int exportTpointCommand(const std::string& storeFolder, const ModelRequest& request, std::ostream& err);

@@ -47,6 +47,8 @@ int main(int argc, char** argv) {
     }
     if (command.useModel)
         return vantrel::useModelCommand(vantrel::SettingsStore::defaultFolder(), *command.useModel, std::cout, std::cerr);
+    if (command.predict)
+        return vantrel::predictCommand(vantrel::SettingsStore::defaultFolder(), *command.predict, std::cout, std::cerr);
     if (command.checkPointing)
         return vantrel::checkPointingCommand(vantrel::SettingsStore::defaultFolder(), *command.checkPointing, std::cout,
                                              std::cerr);

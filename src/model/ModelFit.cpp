@@ -106,6 +106,27 @@ double hypot2(const SkyShift& s) { return s.west * s.west + s.north * s.north; }
 
 }  // namespace
 
+DesignCovariance designCovariance(const std::vector<MountPlace>& places, const std::vector<Term>& terms) {
+    std::vector<ModelSample> samples;
+    std::vector<int> rows;
+    for (const MountPlace& place : places) {
+        rows.push_back(static_cast<int>(samples.size()));
+        samples.push_back({place, {}});
+    }
+    const Solution solution = solveFor(designFor(samples, rows, {}), terms);
+    DesignCovariance out;
+    for (int c : solution.degenerate) {
+        const Term t = terms[static_cast<std::size_t>(c)];
+        if (!contains(out.degenerate, t)) out.degenerate.push_back(t);
+    }
+    if (!out.degenerate.empty() || places.empty()) return out;
+    out.size = terms.size();
+    const auto m = static_cast<Eigen::Index>(terms.size());
+    for (Eigen::Index i = 0; i < m; ++i)
+        for (Eigen::Index j = 0; j < m; ++j) out.values.push_back(solution.unscaledCovariance(i, j));
+    return out;
+}
+
 ModelSample sampleOf(const ModelPoint& p) {
     const double lst = p.lstHours * 15.0;
     const double mountHa = (lst - p.mountRaHours * 15.0) * kDegToRad;

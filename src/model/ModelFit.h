@@ -67,4 +67,16 @@ struct ModelFit {
 
 ModelFit fitModel(const std::vector<ModelSample>& samples, const FitOptions& options = {});
 
+// What a fit of points at these places would know of the terms before any
+// offset is measured: their covariance for a noise of 1 on each axis
+// (row-major, terms.size() squared). `degenerate` names the terms the places
+// cannot tell apart; the covariance is then empty.
+struct DesignCovariance {
+    std::size_t size = 0;  // terms
+    std::vector<double> values;
+    std::vector<Term> degenerate;
+    double at(std::size_t i, std::size_t j) const { return values[i * size + j]; }
+};
+DesignCovariance designCovariance(const std::vector<MountPlace>& places, const std::vector<Term>& terms);
+
 }  // namespace vantrel::model

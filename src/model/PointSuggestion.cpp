@@ -38,12 +38,6 @@ double separationDeg(double az1, double alt1, double az2, double alt2) {
     return eraSeps(az1 * ERFA_DD2R, alt1 * ERFA_DD2R, az2 * ERFA_DD2R, alt2 * ERFA_DD2R) * ERFA_DR2D;
 }
 
-MountPlace placeAt(double azimuthDeg, double altitudeDeg, double latitudeDeg, bool german) {
-    double ha = 0, dec = 0;
-    eraAe2hd(azimuthDeg * ERFA_DD2R, altitudeDeg * ERFA_DD2R, latitudeDeg * ERFA_DD2R, &ha, &dec);
-    ha = eraAnpm(ha);
-    return {ha, dec, latitudeDeg * ERFA_DD2R, german && ha >= 0};
-}
 
 std::vector<Term> designTerms(const ModelFit& fit) {
     std::vector<Term> terms;
@@ -162,6 +156,13 @@ std::vector<std::string> suggestedPointLines(const std::vector<SuggestedPoint>& 
     std::vector<std::string> lines;
     for (const SuggestedPoint& p : points) lines.push_back(formatPointLine(first++, p.azimuthDeg, p.altitudeDeg));
     return lines;
+}
+
+MountPlace placeAt(double azimuthDeg, double altitudeDeg, double latitudeDeg, bool german) {
+    double ha = 0, dec = 0;
+    eraAe2hd(azimuthDeg * ERFA_DD2R, altitudeDeg * ERFA_DD2R, latitudeDeg * ERFA_DD2R, &ha, &dec);
+    ha = eraAnpm(ha);
+    return {ha, dec, latitudeDeg * ERFA_DD2R, german && ha >= 0};
 }
 
 void azAltOf(const MountPlace& place, double& azimuthDeg, double& altitudeDeg) {

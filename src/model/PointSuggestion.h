@@ -47,6 +47,10 @@ std::vector<SuggestedPoint> visitingOrder(std::vector<SuggestedPoint> picks);
 // The picks as point lines numbered from `first`, as the point list files hold them.
 std::vector<std::string> suggestedPointLines(const std::vector<SuggestedPoint>& points, long first);
 
+// The mount place of an alt/az position (degrees); on a German mount west of
+// the meridian it is the flipped side.
+MountPlace placeAt(double azimuthDeg, double altitudeDeg, double latitudeDeg, bool german);
+
 // Alt/az of a mount place (degrees, azimuth from north through east).
 void azAltOf(const MountPlace& place, double& azimuthDeg, double& altitudeDeg);
 

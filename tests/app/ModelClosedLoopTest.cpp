@@ -307,6 +307,32 @@ TEST_F(ModelClosedLoopTest, APointingCheckPassesWithTheModelInUseAndShowsTheRawE
     EXPECT_EQ(readAll(modelFile), recorded);
 }
 
+// What --predict says of a list before the night is what the fit of that
+// night's points says after it.
+TEST_F(ModelClosedLoopTest, PredictedSigmasAreThoseTheRunsFitGets) {
+    for (const char* mount : {"fork", "gem"})
+        for (const char* seed : {"seed=5\n", "seed=11\n"}) {
+            SCOPED_TRACE(std::string(mount) + " " + seed);
+            const model::ModelAnalysis a = runAndFit(std::string("mountType=") + mount + "\nnoise=3\n" + seed);
+            ASSERT_TRUE(a.fit.ok) << a.problem;
+            ASSERT_EQ(a.fit.terms.size(), 6u);
+            ModelRequest predict;
+            predict.modelFile = data / "list.dat";
+            predict.noise = "3";
+            std::ostringstream out, err;
+            ASSERT_EQ(predictCommand(config.path(), predict, out, err), 0) << err.str();
+            std::istringstream lines(out.str());
+            for (const model::TermEstimate& fitted : a.fit.terms) {
+                std::string name;
+                double sigma = 0;
+                ASSERT_TRUE(lines >> name >> sigma) << out.str();
+                EXPECT_EQ(name, model::termName(fitted.term));
+                EXPECT_GT(sigma, fitted.sigma / 1.5) << name;
+                EXPECT_LT(sigma, fitted.sigma * 1.5) << name;
+            }
+        }
+}
+
 TEST_F(ModelClosedLoopTest, AnInjectedTubeFlexureIsChosenAndNoneIsChosenWithoutIt) {
     const model::ModelAnalysis flexed = runAndFit("noise=1\nTF=60\nseed=5\n");
     ASSERT_TRUE(flexed.fit.ok) << flexed.problem;
