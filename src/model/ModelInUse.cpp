@@ -107,7 +107,7 @@ void clearModelInUse(const std::string& backendFolder) {
         throw AutomationError(errnum::PathNotFound, "Cannot remove " + path + ": " + std::strerror(errno));
 }
 
-ModelInUseFigures ModelInUse::figures() const { return {static_cast<int>(terms.size()), rmsAfter}; }
+ModelInUseFigures ModelInUse::figures() const { return {static_cast<int>(terms.size()), rmsAfter, latitudeDeg}; }
 
 std::string modelInUseText(const ModelInUse& m) { return vantrel::modelInUseText(m.figures()); }
 

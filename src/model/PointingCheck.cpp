@@ -210,15 +210,18 @@ CheckResult checkPointing(Context& ctx, int count) {
         return couldNotRun(ctx, "A pointing check takes from " + std::to_string(kFewestCheckPoints) + " to " +
                                     std::to_string(kMostCheckPoints) + " points, not " + std::to_string(count) + ".");
     if (!ensureLimitsSet(ctx)) return couldNotRun(ctx, "Pointing check: the horizon limits could not be set.");
+    const std::optional<ModelInUseFigures> inUse = ctx.pointing.inUse ? ctx.pointing.inUse() : std::nullopt;
     std::vector<model::SkySpot> recorded;
-    const model::SuggestRequest request = checkRequest(ctx, count, recorded);
+    model::SuggestRequest request = checkRequest(ctx, count, recorded);
+    // A target is placed at the latitude its correction was made for.
+    if (inUse) request.latitudeDeg = inUse->latitudeDeg;
     const std::vector<model::SuggestedPoint> positions = model::checkPositions(recorded, ctx.limits, request);
     if (positions.size() < static_cast<std::size_t>(kFewestCheckPoints))
         return couldNotRun(ctx, "Pointing check: the horizon and azimuth limits leave too little sky between "
                                 "altitudes " + formatNumber(request.lowAltitude) + " and " +
                                     formatNumber(request.highAltitude) + ".");
 
-    const std::optional<ModelInUseFigures> inUse = ctx.pointing.inUse ? ctx.pointing.inUse() : std::nullopt;
+
     const std::string folder = ctx.pointing.folder();
     const std::string file = folder + "/" + checkFileName(ctx.seams.clock.now());
     try {
