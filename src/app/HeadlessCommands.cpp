@@ -162,10 +162,11 @@ int runCommand(const std::string& storeFolder, const std::string& pointFile, std
             RunOutcome outcome = goClicked(ctx);
             bool open = false;
             for (int row = 0; row < PointTable::kVisited; ++row) open = open || !ctx.myPoints[row].done;
-            status = outcome == RunOutcome::Abandoned ? 4
-                     : outcome == RunOutcome::Cancelled ? 3
-                     : open ? 1
-                            : 0;
+            status = outcome == RunOutcome::Abandoned   ? 4
+                     : outcome == RunOutcome::Cancelled  ? 3
+                     : outcome == RunOutcome::GoodEnough ? 0
+                     : open                              ? 1
+                                                         : 0;
         }
     } catch (const AutomationError& error) {
         err << "vantrel2: " << error.number() << ": " << error.description() << " (" << ctx.state.errorContext

@@ -6,6 +6,7 @@
 #include "limits/HorizonExport.h"
 #include "limits/HorizonLimits.h"
 #include "model/ModelAnalysis.h"
+#include "model/InformativeOrder.h"
 #include "model/ModelExclusions.h"
 #include "model/PointSuggestion.h"
 #include "model/Prediction.h"
@@ -161,6 +162,42 @@ void installPointingModel(Context& ctx) {
     };
     pointing.stopUsing = [&store] { return stopUsingModel(store); };
     pointing.folder = [&store] { return backendFolder(store); };
+
+    // The fit of the model file as it stands; a run asks after each point.
+    auto analysisNow = [&store]() -> std::optional<model::ModelAnalysis> {
+        const std::string path = activeModelFile(store);
+        const std::optional<std::string> text = fs::readFile(path);
+        if (!text) return std::nullopt;
+        return analyseWithExclusions(path, *text, siteFallback(store), {});
+    };
+    ctx.modelProbe.fitNow = [analysisNow]() -> std::optional<FitSigmas> {
+        const std::optional<model::ModelAnalysis> a = analysisNow();
+        if (!a || !a->fit.ok) return std::nullopt;
+        FitSigmas sigmas{a->fit.used, static_cast<int>(a->fit.terms.size()), 0};
+        for (const model::TermEstimate& t : a->fit.terms) sigmas.largestSigma = std::max(sigmas.largestSigma, t.sigma);
+        return sigmas;
+    };
+    ctx.modelProbe.mostInformative = [analysisNow, &store](const std::vector<RowChoice>& choices) -> std::size_t {
+        model::SiteFallback site = siteFallback(store);
+        std::vector<model::Term> terms;
+        for (int i = 0; i < model::kBaseTermCount; ++i) terms.push_back(model::termAt(i));
+        std::vector<model::MountPlace> fitted;
+        if (const std::optional<model::ModelAnalysis> a = analysisNow()) {
+            if (a->fit.ok) {
+                terms.clear();
+                for (const model::TermEstimate& t : a->fit.terms) terms.push_back(t.term);
+            }
+            for (std::size_t i = 0; i < a->samples.size(); ++i) {
+                const bool used = !a->fit.ok || (i < a->fit.residuals.size() && !a->fit.residuals[i].excluded);
+                if (used) fitted.push_back(a->samples[i].place);
+            }
+            std::vector<ModelPoint> points;
+            for (const model::ModelRecord& r : a->contents.records) points.push_back(r.point);
+            if (!points.empty() && a->contents.records.front().hasSite) site.latitudeDeg = points.front().latitudeDeg;
+            site.germanMount = site.germanMount || model::germanMount(points);
+        }
+        return model::mostInformativeChoice(fitted, terms, choices, site.latitudeDeg.value_or(0), site.germanMount);
+    };
 }
 
 std::string activeModelFile(const std::string& storeFolder) { return activeModelFile(SettingsStore(storeFolder)); }

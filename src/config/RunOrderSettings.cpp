@@ -16,17 +16,27 @@ std::optional<int> flipSettleFromText(const std::string& text) {
     return seconds;
 }
 
+std::optional<double> stopAtSigmaFromText(const std::string& text) {
+    const std::optional<double> sigma = toNumber(text);
+    if (!sigma || !(*sigma >= 0) || *sigma > kLargestStopAtSigma) return std::nullopt;
+    return sigma;
+}
+
 RunOrderSettings loadRunOrder(const SettingsStore& store) {
     RunOrderSettings settings;
     settings.shortestOrder = store.get(kApplication, kRun, "shortestOrder", "0") == "1";
+    settings.informativeOrder = store.get(kApplication, kRun, "informativeOrder", "0") == "1";
     settings.flipSettleSeconds = flipSettleFromText(store.get(kApplication, kRun, "flipSettleTime", "0")).value_or(0);
+    settings.stopAtSigma = stopAtSigmaFromText(store.get(kApplication, kRun, "stopAtSigma", "0")).value_or(0);
     return settings;
 }
 
 void saveRunOrder(SettingsStore& store, const RunOrderSettings& settings) {
     store.setMany(kApplication, kRun,
                   {{"shortestOrder", settings.shortestOrder ? "1" : "0"},
-                   {"flipSettleTime", std::to_string(settings.flipSettleSeconds)}});
+                   {"informativeOrder", settings.informativeOrder ? "1" : "0"},
+                   {"flipSettleTime", std::to_string(settings.flipSettleSeconds)},
+                   {"stopAtSigma", formatNumber(settings.stopAtSigma)}});
 }
 
 }  // namespace vantrel

@@ -1,7 +1,9 @@
 #pragma once
-// How a mapping run orders its visits and settles after a pier flip: store
-// section "Run", keys "shortestOrder" ("1" on; anything else off) and
-// "flipSettleTime" (whole seconds; 0, the default, keeps the normal settling).
+// How a mapping run orders its visits, settles after a pier flip and when it
+// may end early: store section "Run", keys "shortestOrder" and
+// "informativeOrder" ("1" on; anything else off), "flipSettleTime" (whole
+// seconds; 0, the default, keeps the normal settling) and "stopAtSigma" (arc
+// seconds; 0, the default, or absent: the run visits every row).
 #include <optional>
 #include <string>
 
@@ -12,7 +14,14 @@ class SettingsStore;
 struct RunOrderSettings {
     bool shortestOrder = false;
     int flipSettleSeconds = 0;
+    // Each next visit the open row that most lowers the largest term sigma
+    // per second of moving there; it rules over the shortest order.
+    bool informativeOrder = false;
+    // The run ends once every term's sigma is at most this; 0: never.
+    double stopAtSigma = 0;
 };
+
+inline constexpr double kLargestStopAtSigma = 3600;
 
 inline constexpr int kLongestFlipSettleSeconds = 3600;
 
@@ -23,5 +32,9 @@ void saveRunOrder(SettingsStore& store, const RunOrderSettings& settings);
 // The settling time field's text as whole seconds; none when it is not a
 // whole number from 0 to kLongestFlipSettleSeconds.
 std::optional<int> flipSettleFromText(const std::string& text);
+
+// The stopping field's text in arc seconds; none when it is not a number
+// from 0 to kLargestStopAtSigma.
+std::optional<double> stopAtSigmaFromText(const std::string& text);
 
 }  // namespace vantrel

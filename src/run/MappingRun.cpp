@@ -58,6 +58,11 @@ private:
     Next waitToSettle(int seconds, const std::string& message);
     void markDone(int rowIndex);
     Next endOfRow();
+    // With [Run] stopAtSigma: after a mapped visit, whether the model file's
+    // fit now knows every term well enough. Then the rows left are written to
+    // the unmapped-points file and the run ends as a finished one.
+    bool modelGoodEnough(int rowIndex);
+    void leaveUnvisitedRows(const std::vector<int>& rows, std::size_t step);
     Next cancelled() {
         appendStatus(ctx_, "\r\nMapping cancelled.\r\n");
         return Next::EndOfRun;
@@ -73,6 +78,7 @@ private:
     int passStep_ = 0;  // visits of this pass's rows so far, done rows included
     // The loop's own box for errors holds until the first point's coordinates.
     bool generalHandler_ = true;
+    bool goodEnough_ = false;
     RunOrderSettings order_;
     // The pier side before this point's slew, watched only for a flip settling time.
     std::optional<DevicePositions::PierSide> pierSide_;
@@ -99,14 +105,23 @@ RunOutcome TargetLoop::run() {
             appendStatus(ctx_, dashes + kCrLf);
             pointNumber_ = 0;
             beginUnmappedPass(ctx_, passNumber_);
-            const std::vector<int> rows = passRows();
+            std::vector<int> rows = passRows();
+            const bool ordered = order_.shortestOrder || order_.informativeOrder;
             st_.progress.pass = passNumber_;
             st_.progress.passRow = 0;
-            st_.progress.passOrder = order_.shortestOrder ? rows : std::vector<int>{};
+            st_.progress.passOrder = ordered ? rows : std::vector<int>{};
             st_.progress.changed.notify();
             for (std::size_t step = 0; step < rows.size(); ++step) {
                 passStep_ = static_cast<int>(step);
+                if (order_.informativeOrder) {
+                    bringMostInformativeForward(ctx_, rows, step);
+                    st_.progress.passOrder = rows;
+                }
                 if (row(rows[step]) == Next::EndOfRun) return endOfRun();
+                if (modelGoodEnough(rows[step])) {
+                    leaveUnvisitedRows(rows, step + 1);
+                    return endOfRun();
+                }
             }
             st_.progress.passRow = PointTable::kVisited;
             if (st_.mappedCount > 0) {
@@ -123,7 +138,7 @@ RunOutcome TargetLoop::run() {
 }
 
 std::vector<int> TargetLoop::passRows() {
-    if (order_.shortestOrder) return shortestPassOrder(ctx_);
+    if (order_.shortestOrder || order_.informativeOrder) return shortestPassOrder(ctx_);
     std::vector<int> rows(PointTable::kVisited);
     std::iota(rows.begin(), rows.end(), 0);
     return rows;
@@ -235,6 +250,23 @@ TargetLoop::Next TargetLoop::slewToPoint() {
     if (st_.cancelRequested) return cancelled();
     readPosition("objTele.GetRaDec", "Extracting dRA", "Extracting dDec");
     return Next::Row;
+}
+
+bool TargetLoop::modelGoodEnough(int rowIndex) {
+    if (!(order_.stopAtSigma > 0) || !ctx_.modelProbe.fitNow) return false;
+    if (ctx_.myPoints[rowIndex].state != PointState::Mapped || !ctx_.myPoints[rowIndex].done) return false;
+    const std::optional<FitSigmas> fit = ctx_.modelProbe.fitNow();
+    // Three points a term before a sigma is trusted.
+    if (!fit || fit->points < 3 * fit->terms || fit->largestSigma > order_.stopAtSigma) return false;
+    appendStatus(ctx_, "Model good enough: every term within " + formatNumber(order_.stopAtSigma) + "\u2033 after " +
+                           std::to_string(fit->points) + " points." + kCrLf);
+    goodEnough_ = true;
+    return true;
+}
+
+void TargetLoop::leaveUnvisitedRows(const std::vector<int>& rows, std::size_t step) {
+    for (; step < rows.size(); ++step)
+        if (!ctx_.myPoints[rows[step]].done) writeUnmappedLine(ctx_, ctx_.myPoints[rows[step]].line);
 }
 
 void TargetLoop::markDone(int rowIndex) {
@@ -352,7 +384,8 @@ RunOutcome TargetLoop::endOfRun() {
     if (!st_.cancelRequested) appendStatus(ctx_, std::string("Mapping complete.") + kCrLf);
     appendStatus(ctx_, "End: " + formatDateTime(ctx_.seams.clock.now()) + kCrLf);
     showMessage(ctx_, "");
-    return st_.cancelRequested ? RunOutcome::Cancelled : RunOutcome::Completed;
+    if (st_.cancelRequested) return RunOutcome::Cancelled;
+    return goodEnough_ ? RunOutcome::GoodEnough : RunOutcome::Completed;
 }
 
 }  // namespace
@@ -471,8 +504,9 @@ RunOutcome runTargetLoop(Context& ctx) {
         const RunOutcome outcome = TargetLoop(ctx).run();
         bool open = false;
         for (int row = 0; row < PointTable::kVisited && !open; ++row) open = !ctx.myPoints[row].done;
-        if (!open) finishJournal(ctx);
-        endProgress(ctx, outcome == RunOutcome::Completed   ? RunPhase::Completed
+        // A model good enough ends the list's run for good, rows left open.
+        if (!open || outcome == RunOutcome::GoodEnough) finishJournal(ctx);
+        endProgress(ctx, outcome == RunOutcome::Completed || outcome == RunOutcome::GoodEnough ? RunPhase::Completed
                          : outcome == RunOutcome::Cancelled ? RunPhase::Cancelled
                                                             : RunPhase::Abandoned);
         return outcome;

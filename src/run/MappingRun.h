@@ -11,6 +11,7 @@ enum class RunOutcome {
     Completed,   // ended with "Mapping complete."
     Cancelled,   // Stop, Exit, error limit or cancel time
     Abandoned,   // an error box ended it
+    GoodEnough,  // every term's sigma reached [Run] stopAtSigma; rows may be open
 };
 
 // The GO button: applies the limits when they never were, disables GO and

@@ -4,6 +4,8 @@
 #include "points/PointLine.h"
 #include "state/Context.h"
 
+#include <algorithm>
+
 namespace vantrel {
 
 std::optional<SkyPlace> placeOfRow(const PointTable& table, int row) {
@@ -38,6 +40,28 @@ std::vector<int> shortestPassOrder(Context& ctx) {
     for (int index : shortestOrder(rates, start, places)) order.push_back(rows[static_cast<std::size_t>(index)]);
     order.insert(order.end(), unusable.begin(), unusable.end());
     return order;
+}
+
+void bringMostInformativeForward(Context& ctx, std::vector<int>& rows, std::size_t step) {
+    if (!ctx.modelProbe.mostInformative) return;
+    const RunProgress& progress = ctx.state.progress;
+    std::vector<RowChoice> choices;
+    std::vector<std::size_t> positions;
+    for (std::size_t i = step; i < rows.size(); ++i) {
+        const int row = rows[i];
+        if (ctx.myPoints[row].done) continue;
+        const std::optional<SkyPlace> place = placeOfRow(ctx.myPoints, row);
+        if (!place) continue;
+        MountPlace here{{progress.lastAz, progress.lastAlt}, progress.lastDomeAz};
+        // A visit costs its move and its exposure: a near row is not free.
+        const double seconds = (progress.placeKnown ? moveSeconds(progress.rates, here, *place) : 0) +
+                               std::max(ctx.state.exposureSeconds, 0.0);
+        choices.push_back({row, place->az, place->alt, seconds});
+        positions.push_back(i);
+    }
+    if (choices.empty()) return;
+    const std::size_t chosen = ctx.modelProbe.mostInformative(choices);
+    if (chosen < positions.size()) std::swap(rows[step], rows[positions[chosen]]);
 }
 
 }  // namespace vantrel

@@ -18,4 +18,10 @@ std::optional<SkyPlace> placeOfRow(const PointTable& table, int row);
 // dome are now; rows without usable coordinates come last, in list order.
 std::vector<int> shortestPassOrder(Context& ctx);
 
+// For the informative order: moves to rows[step] the open row of
+// rows[step...] with usable coordinates that the model probe finds teaches
+// the fit most per second of moving there from where the last visit left the
+// mount. Nothing moves when no such row is left or the probe is not set.
+void bringMostInformativeForward(Context& ctx, std::vector<int>& rows, std::size_t step);
+
 }  // namespace vantrel

@@ -10,6 +10,7 @@
 #include "state/JournalState.h"
 #include "state/LimitsEditorFields.h"
 #include "state/MainWindowFields.h"
+#include "state/ModelProbe.h"
 #include "state/PointListFields.h"
 #include "state/PointingCorrection.h"
 #include "state/PointTable.h"
@@ -49,6 +50,7 @@ struct Context {
     JournalState journal;
     HorizonProfile limits;
     PointingCorrection pointing;
+    ModelProbe modelProbe;
     // The last point file chosen in an open or save dialog.
     std::string lastFilePath;
 };

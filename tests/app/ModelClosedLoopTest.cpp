@@ -333,6 +333,41 @@ TEST_F(ModelClosedLoopTest, PredictedSigmasAreThoseTheRunsFitGets) {
         }
 }
 
+// A run that may stop once the model is good enough does, in list order and
+// in the informative order; the fit then knows every term that well, and
+// the rows not visited are in the unmapped-points file.
+TEST_F(ModelClosedLoopTest, ARunEndsOnceEveryTermIsKnownWellEnough) {
+    simulator("mountType=gem\nnoise=3\n");
+    GenerateRequest grid{data / "grid.dat", {{"density", "14"}}};
+    std::ostringstream generated;
+    ASSERT_EQ(generateCommand(config.path(), grid, generated), 0) << generated.str();
+    std::size_t rows = 0;
+    for (char c : readAll(data / "grid.dat")) rows += c == '\n';
+    ASSERT_GT(rows, 60u);
+    for (const char* order : {"0", "1"}) {
+        SCOPED_TRACE(std::string("informative ") + order);
+        simulator(std::string("mountType=gem\nnoise=3\n[Run]\nstopAtSigma=1.5\ninformativeOrder=") + order + "\n");
+        freshModel();
+        std::ostringstream out, err;
+        ASSERT_EQ(runCommand(config.path(), data / "grid.dat", out, err), 0) << err.str();
+        const std::string lead = "Model good enough: every term within 1.5\u2033 after ";
+        const std::size_t at = out.str().find(lead);
+        ASSERT_NE(at, std::string::npos) << out.str();
+        const int points = std::stoi(out.str().substr(at + lead.size()));
+        EXPECT_THAT(out.str().substr(at), ::testing::HasSubstr(" points.\r\nMapping complete.\r\nEnd: "));
+        const model::ModelAnalysis a = fit();
+        ASSERT_TRUE(a.fit.ok) << a.problem;
+        EXPECT_EQ(a.fit.used, points);
+        EXPECT_LT(static_cast<std::size_t>(points), rows) << "ended early";
+        for (const model::TermEstimate& t : a.fit.terms) EXPECT_LE(t.sigma, 1.5) << model::termName(t.term);
+        std::size_t unmapped = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(data.path()))
+            if (entry.path().filename().string().find("nmapped") != std::string::npos)
+                for (char c : readAll(entry.path().string())) unmapped += c == '\n';
+        EXPECT_GE(unmapped, rows - static_cast<std::size_t>(points)) << "the rows left open are written";
+    }
+}
+
 TEST_F(ModelClosedLoopTest, AnInjectedTubeFlexureIsChosenAndNoneIsChosenWithoutIt) {
     const model::ModelAnalysis flexed = runAndFit("noise=1\nTF=60\nseed=5\n");
     ASSERT_TRUE(flexed.fit.ok) << flexed.problem;

@@ -50,5 +50,34 @@ TEST(RunOrderSaved, WritesBothKeysAndReadsThemBack) {
     EXPECT_FALSE(loadRunOrder(reread).shortestOrder);
 }
 
+// The informative order and the stopping sigma: what cannot be used is off.
+TEST(RunOrderStopping, ReadsASigmaFrom0To3600AndTheInformativeChoice) {
+    struct Case {
+        const char* stopAtSigma;  // nullptr: missing
+        double sigma;
+    };
+    const Case cases[] = {{nullptr, 0}, {"1.5", 1.5}, {"0", 0}, {"3600", 3600}, {"3600.5", 0},
+                          {"-1", 0},    {"abc", 0},   {"", 0},  {"nan", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stopAtSigma ? c.stopAtSigma : "missing");
+        TempDir config;
+        SettingsStore store(config.path());
+        if (c.stopAtSigma) store.set("Corvane Vantrel II", "Run", "stopAtSigma", c.stopAtSigma);
+        EXPECT_DOUBLE_EQ(loadRunOrder(store).stopAtSigma, c.sigma);
+    }
+    TempDir config;
+    SettingsStore store(config.path());
+    EXPECT_FALSE(loadRunOrder(store).informativeOrder);
+    RunOrderSettings settings;
+    settings.informativeOrder = true;
+    settings.stopAtSigma = 1.5;
+    saveRunOrder(store, settings);
+    EXPECT_EQ(store.get("Corvane Vantrel II", "Run", "informativeOrder", ""), "1");
+    EXPECT_EQ(store.get("Corvane Vantrel II", "Run", "stopAtSigma", ""), "1.5");
+    const RunOrderSettings reread = loadRunOrder(SettingsStore(config.path()));
+    EXPECT_TRUE(reread.informativeOrder);
+    EXPECT_DOUBLE_EQ(reread.stopAtSigma, 1.5);
+}
+
 }  // namespace
 }  // namespace vantrel::test

@@ -1,6 +1,7 @@
 #include "app/ui/RunOrderDialog.h"
 
 #include "config/RunOrderSettings.h"
+#include "platform/NumberText.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -17,9 +18,18 @@ RunOrderDialog::RunOrderDialog(SettingsStore& store, QWidget* parent) : QDialog(
     setWindowTitle("Run order");
     chkShortestOrder = new QCheckBox("Shortest visiting order", this);
     chkShortestOrder->setObjectName("chkShortestOrder");
+    chkInformativeOrder = new QCheckBox("Most informative point next", this);
+    chkInformativeOrder->setObjectName("chkInformativeOrder");
+    chkInformativeOrder->setToolTip("Each next point is the one that most sharpens the model's least known term "
+                                    "for the time it takes to get there.");
     txtFlipSettle = new QLineEdit(this);
     txtFlipSettle->setObjectName("txtFlipSettle");
     txtFlipSettle->setMaximumWidth(80);
+    txtStopAtSigma = new QLineEdit(this);
+    txtStopAtSigma->setObjectName("txtStopAtSigma");
+    txtStopAtSigma->setMaximumWidth(80);
+    txtStopAtSigma->setToolTip("The run ends once every term of the model is known to within this many arc seconds; "
+                               "0 visits every point.");
     lblProblem = new QLabel(this);
     lblProblem->setObjectName("lblProblem");
     lblProblem->setWordWrap(true);
@@ -29,7 +39,9 @@ RunOrderDialog::RunOrderDialog(SettingsStore& store, QWidget* parent) : QDialog(
 
     auto* form = new QFormLayout;
     form->addRow(chkShortestOrder);
+    form->addRow(chkInformativeOrder);
     form->addRow("Settling time after a pier flip (s)", txtFlipSettle);
+    form->addRow("Stop when every term is within (\u2033, 0 = never)", txtStopAtSigma);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(lblProblem);
@@ -41,7 +53,9 @@ RunOrderDialog::RunOrderDialog(SettingsStore& store, QWidget* parent) : QDialog(
 void RunOrderDialog::showEvent(QShowEvent* event) {
     const RunOrderSettings settings = loadRunOrder(store_);
     chkShortestOrder->setChecked(settings.shortestOrder);
+    chkInformativeOrder->setChecked(settings.informativeOrder);
     txtFlipSettle->setText(QString::number(settings.flipSettleSeconds));
+    txtStopAtSigma->setText(QString::fromStdString(formatNumber(settings.stopAtSigma)));
     lblProblem->clear();
     QDialog::showEvent(event);
 }
@@ -54,7 +68,19 @@ void RunOrderDialog::save() {
         txtFlipSettle->setFocus();
         return;
     }
-    saveRunOrder(store_, RunOrderSettings{chkShortestOrder->isChecked(), *seconds});
+    const std::optional<double> sigma = stopAtSigmaFromText(txtStopAtSigma->text().toStdString());
+    if (!sigma) {
+        lblProblem->setText(QString("The stopping sigma is a number of arc seconds from 0 to %1.")
+                                .arg(kLargestStopAtSigma));
+        txtStopAtSigma->setFocus();
+        return;
+    }
+    RunOrderSettings settings;
+    settings.shortestOrder = chkShortestOrder->isChecked();
+    settings.informativeOrder = chkInformativeOrder->isChecked();
+    settings.flipSettleSeconds = *seconds;
+    settings.stopAtSigma = *sigma;
+    saveRunOrder(store_, settings);
     accept();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Options > Run order...: the shortest visiting order and the settling time
-// after a pier flip, kept in the store's section "Run".
+// Options > Run order...: the shortest or the most informative visiting
+// order, the settling time after a pier flip and the sigma at which a run
+// may end early, kept in the store's section "Run".
 #include <QDialog>
 
 class QCheckBox;
@@ -16,7 +17,9 @@ public:
     RunOrderDialog(SettingsStore& store, QWidget* parent);
 
     QCheckBox* chkShortestOrder = nullptr;
+    QCheckBox* chkInformativeOrder = nullptr;
     QLineEdit* txtFlipSettle = nullptr;
+    QLineEdit* txtStopAtSigma = nullptr;
     QLabel* lblProblem = nullptr;
 
 protected:

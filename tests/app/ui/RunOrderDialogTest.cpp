@@ -88,5 +88,31 @@ TEST_F(RunOrderDialogTest, CancelLeavesTheStoreAsItWas) {
     EXPECT_EQ(stored("flipSettleTime"), "45");
 }
 
+TEST_F(RunOrderDialogTest, TheInformativeOrderAndTheStoppingSigmaAreChosenByClicksAndTyping) {
+    RunOrderDialog* d = open();
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->chkInformativeOrder->isChecked());
+    EXPECT_EQ(str(d->txtStopAtSigma->text()), "0");
+    QTest::mouseClick(d->chkInformativeOrder, Qt::LeftButton, {}, QPoint(8, d->chkInformativeOrder->height() / 2));
+    for (const char* text : {"-1", "abc", "4000"}) {
+        retype(d->txtStopAtSigma, text);
+        press(d, "cmdOk");
+        EXPECT_TRUE(d->isVisible()) << text;
+        EXPECT_EQ(str(d->lblProblem->text()), "The stopping sigma is a number of arc seconds from 0 to 3600.");
+        EXPECT_EQ(stored("stopAtSigma"), "<absent>") << text;
+    }
+    retype(d->txtStopAtSigma, "1.5");
+    press(d, "cmdOk");
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(stored("informativeOrder"), "1");
+    EXPECT_EQ(stored("stopAtSigma"), "1.5");
+    EXPECT_EQ(stored("shortestOrder"), "0") << "the other choices kept as shown";
+
+    RunOrderDialog* again = open();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->chkInformativeOrder->isChecked());
+    EXPECT_EQ(str(again->txtStopAtSigma->text()), "1.5");
+}
+
 }  // namespace
 }  // namespace vantrel
