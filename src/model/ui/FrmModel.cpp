@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -98,6 +99,19 @@ FrmModel::FrmModel(Context& ctx, model::LiveModel& model, QWidget* parent, const
     cmdUseSuggested->setObjectName("cmdUseSuggested");
     cmdSaveSuggested = new QPushButton("Save to file...", this);
     cmdSaveSuggested->setObjectName("cmdSaveSuggested");
+    cmdUseForPointing = new QPushButton("Use for pointing", this);
+    cmdUseForPointing->setObjectName("cmdUseForPointing");
+    cmdStopUsing = new QPushButton("Stop using", this);
+    cmdStopUsing->setObjectName("cmdStopUsing");
+    cmdCheckPointing = new QPushButton("Check pointing...", this);
+    cmdCheckPointing->setObjectName("cmdCheckPointing");
+    lblModelInUse = new QLabel(this);
+    lblModelInUse->setObjectName("lblModelInUse");
+    lblModelInUse->hide();
+    lblCheck = new QLabel(this);
+    lblCheck->setObjectName("lblCheck");
+    lblCheck->setWordWrap(true);
+    lblCheck->hide();
 
     auto* left = new QVBoxLayout;
     left->addWidget(tblTerms);
@@ -113,6 +127,14 @@ FrmModel::FrmModel(Context& ctx, model::LiveModel& model, QWidget* parent, const
     middle->addWidget(leftColumn);
     middle->addWidget(map, 5);
     middle->addLayout(plots, 4);
+    auto* pointing = new QHBoxLayout;
+    pointing->addWidget(cmdUseForPointing);
+    pointing->addWidget(cmdStopUsing);
+    pointing->addWidget(lblModelInUse);
+    pointing->addSpacing(18);
+    pointing->addWidget(cmdCheckPointing);
+    pointing->addWidget(lblCheck, 1);
+    pointing->addStretch();
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(optBefore);
     bottom->addWidget(optAfter);
@@ -128,6 +150,7 @@ FrmModel::FrmModel(Context& ctx, model::LiveModel& model, QWidget* parent, const
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(lblProblem);
     layout->addLayout(middle, 1);
+    layout->addLayout(pointing);
     layout->addLayout(bottom);
 
     connect(optAfter, &QRadioButton::toggled, this, [this] { showResiduals(); });
@@ -148,6 +171,15 @@ FrmModel::FrmModel(Context& ctx, model::LiveModel& model, QWidget* parent, const
             [this] { runGuarded(ctx_, [this] { useSuggestedPoints(ctx_, suggested_.lines); }); });
     connect(cmdSaveSuggested, &QPushButton::clicked, this,
             [this] { runGuarded(ctx_, [this] { saveSuggestedPoints(ctx_, suggested_.lines); }); });
+    connect(cmdUseForPointing, &QPushButton::clicked, this, [this] {
+        runGuarded(ctx_, [this] { useModelForPointing(ctx_); });
+        showPointing();
+    });
+    connect(cmdStopUsing, &QPushButton::clicked, this, [this] {
+        runGuarded(ctx_, [this] { stopUsingModelForPointing(ctx_); });
+        showPointing();
+    });
+    connect(cmdCheckPointing, &QPushButton::clicked, this, &FrmModel::checkPointingClicked);
     connect(new QShortcut(QKeySequence("Ctrl+M"), this), &QShortcut::activated, this,
             [this] { runGuarded(ctx_, [this] { toggleModelWindow(ctx_); }); });
 
@@ -175,6 +207,8 @@ void FrmModel::refresh() {
     if (model_.generation() != shownGeneration_) showFit();
     // A run may have begun or ended since the last look.
     enableSuggestionButtons();
+    // A model put in use or a check made from the command line shows too.
+    showPointing();
 }
 
 void FrmModel::showFit() {
@@ -200,6 +234,7 @@ void FrmModel::showFit() {
     cmdSaveReport->setEnabled(model_.hasFit());
     cmdExportTpoint->setEnabled(model_.hasPoints());
     cmdSuggest->setEnabled(model_.hasFit());
+    cmdUseForPointing->setEnabled(model_.hasFit());
     showResiduals();
 }
 
@@ -230,6 +265,44 @@ void FrmModel::showSuggestions(SuggestedList list) {
     for (const model::SuggestedPoint& p : suggested_.points) places.push_back(project(p.azimuthDeg, p.altitudeDeg));
     map->setSuggestions(std::move(places));
     enableSuggestionButtons();
+}
+
+void FrmModel::showPointing() {
+    const std::optional<ModelInUseFigures> inUse = figuresInUse(ctx_);
+    const QString text = inUse ? QString::fromStdString(modelInUseText(*inUse)) : QString();
+    lblModelInUse->setText(text);
+    lblModelInUse->setVisible(!text.isEmpty());
+    cmdStopUsing->setEnabled(inUse.has_value());
+    if (checking_) return;
+    if (lastCheck_.refresh(ctx_, inUse ? std::optional(inUse->rmsArcsec) : std::nullopt)) showCheck();
+}
+
+void FrmModel::showCheck() {
+    const std::optional<CheckResult>& check = lastCheck_.result();
+    const QString summary = check ? QString::fromStdString(check->summary) : QString();
+    lblCheck->setText(summary);
+    lblCheck->setVisible(!summary.isEmpty());
+    std::vector<CheckMark> marks;
+    if (check)
+        for (const CheckedPoint& p : check->points) marks.push_back({project(p.azDeg, p.altDeg), p.errorArcsec});
+    map->setCheckMarks(std::move(marks));
+}
+
+void FrmModel::checkPointingClicked() {
+    // The check processes events: this window may be closed under it.
+    QPointer<FrmModel> alive(this);
+    Context& ctx = ctx_;
+    std::optional<CheckResult> result;
+    checking_ = true;
+    runGuarded(ctx, [&] { result = checkPointingFromWindow(ctx); });
+    if (!alive) return;
+    checking_ = false;
+    if (result) {
+        const std::optional<ModelInUseFigures> inUse = figuresInUse(ctx_);
+        lastCheck_.take(ctx_, std::move(*result), inUse ? std::optional(inUse->rmsArcsec) : std::nullopt);
+        showCheck();
+    }
+    showPointing();
 }
 
 void FrmModel::enableSuggestionButtons() {

@@ -5,7 +5,9 @@
 // back, and the fit is redone at once. "Suggest points..." shows where the
 // next points should go; they can become the active list or a file. Made when opened from the View menu
 // and destroyed when closed; while open it reads the model file again
-// whenever it grows.
+// whenever it grows. It puts the fit in use for pointing or stops using it,
+// runs the pointing check, and shows the model in use and the last check.
+#include "model/ModelWindowCommands.h"
 #include "model/SuggestCommands.h"
 
 #include <QWidget>
@@ -53,6 +55,11 @@ public:
     QPushButton* cmdSuggest = nullptr;
     QPushButton* cmdUseSuggested = nullptr;
     QPushButton* cmdSaveSuggested = nullptr;
+    QPushButton* cmdUseForPointing = nullptr;
+    QPushButton* cmdStopUsing = nullptr;
+    QPushButton* cmdCheckPointing = nullptr;
+    QLabel* lblModelInUse = nullptr;
+    QLabel* lblCheck = nullptr;
 
     // Reads the model file if it changed and shows the latest fit.
     void refresh();
@@ -67,6 +74,10 @@ private:
     void suggest();
     void showSuggestions(SuggestedList list);
     void enableSuggestionButtons();
+    // The model in use and, when it changed, the last check.
+    void showPointing();
+    void showCheck();
+    void checkPointingClicked();
 
     Context& ctx_;
     model::LiveModel& model_;
@@ -75,6 +86,9 @@ private:
     int shownGeneration_ = -1;
     // For the fit shown: a new fit clears them.
     SuggestedList suggested_;
+    LastCheck lastCheck_;
+    // A check from this window is shown when it ends, not half done.
+    bool checking_ = false;
 };
 
 }  // namespace vantrel

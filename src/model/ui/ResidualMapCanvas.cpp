@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <functional>
 
 namespace vantrel {
 
@@ -17,7 +18,9 @@ const QColor kLeftOut(150, 160, 175);
 const QColor kOutlier(235, 50, 50);
 const QColor kGross(255, 140, 0);
 const QColor kSuggested(255, 215, 0);
+const QColor kChecked(235, 80, 200);
 constexpr double kCrossHalf = 5;
+constexpr double kDiamondHalf = 5;
 constexpr int kLegendHeight = 22;
 constexpr double kPointRadius = 3.5;
 // The scale bar, and so the largest arrow, is this part of the dome's radius.
@@ -59,6 +62,25 @@ void drawCross(QPainter& p, QPointF at) {
     p.drawLine(at - QPointF(kCrossHalf, -kCrossHalf), at + QPointF(kCrossHalf, -kCrossHalf));
 }
 
+void drawDiamond(QPainter& p, QPointF at) {
+    p.setPen(QPen(kChecked.darker(160), 1));
+    p.setBrush(kChecked);
+    const QPointF corners[] = {at + QPointF(0, -kDiamondHalf), at + QPointF(kDiamondHalf, 0),
+                               at + QPointF(0, kDiamondHalf), at + QPointF(-kDiamondHalf, 0)};
+    p.drawPolygon(corners, 4);
+}
+
+// An entry of the legend's right end, for what is shown only at times;
+// gives where the next one to its left ends.
+double drawRightEntry(QPainter& p, double right, double y, const QString& text,
+                      const std::function<void(QPointF)>& mark) {
+    const int width = p.fontMetrics().horizontalAdvance(text);
+    mark({right - width - 12, y});
+    p.setPen(kSkyText);
+    p.drawText(QRectF(right - width, y - kLegendHeight / 2.0, width + 2, kLegendHeight), Qt::AlignVCenter, text);
+    return right - width - 30;
+}
+
 QString arcsecText(double arcsec) { return QString::fromStdString(formatNumber(arcsec)) + QChar(0x2033); }
 
 }  // namespace
@@ -84,6 +106,19 @@ std::vector<QPointF> ResidualMapCanvas::suggestionPixels() const {
     std::vector<QPointF> pixels;
     pixels.reserve(suggestions_.size());
     for (const DiskPosition& place : suggestions_) pixels.push_back(onDome(dome, place));
+    return pixels;
+}
+
+void ResidualMapCanvas::setCheckMarks(std::vector<CheckMark> marks) {
+    checks_ = std::move(marks);
+    update();
+}
+
+std::vector<QPointF> ResidualMapCanvas::checkPixels() const {
+    const Dome dome = domeOf(rect());
+    std::vector<QPointF> pixels;
+    pixels.reserve(checks_.size());
+    for (const CheckMark& mark : checks_) pixels.push_back(onDome(dome, mark.at));
     return pixels;
 }
 
@@ -166,17 +201,22 @@ void ResidualMapCanvas::render(QPainter& p, const QRect& area) const {
         }
     }
 
-    for (const DiskPosition& place : suggestions_) drawCross(p, onDome(dome, place));
-    if (!suggestions_.empty()) {
-        // Its legend entry only while there is something it names.
-        const QString text = "suggested";
-        const double y = area.bottom() - kLegendHeight / 2.0;
-        const double right = area.right() - 12;
-        const int width = p.fontMetrics().horizontalAdvance(text);
-        drawCross(p, {right - width - 12, y});
-        p.setPen(kSkyText);
-        p.drawText(QRectF(right - width, y - kLegendHeight / 2.0, width + 2, kLegendHeight), Qt::AlignVCenter, text);
+    for (const CheckMark& mark : checks_) {
+        const QPointF at = onDome(dome, mark.at);
+        drawDiamond(p, at);
+        p.setPen(kChecked);
+        p.drawText(at + QPointF(kDiamondHalf + 3, p.fontMetrics().ascent() / 2.0 - 1),
+                   QString::number(mark.errorArcsec, 'f', 1) + QChar(0x2033));
     }
+    for (const DiskPosition& place : suggestions_) drawCross(p, onDome(dome, place));
+
+    // Their legend entries only while there is something they name.
+    const double legendY = area.bottom() - kLegendHeight / 2.0;
+    double legendRight = area.right() - 12;
+    if (!suggestions_.empty())
+        legendRight = drawRightEntry(p, legendRight, legendY, "suggested", [&p](QPointF at) { drawCross(p, at); });
+    if (!checks_.empty())
+        drawRightEntry(p, legendRight, legendY, "pointing check", [&p](QPointF at) { drawDiamond(p, at); });
 
     // The scale bar, in the dome's top right corner.
     const double length = dome.radius * kBarPart;

@@ -2,7 +2,8 @@
 // Paints the residual map: the sky view's dome with an arrow per point from
 // where the mount said it pointed toward where it really pointed, all to the
 // one scale of the bar, points left out of the fit hollow, outliers red,
-// and the suggested next points as yellow crosses. A click on a point picks it.
+// the suggested next points as yellow crosses, and the last pointing check's
+// positions as magenta diamonds with their errors. A click on a point picks it.
 #include "sky/ResidualMap.h"
 
 #include <QImage>
@@ -16,6 +17,12 @@ namespace vantrel {
 
 struct Dome;
 
+// A position of the pointing check and how far off it pointed.
+struct CheckMark {
+    DiskPosition at;
+    double errorArcsec = 0;
+};
+
 class ResidualMapCanvas : public QWidget {
     Q_OBJECT
 public:
@@ -24,10 +31,14 @@ public:
     void setArrows(std::vector<ResidualArrow> arrows);
     // The suggested points; none clears them.
     void setSuggestions(std::vector<DiskPosition> places);
+    // The pointing check's positions; none clears them.
+    void setCheckMarks(std::vector<CheckMark> marks);
     // Where the sample's point is painted; nothing when it is not shown.
     std::optional<QPointF> pixelOf(std::size_t sample) const;
     // Where the suggested points are painted, in their order.
     std::vector<QPointF> suggestionPixels() const;
+    // Where the check's positions are painted, in their order.
+    std::vector<QPointF> checkPixels() const;
     // The picture at the canvas's size, as painted.
     QImage picture() const;
 
@@ -48,6 +59,7 @@ private:
 
     std::vector<ResidualArrow> arrows_;
     std::vector<DiskPosition> suggestions_;
+    std::vector<CheckMark> checks_;
     double barArcsec_ = 1;
     mutable QPixmap background_;
 };

@@ -2,6 +2,7 @@
 
 #include "config/Output.h"
 #include "model/LiveModel.h"
+#include "model/ModelWindowCommands.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/WindowPlacer.h"
 #include "sky/RunSummary.h"
@@ -44,6 +45,9 @@ FrmSky::FrmSky(Context& ctx, model::LiveModel& model, QWidget* parent)
     // when the line wraps.
     lblProgress->setMinimumHeight(2 * lblProgress->fontMetrics().lineSpacing());
     lblProgress->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblModelInUse = new QLabel(this);
+    lblModelInUse->setObjectName("lblModelInUse");
+    lblModelInUse->hide();
     barProgress = new QProgressBar(this);
     barProgress->setObjectName("barProgress");
     barProgress->setRange(0, 100);
@@ -52,6 +56,8 @@ FrmSky::FrmSky(Context& ctx, model::LiveModel& model, QWidget* parent)
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(barProgress, 1);
+    // Beside the bar, so that the picture keeps its size when it shows.
+    bottom->addWidget(lblModelInUse);
     bottom->addWidget(cmdSaveImage);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -113,6 +119,11 @@ void FrmSky::refresh() {
     const QString line = QString::fromStdString(progressLine(summary));
     if (lblProgress->text() != line) lblProgress->setText(line);
     barProgress->setValue(progressPercent(summary));
+    // Read at each look: `vantrel2 --use-model` may change it from a shell.
+    const std::optional<ModelInUseFigures> inUse = figuresInUse(ctx_);
+    const QString inUseText = inUse ? QString::fromStdString(modelInUseText(*inUse)) : QString();
+    lblModelInUse->setText(inUseText);
+    lblModelInUse->setVisible(!inUseText.isEmpty());
 }
 
 }  // namespace vantrel

@@ -4,7 +4,7 @@
 // closed. It listens to the point table and the run's progress and reads the
 // devices' positions four times a second; it keeps no state of the run. Its
 // progress line ends with the pointing model's RMS once the model file has a
-// fit.
+// fit; beside the bar it says which model is in use for pointing, if one is.
 #include "platform/Observable.h"
 
 #include <QWidget>
@@ -35,6 +35,7 @@ public:
 
     SkyCanvas* canvas = nullptr;
     QLabel* lblProgress = nullptr;
+    QLabel* lblModelInUse = nullptr;
     QProgressBar* barProgress = nullptr;
     QPushButton* cmdSaveImage = nullptr;
 

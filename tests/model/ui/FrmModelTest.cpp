@@ -1,18 +1,21 @@
 // The pointing-model window on the offscreen platform, as a user meets it:
 // opened with Ctrl+M or the View menu on a model file in the data folder, a
 // click on a point's pixel in the map or a plot leaving it out of the fit,
-// the buttons, suggested points, no model file at all, and a run adding
-// points while it is open.
+// the buttons, suggested points, no model file at all, a run adding points
+// while it is open, the model put in use and stopped, and the pointing check.
 #include "app/ModelCommands.h"
 #include "app/ui/Program.h"
 #include "config/StoreKeys.h"
 #include "model/ModelExclusions.h"
+#include "model/ModelInUse.h"
+#include "model/PointingCheck.h"
 #include "model/ui/FrmModel.h"
 #include "model/ui/ResidualChart.h"
 #include "model/ui/ResidualMapCanvas.h"
 #include "platform/SettingsStore.h"
 #include "points/PointFile.h"
 #include "points/PointLine.h"
+#include "sky/ui/FrmSky.h"
 #include "state/Context.h"
 #include "support/ModelFiles.h"
 #include "support/ProgramFixture.h"
@@ -27,6 +30,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QValueAxis>
 #include <gmock/gmock.h>
 
@@ -34,6 +38,7 @@
 #include <functional>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 namespace vantrel {
 namespace {
@@ -356,6 +361,238 @@ TEST_F(FrmModelTest, DuringARunTheFitFollowsEachRecordedPoint) {
     // Shown at visits' ends: more than one fit, each of the points so far.
     EXPECT_GE(seen.size(), 2u) << "fits seen during the run: " << seen.size();
     ASSERT_TRUE(QTest::qWaitFor([v] { return str(v->txtNotes->toPlainText()).find("Points 8 fitted") != std::string::npos; }));
+}
+
+// ---------------------------------------------------------------- pointing
+
+// The check's magenta, also where antialiasing blends it with the sky.
+bool checkMagenta(const QColor& c) {
+    return c.red() > 120 && c.blue() > 100 && c.green() < c.red() - 60 && c.green() < c.blue() - 40;
+}
+
+bool anyPixel(const QImage& picture, const QRect& area, const std::function<bool(const QColor&)>& colour) {
+    const QRect inside = area.intersected(picture.rect());
+    for (int x = inside.left(); x <= inside.right(); ++x)
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            if (colour(picture.pixelColor(x, y))) return true;
+    return false;
+}
+
+class FrmModelPointingTest : public FrmModelTest {
+protected:
+    std::string folder() { return data / "Vantrel/Simulator"; }
+    // `--use-model [off]` as typed in a shell beside the program.
+    void useModelFromAShell(const std::string& modelFile) {
+        std::ostringstream out, err;
+        ModelRequest request;
+        request.modelFile = modelFile;
+        ASSERT_EQ(useModelCommand(config.path(), request, out, err), 0) << err.str();
+    }
+    // A check kept as the check writes it: a line a point at altitude 45,
+    // every 90 degrees of azimuth from 20, `errors` arc seconds off.
+    void writeCheck(const std::string& stamp, const std::vector<double>& errors) {
+        std::filesystem::create_directories(folder());
+        std::string text = std::string(kCheckFileHeader) + "\r\n";
+        for (std::size_t i = 0; i < errors.size(); ++i)
+            text += "2026-12-16T20:30:0" + std::to_string(i) + ",1.5,20,1.5,20," + std::to_string(errors[i]) + "," +
+                    std::to_string(90 * i + 20) + ",45,/images/CHECK." + std::to_string(i) + ".FIT\r\n";
+        test::writeAll(folder() + "/pointing-check-" + stamp + ".csv", text);
+    }
+    FrmSky* openSky() {
+        program.mainWindow().view_sky->trigger();
+        QApplication::processEvents();
+        return program.mainWindow().findChild<FrmSky*>("frmSky");
+    }
+    // Everything the main window says.
+    std::vector<std::string> mainWindowTexts() {
+        std::vector<std::string> texts{str(program.mainWindow().windowTitle())};
+        for (const QLabel* label : program.mainWindow().findChildren<QLabel*>()) texts.push_back(str(label->text()));
+        for (const QAbstractButton* b : program.mainWindow().findChildren<QAbstractButton*>())
+            texts.push_back(str(b->text()));
+        texts.push_back(str(program.mainWindow().txtStatus->toPlainText()));
+        return texts;
+    }
+    // The model-in-use line both windows show; "" when hidden.
+    static std::string shown(const QLabel* label) { return label->isVisible() ? str(label->text()) : ""; }
+};
+
+// Use for pointing and Stop using, clicked: the fit goes in use (as the
+// command line finds it) and out, both windows say so, and the main window
+// says nothing new.
+TEST_F(FrmModelPointingTest, UseForPointingAndStopUsingShowInBothWindows) {
+    writeModel({.points = 40});
+    start();
+    FrmSky* sky = openSky();
+    FrmModel* v = openFromMenu();
+    ASSERT_NE(sky, nullptr);
+    ASSERT_NE(v, nullptr);
+    const std::vector<std::string> mainTexts = mainWindowTexts();
+    EXPECT_EQ(shown(v->lblModelInUse), "");
+    EXPECT_EQ(shown(sky->lblModelInUse), "");
+    EXPECT_TRUE(v->cmdUseForPointing->isEnabled());
+    EXPECT_FALSE(v->cmdStopUsing->isEnabled());
+
+    QTest::mouseClick(v->cmdUseForPointing, Qt::LeftButton);
+    std::string problem;
+    const std::optional<model::ModelInUse> inUse = model::readModelInUse(folder(), problem);
+    ASSERT_TRUE(inUse.has_value()) << problem;
+    EXPECT_EQ(inUse->modelFile, modelPath());
+    const std::string line = model::modelInUseText(*inUse);
+    EXPECT_THAT(line, ::testing::MatchesRegex("Model in use: [0-9]+ terms, RMS [0-9]\\.[0-9]\u2033"));
+    EXPECT_EQ(shown(v->lblModelInUse), line);
+    EXPECT_TRUE(v->cmdStopUsing->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(sky->lblModelInUse) == line; }));
+
+    QTest::mouseClick(v->cmdStopUsing, Qt::LeftButton);
+    EXPECT_FALSE(std::filesystem::exists(model::modelInUsePath(folder())));
+    EXPECT_EQ(shown(v->lblModelInUse), "");
+    EXPECT_FALSE(v->cmdStopUsing->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(sky->lblModelInUse).empty(); }));
+    EXPECT_EQ(mainWindowTexts(), mainTexts);
+}
+
+// Without a fit there is nothing to use.
+TEST_F(FrmModelPointingTest, WithoutAFitThereIsNothingToUse) {
+    writeModel({.points = 2});
+    start();
+    FrmModel* v = openFromMenu();
+    ASSERT_NE(v, nullptr);
+    EXPECT_FALSE(v->cmdUseForPointing->isEnabled());
+    EXPECT_FALSE(v->cmdStopUsing->isEnabled());
+}
+
+// A model put in use, or stopped, from a shell beside the program shows in
+// the open windows on their own timers.
+TEST_F(FrmModelPointingTest, AModelPutInUseFromAShellShowsInTheOpenWindows) {
+    writeModel({.points = 40});
+    start();
+    FrmSky* sky = openSky();
+    FrmModel* v = openFromMenu();
+    ASSERT_NE(sky, nullptr);
+    ASSERT_NE(v, nullptr);
+    const std::vector<std::string> mainTexts = mainWindowTexts();
+
+    useModelFromAShell("");
+    const std::optional<ModelInUseFigures> inUse = ctx().pointing.inUse();
+    ASSERT_TRUE(inUse.has_value());
+    const std::string line = modelInUseText(*inUse);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(v->lblModelInUse) == line && shown(sky->lblModelInUse) == line; }));
+    EXPECT_TRUE(v->cmdStopUsing->isEnabled());
+
+    useModelFromAShell("off");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return shown(v->lblModelInUse).empty() && shown(sky->lblModelInUse).empty(); }));
+    EXPECT_FALSE(v->cmdStopUsing->isEnabled());
+    EXPECT_EQ(mainWindowTexts(), mainTexts);
+}
+
+// While the mount is busy each button says why not and changes nothing.
+TEST_F(FrmModelPointingTest, WhileTheMountIsBusyTheButtonsSayWhyNot) {
+    writeModel({.points = 40});
+    start();
+    FrmModel* v = openFromMenu();
+    ASSERT_NE(v, nullptr);
+    QTest::mouseClick(v->cmdUseForPointing, Qt::LeftButton);
+    const std::string line = shown(v->lblModelInUse);
+    ASSERT_FALSE(line.empty());
+
+    ctx().state.busy = true;
+    const std::tuple<QPushButton*, const char*> presses[] = {
+        {v->cmdStopUsing, "The model can be put in use or stopped once the mount is idle."},
+        {v->cmdUseForPointing, "The model can be put in use or stopped once the mount is idle."},
+        {v->cmdCheckPointing, "The pointing can be checked once the mount is idle."},
+    };
+    for (const auto& [button, says] : presses) {
+        modal.messages.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(modal.messages, std::vector<std::string>{says}) << str(button->text());
+    }
+    modal.messages.clear();
+    ctx().state.busy = false;
+    EXPECT_TRUE(modal.numberRequests.empty());
+    EXPECT_EQ(shown(v->lblModelInUse), line);
+    EXPECT_TRUE(std::filesystem::exists(model::modelInUsePath(folder())));
+    EXPECT_FALSE(v->lblCheck->isVisible());
+}
+
+// The last check kept in the folder: its summary, its positions in their own
+// colour with the error beside each and a legend entry; a newer check, and a
+// model put in use that judges it, show as the window looks again.
+TEST_F(FrmModelPointingTest, TheLastCheckIsShownOnTheMapAndFollowed) {
+    writeModel({.points = 40});
+    writeCheck("20261216-203000", {1.2, 2.5, 3.1});
+    start();
+    FrmModel* v = openFromMenu();
+    ASSERT_NE(v, nullptr);
+    const std::optional<CheckResult> kept = readLastCheck(folder(), std::nullopt);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_TRUE(v->lblCheck->isVisible());
+    EXPECT_EQ(str(v->lblCheck->text()), kept->summary);
+
+    const std::vector<QPointF> at = v->map->checkPixels();
+    ASSERT_EQ(at.size(), 3u);
+    const QImage picture = v->map->grab().toImage();
+    for (const QPointF& p : at) {
+        const QColor c = picture.pixelColor(p.toPoint());
+        EXPECT_TRUE(checkMagenta(c)) << c.red() << "," << c.green() << "," << c.blue();
+        // The error, written beside it.
+        EXPECT_TRUE(anyPixel(picture, QRect(p.toPoint() + QPoint(9, -6), QSize(24, 12)), checkMagenta));
+    }
+    const QRect legend(0, v->map->height() - 22, v->map->width(), 22);
+    EXPECT_TRUE(anyPixel(picture, legend, checkMagenta));
+
+    writeCheck("20261217-010203", {2, 2, 2, 3});
+    ASSERT_TRUE(QTest::qWaitFor([v] { return v->map->checkPixels().size() == 4; }));
+    EXPECT_THAT(str(v->lblCheck->text()), HasSubstr("over 4 points"));
+    EXPECT_THAT(str(v->lblCheck->text()), HasSubstr("No pointing model in use."));
+
+    useModelFromAShell("");
+    ASSERT_TRUE(QTest::qWaitFor([v] { return str(v->lblCheck->text()).find("model RMS") != std::string::npos; }));
+    EXPECT_EQ(str(v->lblCheck->text()), readLastCheck(folder(), ctx().pointing.inUse()->rmsArcsec)->summary);
+}
+
+TEST_F(FrmModelPointingTest, WithoutACheckNothingIsDrawnForOne) {
+    writeModel({.points = 40});
+    start();
+    FrmModel* v = openFromMenu();
+    ASSERT_NE(v, nullptr);
+    EXPECT_FALSE(v->lblCheck->isVisible());
+    EXPECT_TRUE(v->map->checkPixels().empty());
+    const QImage picture = v->map->grab().toImage();
+    EXPECT_FALSE(anyPixel(picture, picture.rect(), checkMagenta));
+}
+
+// Check pointing... on the simulator: asked how many, measured, and shown at
+// once.
+class FrmModelCheckTest : public FrmModelPointingTest {
+protected:
+    FrmModelCheckTest() {
+        test::writeAll(config / "Corvane Vantrel II.ini",
+                       "[Simulator]\ntimeScale=200\n[Resume]\nmyExposure=2\nmyRetries=1\nmySettleTime=1\nCancelTime=\n");
+    }
+    // The lines of the main window's status pane.
+    std::string status() { return str(program.mainWindow().txtStatus->toPlainText()); }
+};
+
+TEST_F(FrmModelCheckTest, ACheckRunFromTheWindowIsShownAtOnce) {
+    writeModel({.points = 40});
+    start();
+    FrmModel* v = openFromMenu();
+    ASSERT_NE(v, nullptr);
+    modal.numberChoices = {std::nullopt, 3};
+    QTest::mouseClick(v->cmdCheckPointing, Qt::LeftButton);
+    EXPECT_FALSE(v->lblCheck->isVisible()) << "cancelled";
+
+    QTest::mouseClick(v->cmdCheckPointing, Qt::LeftButton);
+    ASSERT_EQ(modal.numberRequests.size(), 2u);
+    EXPECT_EQ(modal.numberRequests[1].initial, kCheckPointsAtFirst);
+    ASSERT_EQ(v->map->checkPixels().size(), 3u);
+    const std::string summary = str(v->lblCheck->text());
+    EXPECT_THAT(summary, ::testing::MatchesRegex("Pointing check: median .* over 3 points\\.\nNo pointing model in use\\."));
+    // As the status pane has it.
+    EXPECT_THAT(status(), HasSubstr(summary.substr(0, summary.find('\n'))));
+    const QImage picture = v->map->grab().toImage();
+    for (const QPointF& p : v->map->checkPixels()) EXPECT_TRUE(checkMagenta(picture.pixelColor(p.toPoint())));
 }
 
 }  // namespace
