@@ -563,7 +563,7 @@ TEST_F(FrmModelPointingTest, WithoutACheckNothingIsDrawnForOne) {
 }
 
 // Check pointing... on the simulator: asked how many, measured, and shown at
-// once.
+// once; Stop in the main window ends it and what was measured is shown.
 class FrmModelCheckTest : public FrmModelPointingTest {
 protected:
     FrmModelCheckTest() {
@@ -593,6 +593,26 @@ TEST_F(FrmModelCheckTest, ACheckRunFromTheWindowIsShownAtOnce) {
     EXPECT_THAT(status(), HasSubstr(summary.substr(0, summary.find('\n'))));
     const QImage picture = v->map->grab().toImage();
     for (const QPointF& p : v->map->checkPixels()) EXPECT_TRUE(checkMagenta(picture.pixelColor(p.toPoint())));
+}
+
+TEST_F(FrmModelCheckTest, StopInTheMainWindowEndsTheCheckAndWhatWasMeasuredIsShown) {
+    writeModel({.points = 40});
+    start();
+    FrmModel* v = openFromMenu();
+    ASSERT_NE(v, nullptr);
+    // Stop, clicked once the second point is measured.
+    QPushButton* stop = program.mainWindow().Command4;
+    const auto listener = ctx().main.txtStatus.listen([stop](const TextPane::Change& change) {
+        if (change.appended.find("Check 2 of 6") != std::string_view::npos)
+            QTimer::singleShot(0, stop, [stop] { QTest::mouseClick(stop, Qt::LeftButton); });
+    });
+    modal.numberChoices = {6};
+    QTest::mouseClick(v->cmdCheckPointing, Qt::LeftButton);
+    ctx().main.txtStatus.unlisten(listener);
+
+    EXPECT_EQ(str(v->lblCheck->text()), "Pointing check stopped after 2 of 6 points.") << status();
+    EXPECT_EQ(v->map->checkPixels().size(), 2u);
+    EXPECT_FALSE(ctx().state.busy);
 }
 
 }  // namespace
