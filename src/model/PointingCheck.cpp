@@ -289,10 +289,11 @@ CheckResult checkPointing(Context& ctx, int count) {
         // Closing after the check: its figures stand.
     }
     releaseObjects(ctx);
-    if (stopped)
-        return couldNotRun(ctx, "Pointing check stopped after " + std::to_string(points.size()) + " of " +
-                                    std::to_string(total) + " points.",
-                           std::move(points), file);
+    if (stopped) {
+        const std::string why = "Pointing check stopped after " + std::to_string(points.size()) + " of " +
+                                std::to_string(total) + " points.";
+        return couldNotRun(ctx, why, std::move(points), file);
+    }
     CheckResult result = judgeCheck(std::move(points), inUse ? std::optional<double>(inUse->rmsArcsec) : std::nullopt);
     result.file = file;
     for (std::string_view line : model::textLines(result.summary)) appendStatus(ctx, std::string(line) + kCrLf);
