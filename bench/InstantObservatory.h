@@ -19,6 +19,7 @@ public:
     void Connect() override {}
     void Disconnect() override {}
     void AutoMap() override {}
+    ImagePointing MeasureImage() override { return {}; }
     std::string id_ = "TheSky6.RASCOMTheSky";
 };
 

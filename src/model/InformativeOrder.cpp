@@ -1,6 +1,7 @@
 #include "model/InformativeOrder.h"
 
 #include "model/PointSuggestion.h"
+#include "model/TermShiftRows.h"
 
 #include <Eigen/Dense>
 
@@ -17,16 +18,6 @@ constexpr double kRidge = 1e-6;
 // A visit shorter than this counts as this, so that no visit is free.
 constexpr double kShortestMoveSeconds = 1;
 
-Eigen::Matrix<double, 2, Eigen::Dynamic> shiftsAt(const MountPlace& place, const std::vector<Term>& terms) {
-    Eigen::Matrix<double, 2, Eigen::Dynamic> j(2, static_cast<Eigen::Index>(terms.size()));
-    for (std::size_t c = 0; c < terms.size(); ++c) {
-        const SkyShift s = termShift(terms[c], place);
-        j(0, static_cast<Eigen::Index>(c)) = s.west;
-        j(1, static_cast<Eigen::Index>(c)) = s.north;
-    }
-    return j;
-}
-
 // The largest sigma for unit noise.
 double largestSigma(const Eigen::MatrixXd& information) {
     const Eigen::MatrixXd covariance = information.ldlt().solve(Eigen::MatrixXd::Identity(information.rows(), information.cols()));
@@ -40,14 +31,14 @@ std::size_t mostInformativeChoice(const std::vector<MountPlace>& fitted, const s
     const auto m = static_cast<Eigen::Index>(terms.size());
     Eigen::MatrixXd information = kRidge * Eigen::MatrixXd::Identity(m, m);
     for (const MountPlace& p : fitted) {
-        const auto j = shiftsAt(p, terms);
+        const auto j = termShiftRows(p, terms);
         information += j.transpose() * j;
     }
     const double now = largestSigma(information);
     std::size_t best = 0;
     double bestScore = -1;
     for (std::size_t i = 0; i < choices.size(); ++i) {
-        const auto j = shiftsAt(placeAt(choices[i].azDeg, choices[i].altDeg, latitudeDeg, german), terms);
+        const auto j = termShiftRows(placeAt(choices[i].azDeg, choices[i].altDeg, latitudeDeg, german), terms);
         const double gain = now - largestSigma(information + j.transpose() * j);
         const double score = gain / std::max(choices[i].moveSeconds, kShortestMoveSeconds);
         if (score > bestScore) bestScore = score, best = i;

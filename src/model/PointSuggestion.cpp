@@ -1,6 +1,7 @@
 #include "model/PointSuggestion.h"
 
 #include "limits/HorizonLimits.h"
+#include "model/TermShiftRows.h"
 #include "points/PointLine.h"
 
 #include <Eigen/Dense>
@@ -45,16 +46,6 @@ std::vector<Term> designTerms(const ModelFit& fit) {
     for (const TermEstimate& t : fit.terms)
         if (std::find(terms.begin(), terms.end(), t.term) == terms.end()) terms.push_back(t.term);
     return terms;
-}
-
-Eigen::Matrix<double, 2, Eigen::Dynamic> shiftsAt(const MountPlace& place, const std::vector<Term>& terms) {
-    Eigen::Matrix<double, 2, Eigen::Dynamic> j(2, static_cast<Eigen::Index>(terms.size()));
-    for (std::size_t c = 0; c < terms.size(); ++c) {
-        const SkyShift s = termShift(terms[c], place);
-        j(0, static_cast<Eigen::Index>(c)) = s.west;
-        j(1, static_cast<Eigen::Index>(c)) = s.north;
-    }
-    return j;
 }
 
 // det(M + J^T J) = det(M) det(I + J M^-1 J^T): the 2x2 factor is what a
@@ -201,7 +192,7 @@ Suggestion suggestPoints(const std::vector<ModelSample>& samples, const ModelFit
         r.flipped = samples[i].place.flipped;
         recorded.push_back(r);
         if (used) {
-            const auto j = shiftsAt(samples[i].place, terms);
+            const auto j = termShiftRows(samples[i].place, terms);
             information += j.transpose() * j;
         }
     }
@@ -223,7 +214,7 @@ Suggestion suggestPoints(const std::vector<ModelSample>& samples, const ModelFit
             Candidate c;
             c.place = placeAt(az, alt, request.latitudeDeg, request.german);
             c.point = {az, alt, c.place.flipped};
-            c.shifts = shiftsAt(c.place, terms);
+            c.shifts = termShiftRows(c.place, terms);
             c.regionResidual = weights > 0 ? weighted / weights : 0;
             candidates.push_back(std::move(c));
         }
