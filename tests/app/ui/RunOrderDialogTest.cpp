@@ -89,7 +89,7 @@ TEST_F(RunOrderDialogTest, CancelLeavesTheStoreAsItWas) {
 }
 
 TEST_F(RunOrderDialogTest, TheInformativeOrderAndTheStoppingSigmaAreChosenByClicksAndTyping) {
-    RunOrderDialog* d = open();
+    QPointer<RunOrderDialog> d = open();
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(d->chkInformativeOrder->isChecked());
     EXPECT_EQ(str(d->txtStopAtSigma->text()), "0");
@@ -103,7 +103,7 @@ TEST_F(RunOrderDialogTest, TheInformativeOrderAndTheStoppingSigmaAreChosenByClic
     }
     retype(d->txtStopAtSigma, "1.5");
     press(d, "cmdOk");
-    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(d.isNull() || !d->isVisible()) << "closed, and deleted with it";
     EXPECT_EQ(stored("informativeOrder"), "1");
     EXPECT_EQ(stored("stopAtSigma"), "1.5");
     EXPECT_EQ(stored("shortestOrder"), "0") << "the other choices kept as shown";
