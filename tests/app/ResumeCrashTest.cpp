@@ -41,9 +41,11 @@ std::vector<std::string> linesOf(const std::string& text) {
 TEST(ResumeAfterCrash, KilledRunsResumedMapEveryPositionOnce) {
     TempDir config, data;
     writeAll(config / "Corvane Vantrel II.ini",
-             "[Simulator]\ntimeScale=200\nchipWidth=300\nchipHeight=200\nstars=200\n"
+             "[Simulator]\ntimeScale=100\nchipWidth=300\nchipHeight=200\nstars=200\n"
              "[Resume]\nmyExposure=1\nCancelTime=\nmyRetries=3\n");
-    // Enough points that every kill meets a run part-way through its list.
+    // Enough points, slowly enough, that every kill meets a run part-way
+    // through its list: at 200 times the real pace a fast machine finished
+    // the list before the last kill.
     constexpr int kPoints = 200;
     std::string list;
     for (int i = 0; i < kPoints; ++i) list += formatPointLine(i + 1, 20 + 1.6 * i, 30 + (i % 6) * 8) + "\r\n";
