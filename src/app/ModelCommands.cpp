@@ -180,13 +180,10 @@ void installPointingModel(Context& ctx) {
     ctx.modelProbe.mostInformative = [analysisNow, &store](const std::vector<RowChoice>& choices) -> std::size_t {
         model::SiteFallback site = siteFallback(store);
         std::vector<model::Term> terms;
-        for (int i = 0; i < model::kBaseTermCount; ++i) terms.push_back(model::termAt(i));
         std::vector<model::MountPlace> fitted;
         if (const std::optional<model::ModelAnalysis> a = analysisNow()) {
-            if (a->fit.ok) {
-                terms.clear();
+            if (a->fit.ok)
                 for (const model::TermEstimate& t : a->fit.terms) terms.push_back(t.term);
-            }
             for (std::size_t i = 0; i < a->samples.size(); ++i) {
                 const bool used = !a->fit.ok || (i < a->fit.residuals.size() && !a->fit.residuals[i].excluded);
                 if (used) fitted.push_back(a->samples[i].place);

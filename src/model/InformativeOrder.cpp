@@ -26,8 +26,12 @@ double largestSigma(const Eigen::MatrixXd& information) {
 
 }  // namespace
 
-std::size_t mostInformativeChoice(const std::vector<MountPlace>& fitted, const std::vector<Term>& terms,
+std::size_t mostInformativeChoice(const std::vector<MountPlace>& fitted, const std::vector<Term>& fitTerms,
                                   const std::vector<RowChoice>& choices, double latitudeDeg, bool german) {
+    std::vector<Term> terms;
+    for (int i = 0; i < kBaseTermCount; ++i) terms.push_back(termAt(i));
+    for (Term t : fitTerms)
+        if (termIndex(t) >= kBaseTermCount) terms.push_back(t);
     const auto m = static_cast<Eigen::Index>(terms.size());
     Eigen::MatrixXd information = kRidge * Eigen::MatrixXd::Identity(m, m);
     for (const MountPlace& p : fitted) {

@@ -53,9 +53,10 @@ void bringMostInformativeForward(Context& ctx, std::vector<int>& rows, std::size
         const std::optional<SkyPlace> place = placeOfRow(ctx.myPoints, row);
         if (!place) continue;
         MountPlace here{{progress.lastAz, progress.lastAlt}, progress.lastDomeAz};
-        // A visit costs its move and its exposure: a near row is not free.
+        // A visit costs its move and the rest of a visit as measured so far
+        // (the exposure before the first): a near row is not free.
         const double seconds = (progress.placeKnown ? moveSeconds(progress.rates, here, *place) : 0) +
-                               std::max(ctx.state.exposureSeconds, 0.0);
+                               progress.restOfVisitSeconds().value_or(std::max(ctx.state.exposureSeconds, 0.0));
         choices.push_back({row, place->az, place->alt, seconds});
         positions.push_back(i);
     }

@@ -103,9 +103,7 @@ RunSummary summarizeRun(const Context& ctx, std::chrono::system_clock::time_poin
     if (s.phase == RunPhase::Running && s.visitsDone > 0) {
         // The moves by their estimate, the rest of a visit by the average so far.
         using Seconds = std::chrono::duration<double>;
-        const Seconds spent = progress.lastVisitEnded - progress.started;
-        const Seconds ownPerVisit =
-            std::max(Seconds::zero(), spent - Seconds(progress.movesSeconds)) / s.visitsDone;
+        const Seconds ownPerVisit(progress.restOfVisitSeconds().value_or(0));
         const auto perVisit = (progress.lastVisitEnded - progress.started) / s.visitsDone;
         const auto intoVisit = std::clamp(now - progress.lastVisitEnded, decltype(perVisit)::zero(), perVisit);
         const Seconds estimate = ownPerVisit * s.visitsLeft + Seconds(movesLeftSeconds(ctx, left)) - intoVisit;

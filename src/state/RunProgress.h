@@ -5,7 +5,9 @@
 #include "devices/MotionRates.h"
 #include "platform/Observable.h"
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <vector>
 
 namespace vantrel {
@@ -39,6 +41,14 @@ struct RunProgress {
     double lastAz = 0, lastAlt = 0, lastDomeAz = 0;
     double movesSeconds = 0;
     Listeners changed;
+
+    // The average seconds of a visit beyond its estimated move (settling,
+    // exposure, read-out, solving) over the visits so far; none before the first.
+    std::optional<double> restOfVisitSeconds() const {
+        if (visits <= 0) return std::nullopt;
+        const double spent = std::chrono::duration<double>(lastVisitEnded - started).count();
+        return std::max(0.0, spent - movesSeconds) / visits;
+    }
 };
 
 }  // namespace vantrel

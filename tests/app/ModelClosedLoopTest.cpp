@@ -344,6 +344,7 @@ TEST_F(ModelClosedLoopTest, ARunEndsOnceEveryTermIsKnownWellEnough) {
     std::size_t rows = 0;
     for (char c : readAll(data / "grid.dat")) rows += c == '\n';
     ASSERT_GT(rows, 60u);
+    std::vector<int> pointsNeeded;
     for (const char* order : {"0", "1"}) {
         SCOPED_TRACE(std::string("informative ") + order);
         simulator(std::string("mountType=gem\nnoise=3\n[Run]\nstopAtSigma=1.5\ninformativeOrder=") + order + "\n");
@@ -354,6 +355,7 @@ TEST_F(ModelClosedLoopTest, ARunEndsOnceEveryTermIsKnownWellEnough) {
         const std::size_t at = out.str().find(lead);
         ASSERT_NE(at, std::string::npos) << out.str();
         const int points = std::stoi(out.str().substr(at + lead.size()));
+        pointsNeeded.push_back(points);
         EXPECT_THAT(out.str().substr(at), ::testing::HasSubstr(" points.\r\nMapping complete.\r\nEnd: "));
         const model::ModelAnalysis a = fit();
         ASSERT_TRUE(a.fit.ok) << a.problem;
@@ -366,6 +368,8 @@ TEST_F(ModelClosedLoopTest, ARunEndsOnceEveryTermIsKnownWellEnough) {
                 for (char c : readAll(entry.path().string())) unmapped += c == '\n';
         EXPECT_GE(unmapped, rows - static_cast<std::size_t>(points)) << "the rows left open are written";
     }
+    ASSERT_EQ(pointsNeeded.size(), 2u);
+    EXPECT_LT(pointsNeeded[1], pointsNeeded[0]) << "the informative order needs fewer points than the list's";
 }
 
 TEST_F(ModelClosedLoopTest, AnInjectedTubeFlexureIsChosenAndNoneIsChosenWithoutIt) {

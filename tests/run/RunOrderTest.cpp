@@ -3,6 +3,7 @@
 #include "support/RunFixture.h"
 
 #include "config/RunOrderSettings.h"
+#include "run/VisitOrder.h"
 
 #include <gmock/gmock.h>
 
@@ -83,6 +84,33 @@ TEST_F(RunOrderTest, GermanMountFlipsOnceAndTheNextPassVisitsOnlyTheOpenRows) {
     ASSERT_EQ(goClicked(ctx), RunOutcome::Completed);
     EXPECT_EQ(visited(), (std::vector<int>{4, 2, 3, 1, 3}));
     EXPECT_EQ(ctx.state.mappedCount, 4);
+}
+
+// The informative order weighs each open row by the seconds its visit
+// costs: the estimated move and, once a visit has ended, the rest of a visit
+// as measured (settling, exposure, read-out, solving), not the exposure alone.
+TEST_F(RunOrderTest, InformativeChoicesCostTheirMoveAndTheRestOfAVisitAsMeasured) {
+    saveRunOrder(store, RunOrderSettings{false, 0, true, 0});
+    simSetting("readoutSeconds", "4");
+    restartSimulator();
+    ctx.main.Text5.set("3");
+    std::vector<std::vector<RowChoice>> asked;
+    std::vector<double> rests;
+    ctx.modelProbe.mostInformative = [&](const std::vector<RowChoice>& choices) -> std::size_t {
+        asked.push_back(choices);
+        const RunProgress& p = ctx.state.progress;
+        MountPlace here{{p.lastAz, p.lastAlt}, p.lastDomeAz};
+        rests.push_back(choices.back().moveSeconds - moveSeconds(p.rates, here, {choices.back().azDeg, choices.back().altDeg}));
+        return choices.size() - 1;
+    };
+    points({{100, 45}, {160, 45}, {130, 45}});
+    ASSERT_EQ(goClicked(ctx), RunOutcome::Completed);
+    ASSERT_EQ(asked.size(), 3u);
+    std::vector<int> chosen;
+    for (const auto& choices : asked) chosen.push_back(choices.back().row + 1);
+    EXPECT_EQ(visited(), chosen) << "each visit the row the model chose";
+    EXPECT_DOUBLE_EQ(rests[0], 3) << "before any visit: the exposure";
+    EXPECT_GE(rests[1], 3 + 4) << "the exposure and its read-out at least";
 }
 
 struct FlipSettleCase {
