@@ -161,7 +161,7 @@ int runCommand(const std::string& storeFolder, const std::string& pointFile, std
             if (resume) continueJournal(ctx);
             RunOutcome outcome = goClicked(ctx);
             bool open = false;
-            for (int row = 0; row < PointTable::kVisited; ++row) open = open || !ctx.myPoints[row].done;
+            for (int row = 0; row < PointTable::kRows; ++row) open = open || !ctx.myPoints[row].done;
             status = outcome == RunOutcome::Abandoned   ? 4
                      : outcome == RunOutcome::Cancelled  ? 3
                      : outcome == RunOutcome::GoodEnough ? 0
