@@ -195,15 +195,23 @@ INSTANTIATE_TEST_SUITE_P(
                  "2 lines differ; 2 of 5 points done"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MendedListTest, TheWindowAsksWithTheLinesThatDifferAndNoSetsTheEarlierJournalAside) {
-    earlierNight({point(1), point(2), ""}, {{0, PointState::Mapped}, {1, PointState::Failed}});
-    readAgain({point(1), point(2), point(3)});
-    modal.answers = {MsgResult::No};
-    offerToContinue(ctx);
-    ASSERT_EQ(modal.messages.size(), 1u);
-    EXPECT_EQ(modal.messages[0], "This list was partly mapped on 2026-03-01 21:02:00 before it was changed "
-                                 "(1 line differs; 1 of 3 points done on the lines that did not change). "
-                                 "Continue where it stopped?");
+// The window's question after the blank third line of a night was filled in.
+class MendedListAsked : public MendedListTest {
+protected:
+    void answer(MsgResult answer) {
+        earlierNight({point(1), point(2), ""}, {{0, PointState::Mapped}, {1, PointState::Failed}});
+        readAgain({point(1), point(2), point(3)});
+        modal.answers = {answer};
+        offerToContinue(ctx);
+        ASSERT_EQ(modal.messages.size(), 1u);
+        EXPECT_EQ(modal.messages[0], "This list was partly mapped on 2026-03-01 21:02:00 before it was changed "
+                                     "(1 line differs; 1 of 3 points done on the lines that did not change). "
+                                     "Continue where it stopped?");
+    }
+};
+
+TEST_F(MendedListAsked, NoSetsTheEarlierJournalAside) {
+    answer(MsgResult::No);
     EXPECT_EQ(done(3), (std::vector<bool>{false, false, false}));
     EXPECT_TRUE(ctx.journal.fresh);
     EXPECT_FALSE(std::filesystem::exists(earlierJournal));
@@ -214,12 +222,8 @@ TEST_F(MendedListTest, TheWindowAsksWithTheLinesThatDifferAndNoSetsTheEarlierJou
     EXPECT_EQ(continueJournal(ctx), Resumed::Nothing);
 }
 
-TEST_F(MendedListTest, YesInTheWindowGoesOnAsResumeDoes) {
-    earlierNight({point(1), point(2), ""}, {{0, PointState::Mapped}, {1, PointState::Failed}});
-    readAgain({point(1), point(2), point(3)});
-    modal.answers = {MsgResult::Yes};
-    offerToContinue(ctx);
-    ASSERT_EQ(modal.messages.size(), 1u);
+TEST_F(MendedListAsked, YesGoesOnAsResumeDoes) {
+    answer(MsgResult::Yes);
     EXPECT_EQ(done(3), (std::vector<bool>{true, false, false}));
     EXPECT_EQ(ctx.myPoints[1].state, PointState::Failed);
     EXPECT_FALSE(ctx.journal.fresh);
