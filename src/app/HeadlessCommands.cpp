@@ -158,10 +158,11 @@ int runCommand(const std::string& storeFolder, const std::string& pointFile, std
             status = 2;
         } else {
             bindJournal(ctx, pointFile, *lines);
-            if (resume) continueJournal(ctx);
+            // A finished list has nothing to resume; mapping it again would record every position twice.
+            if (resume && continueJournal(ctx) == Resumed::WasFinished) return 0;
             RunOutcome outcome = goClicked(ctx);
             bool open = false;
-            for (int row = 0; row < PointTable::kVisited; ++row) open = open || !ctx.myPoints[row].done;
+            for (int row = 0; row < PointTable::kRows; ++row) open = open || !ctx.myPoints[row].done;
             status = outcome == RunOutcome::Abandoned   ? 4
                      : outcome == RunOutcome::Cancelled  ? 3
                      : outcome == RunOutcome::GoodEnough ? 0

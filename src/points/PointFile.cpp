@@ -44,7 +44,7 @@ std::optional<int> readPointFile(Context& ctx) {
 bool usePointLines(Context& ctx, const std::vector<std::string>& lines) {
     if (lines.size() > static_cast<std::size_t>(PointTable::kRows)) return false;
     const int n = static_cast<int>(lines.size());
-    for (int row = 0; row < PointTable::kVisited; ++row)
+    for (int row = 0; row < PointTable::kRows; ++row)
         ctx.myPoints[row] = row < n ? PointRow{lines[static_cast<std::size_t>(row)], false} : PointRow{"", true};
     enableListButtons(ctx, n > 0);
     fillPointChooser(ctx, n);
@@ -54,7 +54,7 @@ bool usePointLines(Context& ctx, const std::vector<std::string>& lines) {
 
 long nextPositionNumber(const Context& ctx) {
     long highest = 0;
-    for (int row = 0; row < PointTable::kVisited; ++row) {
+    for (int row = 0; row < PointTable::kRows; ++row) {
         const std::string& line = ctx.myPoints[row].line;
         if (line.empty()) continue;
         try {
@@ -75,7 +75,7 @@ std::optional<int> readNamedPointFile(Context& ctx, const std::string& path) {
         step = "Extracting path.";
         ctx.lastFilePath = path;
         showMessage(ctx, "File: " + ctx.lastFilePath);
-        for (int row = 0; row < PointTable::kVisited; ++row) points[row] = PointRow{"", true};
+        for (int row = 0; row < PointTable::kRows; ++row) points[row] = PointRow{"", true};
         rowsCleared = true;
 
         step = "There was an error opening file with OpenTextFile.";
@@ -89,7 +89,7 @@ std::optional<int> readNamedPointFile(Context& ctx, const std::string& path) {
         }
 
         step = "There was an error filling the internal array with points.";
-        for (int row = n; row < PointTable::kVisited; ++row) points[row].done = true;
+        for (int row = n; row < PointTable::kRows; ++row) points[row].done = true;
         showMessage(ctx, "Using file: " + std::to_string(n) + " points.");
     } catch (const AutomationError&) {
         return pointFileNotRead(ctx, rowsCleared, n);
@@ -103,7 +103,7 @@ std::optional<int> readNamedPointFile(Context& ctx, const std::string& path) {
 
 void writePointFile(Context& ctx, const std::string& path) {
     std::string text;
-    for (int row = 0; row < PointTable::kVisited; ++row) {
+    for (int row = 0; row < PointTable::kRows; ++row) {
         const PointRow& point = ctx.myPoints[row];
         if (point.done) continue;
         text += point.line;

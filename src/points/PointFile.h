@@ -41,7 +41,7 @@ void saveUnmappedPoints(Context& ctx);
 // step and the failure.
 void savePointsThroughDialog(Context& ctx, const FileDialogRequest& request, std::string_view failureLead);
 
-// Writes the rows 0 to 4999 not done, each followed by CR LF, as the new
+// Writes the rows not done, each followed by CR LF, as the new
 // content of `path`. Raises AutomationError; the callers report.
 void writePointFile(Context& ctx, const std::string& path);
 

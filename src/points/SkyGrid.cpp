@@ -186,7 +186,7 @@ int generateGrid(Context& ctx, GridKind kind, int density, int lowAlt, int highA
         view.scrollToEnd();
         showMessage(ctx, "[using a generated list of points]");
         ctx.seams.events.processEvents();
-        for (int row = p; row < PointTable::kVisited; ++row) ctx.myPoints[row].done = true;
+        for (int row = p; row < PointTable::kRows; ++row) ctx.myPoints[row].done = true;
         ctx.limits.horizonCheck = true;
         fillPointChooser(ctx, p);
         publishPointList(ctx, p);

@@ -123,7 +123,7 @@ RunOutcome TargetLoop::run() {
                     return endOfRun();
                 }
             }
-            st_.progress.passRow = PointTable::kVisited;
+            st_.progress.passRow = PointTable::kRows;
             if (st_.mappedCount > 0) {
                 appendStatus(ctx_, "End mapping pass " + std::to_string(passNumber_) + "." + kCrLf);
                 appendStatus(ctx_, "Mapped " + formatNumber(st_.mappedCount) + " points." + kCrLf + kCrLf);
@@ -139,7 +139,7 @@ RunOutcome TargetLoop::run() {
 
 std::vector<int> TargetLoop::passRows() {
     if (order_.shortestOrder || order_.informativeOrder) return shortestPassOrder(ctx_);
-    std::vector<int> rows(PointTable::kVisited);
+    std::vector<int> rows(PointTable::kRows);
     std::iota(rows.begin(), rows.end(), 0);
     return rows;
 }
@@ -479,7 +479,7 @@ void beginProgress(Context& ctx) {
         progress.lastDomeAz = now.domeAz.value_or(now.mount->az);
     }
     // Rows still open are visited again; what earlier runs settled stays shown.
-    for (int row = 0; row < PointTable::kVisited; ++row) {
+    for (int row = 0; row < PointTable::kRows; ++row) {
         PointRow& point = ctx.myPoints[row];
         if (!point.done) point.state = PointState::Waiting;
     }
@@ -503,7 +503,7 @@ RunOutcome runTargetLoop(Context& ctx) {
     try {
         const RunOutcome outcome = TargetLoop(ctx).run();
         bool open = false;
-        for (int row = 0; row < PointTable::kVisited && !open; ++row) open = !ctx.myPoints[row].done;
+        for (int row = 0; row < PointTable::kRows && !open; ++row) open = !ctx.myPoints[row].done;
         // A model good enough ends the list's run for good, rows left open.
         if (!open || outcome == RunOutcome::GoodEnough) finishJournal(ctx);
         endProgress(ctx, outcome == RunOutcome::Completed || outcome == RunOutcome::GoodEnough ? RunPhase::Completed

@@ -18,7 +18,7 @@ std::optional<SkyPlace> placeOfRow(const PointTable& table, int row) {
 std::vector<int> shortestPassOrder(Context& ctx) {
     std::vector<int> rows, unusable;
     std::vector<SkyPlace> places;
-    for (int row = 0; row < PointTable::kVisited; ++row) {
+    for (int row = 0; row < PointTable::kRows; ++row) {
         if (ctx.myPoints[row].done) continue;
         if (const std::optional<SkyPlace> place = placeOfRow(ctx.myPoints, row)) {
             rows.push_back(row);

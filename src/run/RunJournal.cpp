@@ -5,14 +5,17 @@
 #include "platform/AutomationError.h"
 #include "platform/CommaFields.h"
 #include "platform/FileSystem.h"
+#include "platform/LineDiff.h"
 #include "platform/LocalTime.h"
 #include "points/PointLine.h"
 #include "run/ResultFiles.h"
 #include "state/Context.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -23,6 +26,9 @@ namespace vantrel {
 namespace {
 
 constexpr const char* kFirstLine = "Vantrel II run journal";
+constexpr std::string_view kPointPrefix = "point,";
+// More lines changed than this and the list is another list, not a mended one.
+constexpr int kMostEditsFollowed = 1000;
 
 struct OutcomeWord {
     PointState state;
@@ -48,6 +54,17 @@ bool settles(PointState state) {
 }
 
 std::string runsFolder() { return defaultDataFolder() + "/Vantrel/Runs"; }
+
+std::string fileNameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::vector<std::string> activeLines(const Context& ctx) {
+    std::vector<std::string> lines;
+    for (int row = 0; row < ctx.journal.lines; ++row) lines.push_back(ctx.myPoints[row].line);
+    return lines;
+}
 
 std::string shortHash(const Context& ctx, int n) {
     std::uint32_t hash = 2166136261u;  // FNV-1a
@@ -194,12 +211,117 @@ int doneIn(const JournalReading& reading, int n) {
     return count;
 }
 
+std::string lastTimeOf(const JournalReading& reading) {
+    return reading.entries.empty() ? reading.began : reading.entries.back().time;
+}
+
+std::string headerText(const Context& ctx, const std::string& began) {
+    const JournalState& journal = ctx.journal;
+    std::string text = std::string(kFirstLine) + "\nlist," + journal.listPath + "\nlines," +
+                       std::to_string(journal.lines) + "\nbegan," + began + "\n";
+    // Kept so that a later version of the file can tell which of its lines are these.
+    for (int row = 0; row < journal.lines; ++row) text.append(kPointPrefix).append(ctx.myPoints[row].line) += '\n';
+    return text;
+}
+
+bool runsFolderReady(Context& ctx) {
+    if (fs::createFolders(runsFolder()).empty()) return true;
+    writeFailed(ctx, "Creating folder " + runsFolder(), AutomationError(76, "Path not found"));
+    return false;
+}
+
+// "night.dat-1a2b3c4d.journal" for the list file "night.dat"; not one set aside under its date.
+bool isJournalOf(const std::string& listName, const std::string& fileName) {
+    const std::string ending = ".journal";
+    if (fileName.size() != listName.size() + 1 + 8 + ending.size() || fileName.rfind(listName + "-", 0) != 0 ||
+        fileName.compare(fileName.size() - ending.size(), ending.size(), ending) != 0)
+        return false;
+    for (std::size_t i = listName.size() + 1; i < listName.size() + 9; ++i)
+        if (std::isxdigit(static_cast<unsigned char>(fileName[i])) == 0) return false;
+    return true;
+}
+
+// An unfinished journal of another version of the active list's file, its
+// outcomes moved to the rows that hold the same lines now.
+struct EarlierVersion {
+    std::string path;
+    JournalReading carried;
+    int differing = 0;
+};
+
+std::optional<EarlierVersion> readEarlierVersion(const Context& ctx, const std::string& path,
+                                                 const std::vector<std::string>& lines) {
+    JournalReading reading = readJournal(path, PointTable::kRows);
+    if (!reading.exists || reading.finished || reading.listLines.empty()) return std::nullopt;
+    const int before = static_cast<int>(reading.listLines.size());
+    const std::size_t read = reading.entries.size();
+    std::erase_if(reading.entries, [before](const JournalEntry& entry) { return entry.row >= before; });
+    reading.unreadable += static_cast<int>(read - reading.entries.size());
+    dropUnrecordedMapping(ctx, reading);
+    const std::optional<LineMatch> match = matchLines(reading.listLines, lines, kMostEditsFollowed);
+    if (!match) return std::nullopt;
+    std::vector<int> rowNow(static_cast<std::size_t>(before), -1);
+    for (std::size_t row = 0; row < match->before.size(); ++row)
+        if (match->before[row] >= 0) rowNow[static_cast<std::size_t>(match->before[row])] = static_cast<int>(row);
+    EarlierVersion earlier{path, std::move(reading), match->differing};
+    std::vector<JournalEntry> kept;
+    for (JournalEntry entry : earlier.carried.entries) {
+        entry.row = rowNow[static_cast<std::size_t>(entry.row)];
+        if (entry.row >= 0) kept.push_back(std::move(entry));
+    }
+    earlier.carried.entries = std::move(kept);
+    // A version with nothing done on the lines kept has nothing to go on with.
+    if (doneIn(earlier.carried, static_cast<int>(lines.size())) == 0) return std::nullopt;
+    return earlier;
+}
+
+// The most recently written of them.
+std::optional<EarlierVersion> earlierVersion(const Context& ctx) {
+    const std::string name = fileNameOf(ctx.journal.listPath);
+    const std::vector<std::string> lines = activeLines(ctx);
+    std::optional<EarlierVersion> latest;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(runsFolder(), error), end; !error && it != end; it.increment(error)) {
+        const std::string path = runsFolder() + "/" + it->path().filename().string();
+        if (path == ctx.journal.path || !isJournalOf(name, it->path().filename().string())) continue;
+        std::optional<EarlierVersion> earlier = readEarlierVersion(ctx, path, lines);
+        if (earlier && (!latest || lastTimeOf(earlier->carried) > lastTimeOf(latest->carried)))
+            latest = std::move(earlier);
+    }
+    return latest;
+}
+
+// Goes on with what an earlier version carries over: the list's own journal
+// begins with it, so a crash from here on loses none of it, and the earlier
+// one is set aside. Gives the rows done.
+int goOnFromEarlier(Context& ctx, const EarlierVersion& earlier) {
+    const int done = restoreRows(ctx, earlier.carried);
+    ctx.journal.fresh = false;
+    if (runsFolderReady(ctx)) {
+        std::string text = headerText(ctx, earlier.carried.began);
+        for (const JournalEntry& entry : earlier.carried.entries) text += journalLine(entry) + "\n";
+        append(ctx, text);
+    }
+    setAside(ctx, earlier.path);
+    return done;
+}
+
+std::string linesDiffer(int count) {
+    return std::to_string(count) + (count == 1 ? " line differs" : " lines differ");
+}
+
+std::string finishedText(const JournalReading& reading, int n) {
+    const int done = doneIn(reading, n);
+    if (done == n) return "This list was completely mapped on " + reading.finishedAt + "; nothing to resume.";
+    // A model good enough finishes the journal with rows left open.
+    return "The run of this list ended on " + reading.finishedAt + " with the model good enough (" +
+           std::to_string(done) + " of " + std::to_string(n) + " points done); nothing to resume.";
+}
+
 }  // namespace
 
 std::string journalPathFor(const Context& ctx, const std::string& listPath, int n) {
-    const std::size_t slash = listPath.find_last_of('/');
-    const std::string name = slash == std::string::npos ? listPath : listPath.substr(slash + 1);
-    return runsFolder() + "/" + name + "-" + shortHash(ctx, n) + ".journal";
+    return runsFolder() + "/" + fileNameOf(listPath) + "-" + shortHash(ctx, n) + ".journal";
 }
 
 std::string journalLine(const JournalEntry& e) {
@@ -230,12 +352,17 @@ JournalReading readJournal(const std::string& path, int n) {
             if (line == kFirstLine) continue;
         }
         if (line.rfind("list,", 0) == 0 || line.rfind("lines,", 0) == 0) continue;
+        if (line.rfind(kPointPrefix, 0) == 0) {
+            reading.listLines.push_back(line.substr(kPointPrefix.size()));
+            continue;
+        }
         if (line.rfind("began,", 0) == 0) {
             reading.began = line.substr(6);
             continue;
         }
         if (line.rfind("finished,", 0) == 0) {
             reading.finished = true;
+            reading.finishedAt = line.substr(9);
             continue;
         }
         JournalEntry entry;
@@ -254,9 +381,25 @@ void bindJournal(Context& ctx, const std::string& listPath, int n) {
 void offerToContinue(Context& ctx) {
     if (ctx.journal.path.empty()) return;
     JournalReading reading = readJournal(ctx.journal.path, ctx.journal.lines);
-    if (!reading.exists || reading.finished) return;
+    if (!reading.exists) {
+        const std::optional<EarlierVersion> earlier = earlierVersion(ctx);
+        if (!earlier) return;
+        const std::string question = "This list was partly mapped on " + lastTimeOf(earlier->carried) +
+                                     " before it was changed (" + linesDiffer(earlier->differing) + "; " +
+                                     std::to_string(doneIn(earlier->carried, ctx.journal.lines)) + " of " +
+                                     std::to_string(ctx.journal.lines) +
+                                     " points done on the lines that did not change). Continue where it stopped?";
+        if (ctx.seams.modal.message(question, MsgButtons::YesNo) == MsgResult::Yes) {
+            goOnFromEarlier(ctx, *earlier);
+            noteUnreadable(ctx, earlier->carried);
+        } else {
+            setAside(ctx, earlier->path);
+        }
+        return;
+    }
+    if (reading.finished) return;
     dropUnrecordedMapping(ctx, reading);
-    const std::string when = reading.entries.empty() ? reading.began : reading.entries.back().time;
+    const std::string when = lastTimeOf(reading);
     const std::string question = "This list was partly mapped on " + when + " (" +
                                  std::to_string(doneIn(reading, ctx.journal.lines)) + " of " +
                                  std::to_string(ctx.journal.lines) + " points done). Continue where it stopped?";
@@ -269,32 +412,41 @@ void offerToContinue(Context& ctx) {
     }
 }
 
-bool continueJournal(Context& ctx) {
-    if (ctx.journal.path.empty()) return false;
+Resumed continueJournal(Context& ctx) {
+    if (ctx.journal.path.empty()) return Resumed::Nothing;
+    const std::string of = " of " + std::to_string(ctx.journal.lines) + " points done";
     JournalReading reading = readJournal(ctx.journal.path, ctx.journal.lines);
-    if (!reading.exists || reading.finished) return false;
+    if (!reading.exists) {
+        const std::optional<EarlierVersion> earlier = earlierVersion(ctx);
+        if (!earlier) return Resumed::Nothing;
+        const int done = goOnFromEarlier(ctx, *earlier);
+        showMessage(ctx, "Continuing the run journal of this list before it was changed: " +
+                             linesDiffer(earlier->differing) + "; " + std::to_string(done) + of +
+                             " on the lines that did not change.");
+        noteUnreadable(ctx, earlier->carried);
+        return Resumed::GoneOn;
+    }
+    if (reading.finished) {
+        showMessage(ctx, finishedText(reading, ctx.journal.lines));
+        return Resumed::WasFinished;
+    }
     dropUnrecordedMapping(ctx, reading);
     const int done = restoreRows(ctx, reading);
     ctx.journal.fresh = false;
-    showMessage(ctx, "Continuing the run journal: " + std::to_string(done) + " of " +
-                         std::to_string(ctx.journal.lines) + " points done.");
+    showMessage(ctx, "Continuing the run journal: " + std::to_string(done) + of + ".");
     noteUnreadable(ctx, reading);
-    return true;
+    return Resumed::GoneOn;
 }
 
 void beginJournalRun(Context& ctx) {
     JournalState& journal = ctx.journal;
     journal.writeFailed = false;
     if (journal.path.empty()) return;
-    if (std::string why = fs::createFolders(runsFolder()); !why.empty()) {
-        writeFailed(ctx, "Creating folder " + runsFolder(), AutomationError(76, "Path not found"));
-        return;
-    }
+    if (!runsFolderReady(ctx)) return;
     if (journal.fresh) {
         setAside(ctx, journal.path);
         journal.fresh = false;
-        append(ctx, std::string(kFirstLine) + "\nlist," + journal.listPath + "\nlines," +
-                        std::to_string(journal.lines) + "\nbegan," + formatDateTime(ctx.seams.clock.now()) + "\n");
+        append(ctx, headerText(ctx, formatDateTime(ctx.seams.clock.now())));
         return;
     }
     // A line torn by a crash stays alone on its line, so the next one reads.

@@ -1,8 +1,9 @@
 #pragma once
 // The run journal: one file a point list, in <data folder>/Runs, named after
-// the list's file and a short hash of its lines. A header, then one line a
-// row outcome, each forced to disk, so that a run cut short by a crash, a
-// power cut or the end of the night can go on where it stopped.
+// the list's file and a short hash of its lines. A header (with the list's
+// lines), then one line a row outcome, each forced to disk, so that a run cut
+// short by a crash, a power cut or the end of the night can go on where it
+// stopped, also after a line of the list was mended.
 #include "state/PointTable.h"
 
 #include <string>
@@ -24,7 +25,11 @@ struct JournalEntry {
 struct JournalReading {
     bool exists = false;
     bool finished = false;
+    std::string finishedAt;
     std::string began;
+    // The list's lines as its first run found them; journals written before
+    // they were kept have none.
+    std::vector<std::string> listLines;
     std::vector<JournalEntry> entries;
     int unreadable = 0;  // lines left out: torn by a crash, or not ours
 };
@@ -44,11 +49,19 @@ void bindJournal(Context& ctx, const std::string& listPath, int n);
 
 // File > Select input file, after the list was read: when its journal is
 // unfinished, asks whether to go on. Yes restores the rows done; No keeps
-// the old journal under its date and begins a new one.
+// the old journal under its date and begins a new one. A list without a
+// journal of its own is offered the unfinished journal of an earlier version
+// of the same file, counting done only the rows whose lines did not change.
 void offerToContinue(Context& ctx);
 
-// --run --resume: goes on in an unfinished journal without asking. True when it did.
-bool continueJournal(Context& ctx);
+enum class Resumed {
+    Nothing,      // no journal to go on in: the run maps the whole list
+    GoneOn,       // the rows done are restored
+    WasFinished,  // the list's journal is finished: nothing to run
+};
+// --run --resume: goes on without asking, as Yes would, and says so on the
+// message line; a finished journal is said there too.
+Resumed continueJournal(Context& ctx);
 
 // The run's start: a journal begun anew keeps its predecessor under its date.
 void beginJournalRun(Context& ctx);

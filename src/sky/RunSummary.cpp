@@ -34,10 +34,10 @@ std::vector<int> rowsLeft(const Context& ctx) {
     const RunProgress& progress = ctx.state.progress;
     const PointTable& table = ctx.myPoints;
     std::vector<int> left;
-    std::vector<bool> ahead(PointTable::kVisited, false);
+    std::vector<bool> ahead(PointTable::kRows, false);
     if (progress.passOrder.empty()) {
-        for (int row = std::max(0, progress.passRow); row < PointTable::kVisited; ++row) ahead[row] = true;
-        for (int row = 0; row < PointTable::kVisited; ++row)
+        for (int row = std::max(0, progress.passRow); row < PointTable::kRows; ++row) ahead[row] = true;
+        for (int row = 0; row < PointTable::kRows; ++row)
             if (ahead[row] && !table[row].done) left.push_back(row);
     } else {
         for (std::size_t step = static_cast<std::size_t>(std::max(0, progress.passRow)); step < progress.passOrder.size();
@@ -48,7 +48,7 @@ std::vector<int> rowsLeft(const Context& ctx) {
         }
     }
     if (progress.pass < progress.passes)
-        for (int row = 0; row < PointTable::kVisited; ++row)
+        for (int row = 0; row < PointTable::kRows; ++row)
             if (!ahead[row] && !table[row].done) left.push_back(row);
     return left;
 }
@@ -82,7 +82,7 @@ RunSummary summarizeRun(const Context& ctx, std::chrono::system_clock::time_poin
     s.pass = progress.pass;
     s.passes = progress.passes;
     s.paused = progress.phase == RunPhase::Running && ctx.state.pauseRequested;
-    s.inList = std::clamp(table.count, 0, PointTable::kVisited);
+    s.inList = std::clamp(table.count, 0, PointTable::kRows);
     for (int row = 0; row < s.inList; ++row) {
         switch (table[row].state) {
             case PointState::Mapped: ++s.mapped; break;

@@ -1,7 +1,7 @@
 #pragma once
 // The active point list: rows 0 to 5000 of a point line and a done flag.
-// Runs and writers visit rows 0 to 4999; row 5000 can hold a line of a long
-// file but never takes part.
+// Runs, writers and the clearing before a read cover every row, so the last
+// line of a 5001-line file takes part like the others.
 #include "platform/Observable.h"
 
 #include <array>
@@ -28,7 +28,6 @@ struct PointRow {
 
 struct PointTable {
     static constexpr int kRows = 5001;
-    static constexpr int kVisited = 5000;
     std::array<PointRow, kRows> rows{};
     // Rows of the list last loaded or made; rows after it may hold lines of
     // an older, longer list.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gmock/gmock.h>
+#include <regex>
 #include <sstream>
 
 namespace vantrel::test {
@@ -80,6 +81,60 @@ TEST_F(HeadlessRunTest, TheSimulatorKeepsOnlyItsNewestPictures) {
     for (int n = 23; n <= 27; ++n) kept.push_back(images + "/MAP.000000" + std::to_string(n) + ".FIT");
     EXPECT_EQ(numberedImages(images, "MAP"), kept) << "the five newest of 8 to 27, numbered on from the 7 there";
     for (const std::string& name : others) EXPECT_EQ(readAll(images + "/" + name), "mine") << name;
+}
+
+// The positions a run's output visits, in order.
+std::vector<int> visited(const std::string& output) {
+    std::vector<int> positions;
+    const std::regex position("Position #([0-9]+):");
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), position); it != std::sregex_iterator(); ++it)
+        positions.push_back(std::stoi((*it)[1]));
+    return positions;
+}
+
+class HeadlessResumeTest : public HeadlessRunTest {
+protected:
+    int resume(const std::string& pointFile) {
+        out.str("");
+        err.str("");
+        return runCommand(config.path(), pointFile, out, err, true);
+    }
+};
+
+TEST_F(HeadlessResumeTest, AFinishedListHasNothingToResumeAndTheCsvStaysAsItWas) {
+    const std::string points = list(3);
+    ASSERT_EQ(run(points), 0) << err.str();
+    const std::string csv = readAll(data / "Vantrel/vantrel2.csv");
+    ASSERT_EQ(visited(out.str()), (std::vector<int>{1, 2, 3}));
+
+    EXPECT_EQ(resume(points), 0) << err.str();
+    EXPECT_THAT(err.str(), ::testing::ContainsRegex("\nThis list was completely mapped on "
+                                                    "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}; "
+                                                    "nothing to resume.\n"));
+    EXPECT_THAT(visited(out.str()), ::testing::IsEmpty());
+    EXPECT_THAT(out.str(), ::testing::Not(HasSubstr("Pass #")));
+    EXPECT_EQ(readAll(data / "Vantrel/vantrel2.csv"), csv);
+}
+
+// A blank line abandons the night at its row; mended, the list goes on after
+// the points already mapped, each position in the CSV once.
+TEST_F(HeadlessResumeTest, AListMendedAfterABlankLineGoesOnWithTheRowsLeft) {
+    std::string text;
+    for (int i = 0; i < 4; ++i) text += (i == 2 ? std::string() : formatPointLine(i + 1, 150 + 10 * i, 40 + 5 * i)) + "\r\n";
+    writeAll(data / "night.dat", text);
+    ASSERT_EQ(run(data / "night.dat"), 4);
+    ASSERT_EQ(visited(out.str()), (std::vector<int>{1, 2}));
+
+    list(4);  // the same points with the blank line filled in
+    std::filesystem::rename(data / "list.dat", data / "night.dat");
+    EXPECT_EQ(resume(data / "night.dat"), 0) << err.str();
+    EXPECT_THAT(err.str(), HasSubstr("\nContinuing the run journal of this list before it was changed: 1 line differs; "
+                                     "2 of 4 points done on the lines that did not change.\n"));
+    EXPECT_EQ(visited(out.str()), (std::vector<int>{3, 4}));
+    std::vector<std::string> positions;
+    std::istringstream csv(readAll(data / "Vantrel/vantrel2.csv"));
+    for (std::string line; std::getline(csv, line);) positions.push_back(line.substr(0, line.find(',')));
+    EXPECT_EQ(positions, (std::vector<std::string>{"1", "2", "3", "4"}));
 }
 
 }  // namespace

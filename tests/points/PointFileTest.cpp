@@ -1,9 +1,12 @@
 #include "points/PointFile.h"
 
 #include "app/MainWindow.h"
+#include "points/SkyGrid.h"
 #include "support/CoreFixture.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <gmock/gmock.h>
 
 namespace vantrel::test {
@@ -98,14 +101,53 @@ TEST_F(PointFileTest, LinesAreKeptExactlyWhateverTheirEndings) {
     EXPECT_EQ(readAll(data / "out.dat"), "lf\r\ncrlf\r\n" + binary + "\r\n" + longLine + "\r\nlast\r\n");
 }
 
-TEST_F(PointFileTest, AFileOf5001LinesIsReadButOnly5000TakePart) {
+TEST_F(PointFileTest, AFileOf5001LinesTakesPartWhole) {
     read(file("full.dat", pointFile(5001)));
     EXPECT_TRUE(listButtons());
     EXPECT_EQ(ctx.myPoints[5000].line, pointLine(5000, 10 + 5000 % 300, 20 + 5000 % 60));
+    EXPECT_FALSE(ctx.myPoints[5000].done);
     EXPECT_EQ(ctx.main.Combo1.items.get().size(), 5001u);
 
     writePointFile(ctx, data / "out.dat");
-    EXPECT_EQ(readAll(data / "out.dat"), pointFile(5000));
+    EXPECT_EQ(readAll(data / "out.dat"), pointFile(5001));
+}
+
+// The last row now takes part, so a shorter list read, handed over or made
+// after a long one must not leave the long one's last line open there.
+TEST_F(PointFileTest, AShorterListAfterA5001LineOneLeavesNoLineOfItOpen) {
+    struct Case {
+        const char* name;
+        std::function<int()> shorter;  // makes the list, gives its length
+    };
+    const Case cases[] = {
+        {"read",
+         [&] {
+             read(file("three.dat", pointFile(3)));
+             return 3;
+         }},
+        {"handed over",
+         [&] {
+             EXPECT_TRUE(usePointLines(ctx, {pointLine(1, 100, 30), pointLine(2, 120, 35)}));
+             return 2;
+         }},
+        {"made",
+         [&] {
+             EXPECT_EQ(generateRowGrid(ctx, 20, 20, 85, 5, 354), kListMade);
+             return ctx.myPoints.count;
+         }},
+    };
+    const std::string longLast = pointLine(5000, 10 + 5000 % 300, 20 + 5000 % 60);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        read(file("full.dat", pointFile(5001)));
+        const int n = c.shorter();
+        ASSERT_GT(n, 0);
+        EXPECT_TRUE(ctx.myPoints[5000].done);
+        writePointFile(ctx, data / "out.dat");
+        const std::string written = readAll(data / "out.dat");
+        EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), n);
+        EXPECT_THAT(written, ::testing::Not(::testing::HasSubstr(longLast)));
+    }
 }
 
 TEST_F(PointFileTest, A5002ndLineFailsTheRead) {

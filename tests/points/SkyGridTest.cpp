@@ -128,7 +128,9 @@ TEST_F(SkyGridTest, ClosingStepsActivateTheList) {
     EXPECT_TRUE(ctx.myPoints[174].done);
     EXPECT_TRUE(ctx.myPoints[4999].done);
     EXPECT_EQ(ctx.myPoints[4999].line, "old");
-    EXPECT_FALSE(ctx.myPoints[5000].done);
+    // The last row is visited like the others, so it is closed too; its text stays.
+    EXPECT_TRUE(ctx.myPoints[5000].done);
+    EXPECT_EQ(ctx.myPoints[5000].line, "last row");
     EXPECT_TRUE(ctx.limits.horizonCheck);
     EXPECT_EQ(ctx.main.lblMsg.get(), "Using list; 174 points.");
     ASSERT_EQ(ctx.main.Combo1.items.get().size(), 174u);

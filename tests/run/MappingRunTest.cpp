@@ -420,6 +420,25 @@ TEST_F(MappingRunBounds, AnOutOfBoundsPointIsSkippedMarkedAndNotVisitedAgain) {
     EXPECT_EQ(ctx.state.errorCount, 0);
 }
 
+// The last row of the table is visited like any other: a 5001-line file
+// whose only point inside the limits is its last line maps that point.
+TEST_F(MappingRunBounds, TheLastLineOfA5001LineListIsMapped) {
+    ctx.limits.limitPoints[200][HorizonProfile::Altitude] = 10;
+    std::string text;
+    for (int i = 1; i <= 5000; ++i) text += formatPointLine(i, 200, 5) + kCrLf;
+    text += formatPointLine(5001, 150, 50) + kCrLf;
+    writeAll(data / "long.dat", text);
+    ASSERT_EQ(readNamedPointFile(ctx, data / "long.dat"), 5001);
+    ctx.main.Command2.enabled.set(true);
+    EXPECT_EQ(goClicked(ctx), RunOutcome::Completed);
+
+    EXPECT_THAT(status(), HasSubstr("Position #5001: Az=150  Alt=50\r\n"));
+    EXPECT_THAT(status(), HasSubstr("Mapped 1 points.\r\n\r\nMapping complete."));
+    EXPECT_EQ(calls("Camera", "takeImage"), 1);
+    EXPECT_EQ(ctx.myPoints[5000].state, PointState::Mapped);
+    EXPECT_EQ(normalisedCsv(file("vantrel2.csv")), normalisedCsv(csvHead(5000, 1) + ",<n>,,<n>,<n>,True\r\n"));
+}
+
 TEST_F(MappingRunBounds, RoundedAltitudeAndAzimuthAgainstTheLimits) {
     ctx.limits.limitPoints[100][HorizonProfile::Altitude] = 31;
     ctx.limits.azLowLimit = 10;

@@ -20,7 +20,7 @@ protected:
         for (std::size_t i = 0; i < rows.size(); ++i)
             ctx.myPoints[static_cast<int>(i)] =
                 PointRow{formatPointLine(static_cast<long>(i + 1), 100, 40), !rows[i].second, rows[i].first};
-        for (std::size_t i = rows.size(); i < PointTable::kVisited; ++i) ctx.myPoints[static_cast<int>(i)].done = true;
+        for (std::size_t i = rows.size(); i < PointTable::kRows; ++i) ctx.myPoints[static_cast<int>(i)].done = true;
         ctx.myPoints.count = static_cast<int>(rows.size());
     }
     void running(int pass, int passes, int passRow, int visits, std::chrono::seconds lastVisitAfter) {

@@ -1,5 +1,6 @@
 // A list with an unfinished run journal chosen with File > Select input file:
-// Yes goes on with the rows still open, No runs the whole list again.
+// Yes goes on with the rows still open, No runs the whole list again; also
+// when the journal is of the list before a bad line of it was mended.
 #include "app/ui/Program.h"
 #include "points/PointLine.h"
 #include "support/Fakes.h"
@@ -86,6 +87,46 @@ TEST_P(ResumeListTest, GoVisitsWhatTheAnswerLeavesOpen) {
 INSTANTIATE_TEST_SUITE_P(Answers, ResumeListTest,
                          ::testing::Values(Answer{MsgResult::Yes, {2, 4}, 1},  // the same journal, gone on with
                                            Answer{MsgResult::No, {1, 2, 3, 4}, 2}));  // the old one kept beside
+
+// The first night stops at a blank line (the error box); the line is filled
+// in and the list chosen again.
+class MendedListTest : public ResumeListTest {};
+
+TEST_P(MendedListTest, GoVisitsWhatTheAnswerLeavesOpen) {
+    program.start();
+    std::string text;
+    for (int i = 0; i < 4; ++i) text += (i == 2 ? std::string() : formatPointLine(i + 1, 150 + 20.0 * i, 40 + 5 * i)) + "\r\n";
+    test::writeAll(listFile, text);
+    selectList();
+    QTest::mouseClick(program.mainWindow().Command2, Qt::LeftButton);
+    ASSERT_EQ(visitedPositions(), (std::vector<int>{1, 2}));
+    ASSERT_EQ(modal.messages.size(), 1u);
+    EXPECT_THAT(modal.messages[0], HasSubstr("Type mismatch"));
+
+    std::string mended;
+    for (int i = 0; i < 4; ++i) mended += formatPointLine(i + 1, 150 + 20.0 * i, 40 + 5 * i) + "\r\n";
+    test::writeAll(listFile, mended);
+    modal.answers = {GetParam().answer};
+    selectList();
+    ASSERT_EQ(modal.messages.size(), 2u);
+    EXPECT_THAT(modal.messages[1], ::testing::MatchesRegex("This list was partly mapped on [-0-9]+ [:0-9]+ before it was "
+                                                           "changed \\(1 line differs; 2 of 4 points done on the lines "
+                                                           "that did not change\\)\\. Continue where it stopped\\?"));
+    QTest::mouseClick(program.mainWindow().Command2, Qt::LeftButton);
+
+    EXPECT_EQ(visitedPositions(), GetParam().visited);
+    int files = 0, finished = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(data / "Vantrel/Runs")) {
+        ++files;
+        finished += test::readAll(entry.path().string()).find("finished,") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(files, GetParam().journalsAfter);
+    EXPECT_EQ(finished, 1);
+}
+
+// Either way the earlier journal is set aside beside the mended list's own.
+INSTANTIATE_TEST_SUITE_P(Answers, MendedListTest,
+                         ::testing::Values(Answer{MsgResult::Yes, {3, 4}, 2}, Answer{MsgResult::No, {1, 2, 3, 4}, 2}));
 
 }  // namespace
 }  // namespace vantrel
