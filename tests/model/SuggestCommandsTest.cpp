@@ -3,6 +3,7 @@
 // what is said when there is nothing to suggest.
 #include "model/SuggestCommands.h"
 
+#include "app/ModelCommands.h"
 #include "limits/HorizonExport.h"
 #include "model/LiveModel.h"
 #include "points/PointFile.h"
@@ -12,6 +13,13 @@
 #include "support/ModelFiles.h"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <sstream>
 
 namespace vantrel::test {
 namespace {
@@ -144,6 +152,79 @@ TEST_F(SuggestCommandsTest, SavedTheyReadBackAsTheSameList) {
     saveSuggestedPoints(ctx, picks);
     EXPECT_THAT(modal.messages, ElementsAre("The list of suggested points could not be saved to " +
                                             out.path() + "/no/such/folder/next.dat."));
+}
+
+// What the window says of the suggestions: the largest sigma predicted with
+// them and without, at the noise --predict takes.
+class SuggestionPredictionTest : public SuggestCommandsTest {
+protected:
+    SuggestionPredictionTest() {
+        // The backend's model file, where --predict finds the site and the noise.
+        modelPath = data / "Vantrel/Simulator/model.csv";
+        std::filesystem::create_directories(data / "Vantrel/Simulator");
+    }
+    static double largestOf(const model::ModelFit& fit) {
+        double largest = 0;
+        for (const model::TermEstimate& t : fit.terms) largest = std::max(largest, t.sigma);
+        return largest;
+    }
+};
+
+TEST_F(SuggestionPredictionTest, WithThemItIsWhatPredictSaysOfEveryPointAndNowWhatTheFitSays) {
+    constexpr int kRecorded = 30;
+    readModel({.points = kRecorded});
+    modal.numberChoices = {8};
+    const std::optional<SuggestedList> list = suggestModelPoints(ctx, live);
+    ASSERT_TRUE(list.has_value());
+    ASSERT_EQ(list->points.size(), 8u);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(list->prediction, m,
+                                 std::regex("With the 8 suggested points: largest sigma ([0-9]+\\.[0-9]{2})\u2033 "
+                                            "\\(now ([0-9]+\\.[0-9]{2})\u2033\\)")))
+        << list->prediction;
+
+    // Now: the fit's sigmas scale the same covariance by the scatter over
+    // its 2n - m equations, the prediction by the RMS over 2n (sqrt 2 the
+    // RMS over both axes).
+    const model::ModelFit& fit = live.analysis().fit;
+    ASSERT_EQ(fit.used, kRecorded);
+    const double equations = 2.0 * kRecorded, terms = static_cast<double>(fit.terms.size());
+    EXPECT_NEAR(std::stod(m[2]), largestOf(fit) * std::sqrt((equations - terms) / equations), 0.006);
+
+    // With them: --predict of a list of the recorded positions and the
+    // suggested ones, for the fit's terms at the fit's noise.
+    std::string all, names;
+    for (int i = 0; i < kRecorded; ++i) {
+        const auto [az, alt] = madeUpPlace(i);
+        all += formatPointLine(i + 1, az, alt) + "\r\n";
+    }
+    for (const std::string& line : list->lines) all += line + "\r\n";
+    writeAll(data / "all.dat", all);
+    for (const model::TermEstimate& t : fit.terms) names += std::string(names.empty() ? "" : ",") + model::termName(t.term);
+    char noise[32];
+    std::snprintf(noise, sizeof noise, "%.12f", fit.rmsAfter / std::sqrt(2.0));
+    ModelRequest request;
+    request.modelFile = data / "all.dat";
+    request.terms = names;
+    request.noise = noise;
+    std::ostringstream printed, err;
+    ASSERT_EQ(predictCommand(config.path(), request, printed, err), 0) << err.str();
+    std::istringstream lines(printed.str());
+    std::string name;
+    double largest = 0;
+    for (double sigma = 0; lines >> name >> sigma;) largest = std::max(largest, sigma);
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%.2f", largest);
+    EXPECT_EQ(m[1].str(), expected) << printed.str();
+    EXPECT_LT(std::stod(m[1]), std::stod(m[2]));
+}
+
+TEST_F(SuggestionPredictionTest, OneSuggestionIsOnePointAndNoneSaysNothing) {
+    readModel({.points = 30});
+    const model::SuggestRequest request = suggestRequestFor(ctx, live.analysis(), 1);
+    EXPECT_THAT(suggestionPredictionText(live.analysis(), {{200, 40, false}}, request, 3),
+                ::testing::MatchesRegex("With the 1 suggested point: largest sigma [0-9.]+\u2033 \\(now [0-9.]+\u2033\\)"));
+    EXPECT_EQ(suggestionPredictionText(live.analysis(), {}, request, 3), "");
 }
 
 }  // namespace
