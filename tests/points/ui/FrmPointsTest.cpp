@@ -1,5 +1,6 @@
 // The point list dialog's real widgets on the offscreen platform: opened from
 // the main window's Tools menu, its layout, keys and buttons.
+#include "app/ModelCommands.h"
 #include "app/ui/Program.h"
 #include "points/ui/FrmPoints.h"
 #include "state/Context.h"
@@ -24,7 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,7 +82,7 @@ TEST_F(FrmPointsTest, CaptionsAreWholeInOneFace) {
         EXPECT_TRUE(test::captionWhole(w));
         EXPECT_EQ(w->font().pointSizeF(), d->font().pointSizeF()) << str(w->objectName());
     }
-    EXPECT_EQ(captions, 13);
+    EXPECT_EQ(captions, 14) << "13 and the predicted sigma's";
 }
 
 TEST_F(FrmPointsTest, ControlsSitAtTheirPlaces) {
@@ -188,6 +192,41 @@ TEST_F(FrmPointsTest, EscapePressesDoneOnlyWhileDoneIsEnabled) {
     QTest::qWait(400);  // the animated click
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watched.isNull());
+}
+
+// Once a list is made its predicted largest sigma shows under the list view,
+// the figure --predict prints for that list, without covering a control.
+TEST_F(FrmPointsTest, MakeListShowsThePredictedLargestSigmaOfTheList) {
+    FrmPoints* d = openOnTop();
+    ASSERT_NE(d, nullptr);
+    QLabel* shown = d->findChild<QLabel*>("lblPrediction");
+    ASSERT_EQ(shown, d->lblPrediction);
+    EXPECT_TRUE(shown->text().isEmpty());
+
+    QTest::mouseClick(d->cmdMakeList, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(modal.messages.empty());
+    std::string list;
+    for (int row = 0; row < ctx().myPoints.count; ++row) list += ctx().myPoints[row].line + "\r\n";
+    test::writeAll(data / "list.dat", list);
+    ModelRequest request;
+    request.modelFile = data / "list.dat";
+    std::ostringstream out, err;
+    ASSERT_EQ(predictCommand(config.path(), request, out, err), 0) << err.str();
+    std::istringstream lines(out.str());
+    std::string name;
+    double largest = 0;
+    for (double sigma = 0; lines >> name >> sigma;) largest = std::max(largest, sigma);
+    char figure[16];
+    std::snprintf(figure, sizeof figure, "%.2f", largest);
+    EXPECT_EQ(str(shown->text()),
+              "Predicted largest sigma: " + std::string(figure) + "\u2033 (noise 5.00\u2033 an axis)");
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(test::captionWhole(shown));
+    for (QWidget* other : {static_cast<QWidget*>(d->txtPoints), static_cast<QWidget*>(d->Command2),
+                           static_cast<QWidget*>(d->Command1)})
+        EXPECT_FALSE(shown->geometry().intersects(other->geometry())) << str(other->objectName());
+    EXPECT_TRUE(d->rect().contains(shown->geometry()));
 }
 
 // Not on top: the dialog is modal and the message waits until it is closed.
