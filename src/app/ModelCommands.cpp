@@ -135,8 +135,8 @@ std::vector<model::Term> baseTerms() {
     return terms;
 }
 
-constexpr const char* kLatitudeUnknown =
-    "the site's latitude is not known: set [Observatory] latitude in the settings file";
+constexpr const char* kLatitudeUnknown = "the site's latitude is not known";
+constexpr const char* kWhereLatitudeGoes = "set [Observatory] latitude in the settings file";
 
 // What a prediction takes: the site and mount kind as --suggest finds them
 // (the model file's points, else the store's site and the simulator's
@@ -248,7 +248,7 @@ void installPointingModel(Context& ctx) {
         ListPrediction out;
         out.noise = ground.noise;
         if (!ground.site.latitudeDeg) {
-            out.problem = kLatitudeUnknown;
+            out.problem = std::string(kLatitudeUnknown) + " ([Observatory] latitude)";
             return out;
         }
         const model::Prediction prediction = predictPositions(positions, baseTerms(), ground.site, ground.noise);
@@ -418,7 +418,7 @@ int predictCommand(const std::string& storeFolder, const ModelRequest& request, 
 
     const PredictionGround ground = predictionGround(store);
     if (!ground.site.latitudeDeg) {
-        err << "vantrel2: " << kLatitudeUnknown << "\n";
+        err << "vantrel2: " << kLatitudeUnknown << ": " << kWhereLatitudeGoes << "\n";
         return 2;
     }
     double noise = ground.noise;

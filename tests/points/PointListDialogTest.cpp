@@ -417,8 +417,7 @@ TEST_F(ListPredictionTest, WithoutALatitudeItSaysWhyAsPredictDoes) {
     makeListClicked(ctx);
     ASSERT_THAT(modal.messages, IsEmpty());
     EXPECT_EQ(ctx.pointList.lblPrediction.get(),
-              "No sigma can be predicted: the site's latitude is not known: set [Observatory] latitude in the "
-              "settings file.");
+              "No sigma can be predicted: the site's latitude is not known ([Observatory] latitude).");
     std::vector<double> sigmas;
     EXPECT_EQ(predicted(sigmas),
               "vantrel2: the site's latitude is not known: set [Observatory] latitude in the settings file\n");

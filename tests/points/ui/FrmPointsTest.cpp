@@ -229,6 +229,18 @@ TEST_F(FrmPointsTest, MakeListShowsThePredictedLargestSigmaOfTheList) {
     EXPECT_TRUE(d->rect().contains(shown->geometry()));
 }
 
+// The longest reason a list made here can meet is whole too.
+TEST_F(FrmPointsTest, WithoutALatitudeTheReasonShowsWhole) {
+    ctx().store.set("Corvane Vantrel II", "Observatory", "backend", "indi");
+    FrmPoints* d = openOnTop();
+    ASSERT_NE(d, nullptr);
+    QTest::mouseClick(d->cmdMakeList, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(str(d->lblPrediction->text()),
+              "No sigma can be predicted: the site's latitude is not known ([Observatory] latitude).");
+    EXPECT_TRUE(test::captionWhole(d->lblPrediction));
+}
+
 // Not on top: the dialog is modal and the message waits until it is closed.
 TEST_F(FrmPointsTest, ModalDialogShowsTheMessageAfterDone) {
     ctx().settings.onTop = false;
