@@ -3,7 +3,6 @@
 // what is said when there is nothing to suggest.
 #include "model/SuggestCommands.h"
 
-#include "app/ModelCommands.h"
 #include "limits/HorizonExport.h"
 #include "model/LiveModel.h"
 #include "points/PointFile.h"
@@ -11,6 +10,7 @@
 #include "points/PointListDialog.h"
 #include "support/CoreFixture.h"
 #include "support/ModelFiles.h"
+#include "support/Predicted.h"
 
 #include <gmock/gmock.h>
 
@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <regex>
-#include <sstream>
 
 namespace vantrel::test {
 namespace {
@@ -193,29 +192,21 @@ TEST_F(SuggestionPredictionTest, WithThemItIsWhatPredictSaysOfEveryPointAndNowWh
 
     // With them: --predict of a list of the recorded positions and the
     // suggested ones, for the fit's terms at the fit's noise.
-    std::string all, names;
+    std::vector<std::string> all;
     for (int i = 0; i < kRecorded; ++i) {
         const auto [az, alt] = madeUpPlace(i);
-        all += formatPointLine(i + 1, az, alt) + "\r\n";
+        all.push_back(formatPointLine(i + 1, az, alt));
     }
-    for (const std::string& line : list->lines) all += line + "\r\n";
-    writeAll(data / "all.dat", all);
-    for (const model::TermEstimate& t : fit.terms) names += std::string(names.empty() ? "" : ",") + model::termName(t.term);
+    all.insert(all.end(), list->lines.begin(), list->lines.end());
+    ModelRequest request;
+    for (const model::TermEstimate& t : fit.terms)
+        request.terms += std::string(request.terms.empty() ? "" : ",") + model::termName(t.term);
     char noise[32];
     std::snprintf(noise, sizeof noise, "%.12f", fit.rmsAfter / std::sqrt(2.0));
-    ModelRequest request;
-    request.modelFile = data / "all.dat";
-    request.terms = names;
     request.noise = noise;
-    std::ostringstream printed, err;
-    ASSERT_EQ(predictCommand(config.path(), request, printed, err), 0) << err.str();
-    std::istringstream lines(printed.str());
-    std::string name;
-    double largest = 0;
-    for (double sigma = 0; lines >> name >> sigma;) largest = std::max(largest, sigma);
-    char expected[16];
-    std::snprintf(expected, sizeof expected, "%.2f", largest);
-    EXPECT_EQ(m[1].str(), expected) << printed.str();
+    const Predicted predicted = predictLines(config.path(), data / "all.dat", all, request);
+    ASSERT_EQ(predicted.status, 0) << predicted.err;
+    EXPECT_EQ(m[1].str(), predicted.largest);
     EXPECT_LT(std::stod(m[1]), std::stod(m[2]));
 }
 

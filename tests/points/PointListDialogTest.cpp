@@ -7,6 +7,7 @@
 #include "points/SkyGrid.h"
 #include "support/CoreFixture.h"
 #include "support/ModelFiles.h"
+#include "support/Predicted.h"
 
 #include <gmock/gmock.h>
 #include <cmath>
@@ -325,21 +326,8 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         writeAll(path, madeUpModelFile(m));
     }
-    // What `vantrel2 --predict` says of the active list saved to a file:
-    // its figures, or its reason.
-    std::string predicted(std::vector<double>& sigmas) {
-        std::string list;
-        for (int row = 0; row < ctx.myPoints.count; ++row) list += ctx.myPoints[row].line + "\r\n";
-        writeAll(data / "list.dat", list);
-        ModelRequest request;
-        request.modelFile = data / "list.dat";
-        std::ostringstream out, err;
-        predictCommand(config.path(), request, out, err);
-        std::istringstream lines(out.str());
-        std::string name;
-        for (double sigma = 0; lines >> name >> sigma;) sigmas.push_back(sigma);
-        return err.str();
-    }
+    // What `vantrel2 --predict` says of the active list.
+    Predicted predicted() { return predictLines(config.path(), data / "list.dat", listLines(ctx.myPoints)); }
     // The label's two figures.
     static bool figures(const std::string& text, std::string& largest, double& noise) {
         std::smatch m;
@@ -400,12 +388,10 @@ TEST_F(ListPredictionTest, TheLargestSigmaIsTheLargestThatPredictPrintsAtItsNois
         double shownNoise = 0;
         const std::string text = ctx.pointList.lblPrediction.get();
         ASSERT_TRUE(figures(text, largest, shownNoise)) << text;
-        std::vector<double> sigmas;
-        ASSERT_EQ(predicted(sigmas), "");
-        ASSERT_EQ(sigmas.size(), 6u);
-        char printed[16];
-        std::snprintf(printed, sizeof printed, "%.2f", *std::max_element(sigmas.begin(), sigmas.end()));
-        EXPECT_EQ(largest, printed) << text;
+        const Predicted printed = predicted();
+        ASSERT_EQ(printed.status, 0) << printed.err;
+        ASSERT_EQ(printed.sigmas.size(), 6u);
+        EXPECT_EQ(largest, printed.largest) << text;
         // The RMS read is rounded to two decimals.
         EXPECT_NEAR(shownNoise, noise, 0.006) << text;
     }
@@ -418,8 +404,7 @@ TEST_F(ListPredictionTest, WithoutALatitudeItSaysWhyAsPredictDoes) {
     ASSERT_THAT(modal.messages, IsEmpty());
     EXPECT_EQ(ctx.pointList.lblPrediction.get(),
               "No sigma can be predicted: the site's latitude is not known ([Observatory] latitude).");
-    std::vector<double> sigmas;
-    EXPECT_EQ(predicted(sigmas),
+    EXPECT_EQ(predicted().err,
               "vantrel2: the site's latitude is not known: set [Observatory] latitude in the settings file\n");
 
     store.set(kApplication, "Observatory", "latitude", "-31.3");

@@ -1,11 +1,11 @@
 // The point list dialog's real widgets on the offscreen platform: opened from
 // the main window's Tools menu, its layout, keys and buttons.
-#include "app/ModelCommands.h"
 #include "app/ui/Program.h"
 #include "points/ui/FrmPoints.h"
 #include "state/Context.h"
 #include "support/Captions.h"
 #include "support/Fakes.h"
+#include "support/Predicted.h"
 #include "support/ProgramFixture.h"
 #include "support/TempDirs.h"
 #include "support/Typing.h"
@@ -25,10 +25,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -206,21 +203,10 @@ TEST_F(FrmPointsTest, MakeListShowsThePredictedLargestSigmaOfTheList) {
     QTest::mouseClick(d->cmdMakeList, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_TRUE(modal.messages.empty());
-    std::string list;
-    for (int row = 0; row < ctx().myPoints.count; ++row) list += ctx().myPoints[row].line + "\r\n";
-    test::writeAll(data / "list.dat", list);
-    ModelRequest request;
-    request.modelFile = data / "list.dat";
-    std::ostringstream out, err;
-    ASSERT_EQ(predictCommand(config.path(), request, out, err), 0) << err.str();
-    std::istringstream lines(out.str());
-    std::string name;
-    double largest = 0;
-    for (double sigma = 0; lines >> name >> sigma;) largest = std::max(largest, sigma);
-    char figure[16];
-    std::snprintf(figure, sizeof figure, "%.2f", largest);
+    const test::Predicted predicted = test::predictLines(config.path(), data / "list.dat", test::listLines(ctx().myPoints));
+    ASSERT_EQ(predicted.status, 0) << predicted.err;
     EXPECT_EQ(str(shown->text()),
-              "Predicted largest sigma: " + std::string(figure) + "\u2033 (noise 5.00\u2033 an axis)");
+              "Predicted largest sigma: " + predicted.largest + "\u2033 (noise 5.00\u2033 an axis)");
     EXPECT_TRUE(shown->isVisible());
     EXPECT_TRUE(test::captionWhole(shown));
     for (QWidget* other : {static_cast<QWidget*>(d->txtPoints), static_cast<QWidget*>(d->Command2),
