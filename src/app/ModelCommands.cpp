@@ -129,6 +129,52 @@ std::string putFitInUse(const SettingsStore& store, const std::string& path, mod
     return {};
 }
 
+std::vector<model::Term> baseTerms() {
+    std::vector<model::Term> terms;
+    for (int i = 0; i < model::kBaseTermCount; ++i) terms.push_back(model::termAt(i));
+    return terms;
+}
+
+constexpr const char* kLatitudeUnknown = "the site's latitude is not known";
+constexpr const char* kWhereLatitudeGoes = "set [Observatory] latitude in the settings file";
+
+// What a prediction takes: the site and mount kind as --suggest finds them
+// (the model file's points, else the store's site and the simulator's
+// mount) and the noise per axis unless told.
+struct PredictionGround {
+    model::SiteFallback site;
+    double noise = model::kDefaultPredictionNoise;
+};
+
+PredictionGround predictionGround(const SettingsStore& store) {
+    PredictionGround ground;
+    ground.site = siteFallback(store);
+    std::optional<double> fileRms;
+    if (const std::optional<std::string> text = fs::readFile(activeModelFile(store))) {
+        const model::ModelAnalysis analysis = analyseWithExclusions(activeModelFile(store), *text, ground.site, {});
+        std::vector<ModelPoint> points;
+        for (const model::ModelRecord& r : analysis.contents.records) points.push_back(r.point);
+        if (!points.empty() && analysis.contents.records.front().hasSite)
+            ground.site.latitudeDeg = points.front().latitudeDeg;
+        ground.site.germanMount = ground.site.germanMount || model::germanMount(points);
+        if (analysis.fit.ok) fileRms = analysis.fit.rmsAfter;
+    }
+    std::string unreadable;
+    const std::optional<model::ModelInUse> inUse = modelInUse(store, unreadable);
+    ground.noise = model::defaultPredictionNoise(inUse ? std::optional(inUse->rmsAfter) : std::nullopt, fileRms);
+    return ground;
+}
+
+// `site` with its latitude known.
+model::Prediction predictPositions(const std::vector<ListPosition>& positions, const std::vector<model::Term>& terms,
+                                   const model::SiteFallback& site, double noise) {
+    std::vector<model::MountPlace> places;
+    places.reserve(positions.size());
+    for (const ListPosition& p : positions)
+        places.push_back(model::placeAt(p.azDeg, p.altDeg, *site.latitudeDeg, site.germanMount));
+    return model::predictSigmas(places, terms, noise);
+}
+
 std::string stopUsingModel(const SettingsStore& store) {
     try {
         model::clearModelInUse(backendFolder(store));
@@ -194,6 +240,19 @@ void installPointingModel(Context& ctx) {
             site.germanMount = site.germanMount || model::germanMount(points);
         }
         return model::mostInformativeChoice(fitted, terms, choices, site.latitudeDeg.value_or(0), site.germanMount);
+    };
+    ctx.modelProbe.predictList = [&store](const std::vector<ListPosition>& positions) {
+        const PredictionGround ground = predictionGround(store);
+        ListPrediction out;
+        out.noise = ground.noise;
+        if (!ground.site.latitudeDeg) {
+            out.problem = std::string(kLatitudeUnknown) + " ([Observatory] latitude)";
+            return out;
+        }
+        const model::Prediction prediction = predictPositions(positions, baseTerms(), ground.site, ground.noise);
+        out.problem = prediction.problem;
+        out.largestSigma = prediction.largestSigma();
+        return out;
     };
 }
 
@@ -344,8 +403,7 @@ int suggestCommand(const std::string& storeFolder, const ModelRequest& request, 
 
 int predictCommand(const std::string& storeFolder, const ModelRequest& request, std::ostream& out, std::ostream& err) {
     const SettingsStore store(storeFolder);
-    std::vector<model::Term> terms;
-    for (int i = 0; i < model::kBaseTermCount; ++i) terms.push_back(model::termAt(i));
+    std::vector<model::Term> terms = baseTerms();
     if (!request.terms.empty()) {
         std::string unknown;
         const std::optional<std::vector<model::Term>> chosen = model::parseTermList(request.terms, unknown);
@@ -356,30 +414,12 @@ int predictCommand(const std::string& storeFolder, const ModelRequest& request, 
         terms = *chosen;
     }
 
-    // The site and mount kind as --suggest finds them: the model file's
-    // points, else the store's site and the simulator's mount.
-    model::SiteFallback site = siteFallback(store);
-    std::optional<double> fileRms;
-    if (const std::optional<std::string> text = fs::readFile(activeModelFile(store))) {
-        const model::ModelAnalysis analysis = analyseWithExclusions(activeModelFile(store), *text, site, {});
-        std::vector<ModelPoint> points;
-        for (const model::ModelRecord& r : analysis.contents.records) points.push_back(r.point);
-        if (!points.empty() && analysis.contents.records.front().hasSite) site.latitudeDeg = points.front().latitudeDeg;
-        site.germanMount = site.germanMount || model::germanMount(points);
-        if (analysis.fit.ok) fileRms = analysis.fit.rmsAfter;
-    }
-    if (!site.latitudeDeg) {
-        err << "vantrel2: the site's latitude is not known: set [Observatory] latitude in the settings file\n";
+    const PredictionGround ground = predictionGround(store);
+    if (!ground.site.latitudeDeg) {
+        err << "vantrel2: " << kLatitudeUnknown << ": " << kWhereLatitudeGoes << "\n";
         return 2;
     }
-
-    // The fit's RMS is over both axes together; the noise is per axis.
-    double noise = model::kDefaultPredictionNoise;
-    std::string unreadable;
-    if (const std::optional<model::ModelInUse> inUse = modelInUse(store, unreadable))
-        noise = inUse->rmsAfter / std::sqrt(2.0);
-    else if (fileRms)
-        noise = *fileRms / std::sqrt(2.0);
+    double noise = ground.noise;
     if (!request.noise.empty()) {
         const std::optional<double> given = toNumber(request.noise);
         if (!given || !(*given > 0) || !std::isfinite(*given)) {
@@ -396,17 +436,13 @@ int predictCommand(const std::string& storeFolder, const ModelRequest& request, 
         err << "vantrel2: no point list was read from " << request.modelFile << "\n";
         return 2;
     }
-    std::vector<model::MountPlace> places;
-    for (int row = 0; row < *lines && row < PointTable::kRows; ++row) {
-        const PointLineFields fields = parsePointLine(ctx.myPoints[row].line);
-        const std::optional<double> az = toNumber(fields.azimuth), alt = toNumber(fields.altitude);
-        if (!az || !alt) {
-            err << "vantrel2: line " << row + 1 << " of " << request.modelFile << " holds no azimuth and altitude\n";
-            return 2;
-        }
-        places.push_back(model::placeAt(*az, *alt, *site.latitudeDeg, site.germanMount));
+    int badRow = 0;
+    const std::optional<std::vector<ListPosition>> positions = listPositions(ctx.myPoints, *lines, badRow);
+    if (!positions) {
+        err << "vantrel2: line " << badRow + 1 << " of " << request.modelFile << " holds no azimuth and altitude\n";
+        return 2;
     }
-    const model::Prediction prediction = model::predictSigmas(places, terms, noise);
+    const model::Prediction prediction = predictPositions(*positions, terms, ground.site, noise);
     if (!prediction.problem.empty()) {
         err << "vantrel2: " << prediction.problem << "\n";
         return 2;

@@ -50,6 +50,12 @@ double Prediction::largestSigma() const {
     return largest;
 }
 
+double defaultPredictionNoise(std::optional<double> inUseRms, std::optional<double> fileRms) {
+    if (inUseRms) return *inUseRms / std::sqrt(2.0);
+    if (fileRms) return *fileRms / std::sqrt(2.0);
+    return kDefaultPredictionNoise;
+}
+
 Prediction predictSigmas(const std::vector<MountPlace>& places, const std::vector<Term>& terms, double noise) {
     Prediction out;
     if (terms.empty()) {

@@ -4,6 +4,7 @@
 // alone, and the pairs of terms it will not tell apart, with what would.
 #include "model/ModelFit.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ struct Prediction {
     std::string problem;  // why there is none
     double largestSigma() const;
 };
+
+// The noise per axis a prediction takes unless told: the after-fit RMS of
+// the model in use, else of the model file's fit, over sqrt 2 (the RMS is
+// over both axes), else kDefaultPredictionNoise.
+double defaultPredictionNoise(std::optional<double> inUseRms, std::optional<double> fileRms);
 
 // `places` the list's positions as mount places (placeAt), `noise` arc
 // seconds on each axis.

@@ -4,6 +4,8 @@
 #include "config/SaveDialog.h"
 #include "limits/HorizonExport.h"
 #include "model/LiveModel.h"
+#include "model/ModelWindowCommands.h"
+#include "model/Prediction.h"
 #include "platform/NumberText.h"
 #include "points/PointFile.h"
 #include "points/PointListDialog.h"
@@ -32,6 +34,27 @@ void takePointListAltitudes(const Context& ctx, model::SuggestRequest& request) 
     if (high && *high > request.lowAltitude && *high <= 89) request.highAltitude = *high;
 }
 
+std::string suggestionPredictionText(const model::ModelAnalysis& analysis,
+                                     const std::vector<model::SuggestedPoint>& points,
+                                     const model::SuggestRequest& request, double noise) {
+    std::vector<model::Term> terms;
+    for (const model::TermEstimate& t : analysis.fit.terms) terms.push_back(t.term);
+    std::vector<model::MountPlace> places;
+    for (std::size_t i = 0; i < analysis.samples.size() && i < analysis.fit.residuals.size(); ++i)
+        if (!analysis.fit.residuals[i].excluded) places.push_back(analysis.samples[i].place);
+    const model::Prediction now = model::predictSigmas(places, terms, noise);
+    for (const model::SuggestedPoint& p : points)
+        places.push_back(model::placeAt(p.azimuthDeg, p.altitudeDeg, request.latitudeDeg, request.german));
+    const model::Prediction with = model::predictSigmas(places, terms, noise);
+    if (points.empty() || !with.problem.empty()) return {};
+    const std::string arcsec = "\u2033";
+    std::string text = "With the " + std::to_string(points.size()) +
+                       (points.size() == 1 ? " suggested point" : " suggested points") +
+                       ": largest sigma " + model::twoDecimals(with.largestSigma()) + arcsec;
+    if (now.problem.empty()) text += " (now " + model::twoDecimals(now.largestSigma()) + arcsec + ")";
+    return text;
+}
+
 std::optional<SuggestedList> suggestModelPoints(Context& ctx, const model::LiveModel& live) {
     if (!live.hasFit()) {
         ctx.seams.modal.message("There is no fit to improve. " + live.problem());
@@ -42,10 +65,15 @@ std::optional<SuggestedList> suggestModelPoints(Context& ctx, const model::LiveM
     if (!count) return std::nullopt;
     if (!ensureLimitsSet(ctx)) return SuggestedList{};  // setLimits has said why
     const model::ModelAnalysis& analysis = live.analysis();
-    const model::Suggestion chosen =
-        model::suggestPoints(analysis.samples, analysis.fit, ctx.limits, suggestRequestFor(ctx, analysis, *count));
+    const model::SuggestRequest request = suggestRequestFor(ctx, analysis, *count);
+    const model::Suggestion chosen = model::suggestPoints(analysis.samples, analysis.fit, ctx.limits, request);
     if (!chosen.problem.empty()) ctx.seams.modal.message(chosen.problem);
-    return SuggestedList{chosen.points, model::suggestedPointLines(chosen.points, nextPositionNumber(ctx))};
+    // The noise --predict takes.
+    const std::optional<ModelInUseFigures> inUse = figuresInUse(ctx);
+    const double noise = model::defaultPredictionNoise(inUse ? std::optional(inUse->rmsArcsec) : std::nullopt,
+                                                       analysis.fit.rmsAfter);
+    return SuggestedList{chosen.points, model::suggestedPointLines(chosen.points, nextPositionNumber(ctx)),
+                         suggestionPredictionText(analysis, chosen.points, request, noise)};
 }
 
 void useSuggestedPoints(Context& ctx, const std::vector<std::string>& lines) {

@@ -29,7 +29,16 @@ struct SuggestedList {
     // Their point lines, numbered on from the active list's highest when
     // they were chosen, so that the list used and the file saved agree.
     std::vector<std::string> lines;
+    // "With the 12 suggested points: largest sigma 1.10″ (now 2.30″)".
+    std::string prediction;
 };
+
+// The largest predicted sigma of the fit's terms with `points` added to the
+// points it fitted, then of those alone, at `noise` arc seconds an axis;
+// the points placed as `request` chose them.
+std::string suggestionPredictionText(const model::ModelAnalysis& analysis,
+                                     const std::vector<model::SuggestedPoint>& points,
+                                     const model::SuggestRequest& request, double noise);
 
 // How many "Suggest points..." offers first.
 inline constexpr int kSuggestedAtFirst = 12;

@@ -50,4 +50,18 @@ PointLineFields parsePointLine(std::string_view line) {
     return {columns(line, 22, 13), columns(line, 40, 11)};
 }
 
+std::optional<std::vector<ListPosition>> listPositions(const PointTable& table, int rows, int& badRow) {
+    std::vector<ListPosition> positions;
+    for (int row = 0; row < rows && row < PointTable::kRows; ++row) {
+        const PointLineFields fields = parsePointLine(table[row].line);
+        const std::optional<double> az = toNumber(fields.azimuth), alt = toNumber(fields.altitude);
+        if (!az || !alt) {
+            badRow = row;
+            return std::nullopt;
+        }
+        positions.push_back({*az, *alt});
+    }
+    return positions;
+}
+
 }  // namespace vantrel

@@ -1,9 +1,13 @@
 #pragma once
 // The fixed-column point line: point number in columns 6-12, azimuth in
 // 22-34, altitude in 40-50 (columns counted from 1).
+#include "state/ModelProbe.h"
+#include "state/PointTable.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantrel {
 
@@ -32,6 +36,10 @@ std::string formatPointLine(long number, double azimuth, double altitude);
 // The position number in columns 6-12 as a whole number; AutomationError 13
 // when it is not a number.
 long pointNumberOfLine(std::string_view line);
+
+// The positions of rows 0 to `rows` - 1 of `table`; none when a row holds no
+// azimuth and altitude, with `badRow` that row.
+std::optional<std::vector<ListPosition>> listPositions(const PointTable& table, int rows, int& badRow);
 
 // `length` characters from 1-based `column`; fewer or none past the end.
 std::string columns(std::string_view line, std::size_t column, std::size_t length);

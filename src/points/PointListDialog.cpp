@@ -4,10 +4,12 @@
 #include "config/StoreKeys.h"
 #include "platform/NumberText.h"
 #include "points/PointFile.h"
+#include "points/PointLine.h"
 #include "points/SkyGrid.h"
 #include "state/Context.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 namespace vantrel {
@@ -50,6 +52,13 @@ std::string refusal(std::string_view label, std::string_view problem) {
 // other side of 16 bits still cannot be used.
 std::string outside16Bits(std::string_view label) {
     return refusal(label, "is outside the legal range (-32768-32767).");
+}
+
+// Arc seconds as --predict prints them.
+std::string arcseconds(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f\u2033", value);
+    return text;
 }
 
 }  // namespace
@@ -158,9 +167,23 @@ int generateFromFields(Context& ctx) {
                                : generateRowGrid(ctx, density, lowAlt, highAlt, lowAz, highAz);
 }
 
+std::string listPredictionText(const Context& ctx) {
+    if (!ctx.modelProbe.predictList) return {};
+    const std::string none = "No sigma can be predicted: ";
+    int badRow = 0;
+    const std::optional<std::vector<ListPosition>> positions =
+        listPositions(ctx.myPoints, ctx.myPoints.count, badRow);
+    if (!positions) return none + "line " + std::to_string(badRow + 1) + " holds no azimuth and altitude.";
+    const ListPrediction p = ctx.modelProbe.predictList(*positions);
+    if (!p.problem.empty()) return none + p.problem + (p.problem.ends_with('.') ? "" : ".");
+    return "Predicted largest sigma: " + arcseconds(p.largestSigma) + " (noise " + arcseconds(p.noise) +
+           " an axis)";
+}
+
 void pointListOpened(Context& ctx) {
     loadPointListFields(ctx);
     ctx.pointList.txtPoints.clear();
+    ctx.pointList.lblPrediction.set("");
     ctx.pointList.Command1.enabled.set(true);
 }
 
@@ -183,6 +206,7 @@ void makeListClicked(Context& ctx) {
         result = generateFromFields(ctx);
     }
     if (result != kListMade) {
+        f.lblPrediction.set("");
         ctx.seams.modal.message(std::string(kListNotMadeMessage));
         return;
     }
@@ -193,6 +217,7 @@ void makeListClicked(Context& ctx) {
     for (const RememberedText& r : kRememberedTexts) remembered.emplace_back(r.key, (f.*r.field).get());
     for (const RememberedBox& r : kRememberedBoxes) remembered.emplace_back(r.key, (f.*r.field).get() ? "1" : "0");
     ctx.store.setMany(kApplication, kPointListSection, remembered);
+    f.lblPrediction.set(listPredictionText(ctx));
 }
 
 void saveListClicked(Context& ctx) {

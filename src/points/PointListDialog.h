@@ -34,13 +34,18 @@ int validateInputs(Context& ctx);
 // Opening: the fields from the store, an empty list view, Done enabled and
 // Save to file disabled.
 void pointListOpened(Context& ctx);
-// Make List: checks, generates, activates the list and remembers the values.
-// A press while a list is being made is ignored.
+// Make List: checks, generates, activates the list and remembers the values,
+// then shows the list's predicted largest sigma. A press while a list is
+// being made is ignored.
 void makeListClicked(Context& ctx);
 // Save to file: writes the active list to a file chosen in the save dialog.
 void saveListClicked(Context& ctx);
 // Done: closes the dialog; nothing is saved.
 void pointListDoneClicked(Context& ctx);
+
+// "Predicted largest sigma: 1.23″ (noise 3.54″ an axis)" for the active
+// list, or why none can be predicted; empty when nothing predicts.
+std::string listPredictionText(const Context& ctx);
 
 // A field's number as a 16-bit whole number, halves to even; nullopt when
 // it is not numeric or does not fit.

@@ -21,6 +21,8 @@ struct PointListFields {
     TextPane txtPoints;  // the list view
     ButtonState Command2{"Save to file"};
     ButtonState Command1{"Done"};
+    // The predicted largest sigma of the list made, or why there is none.
+    TextField lblPrediction{""};
     // True while Make List is making a list.
     bool generating = false;
 

@@ -10,8 +10,15 @@
 #include "points/PointListDialog.h"
 #include "support/CoreFixture.h"
 #include "support/ModelFiles.h"
+#include "support/Predicted.h"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
 
 namespace vantrel::test {
 namespace {
@@ -144,6 +151,71 @@ TEST_F(SuggestCommandsTest, SavedTheyReadBackAsTheSameList) {
     saveSuggestedPoints(ctx, picks);
     EXPECT_THAT(modal.messages, ElementsAre("The list of suggested points could not be saved to " +
                                             out.path() + "/no/such/folder/next.dat."));
+}
+
+// What the window says of the suggestions: the largest sigma predicted with
+// them and without, at the noise --predict takes.
+class SuggestionPredictionTest : public SuggestCommandsTest {
+protected:
+    SuggestionPredictionTest() {
+        // The backend's model file, where --predict finds the site and the noise.
+        modelPath = data / "Vantrel/Simulator/model.csv";
+        std::filesystem::create_directories(data / "Vantrel/Simulator");
+    }
+    static double largestOf(const model::ModelFit& fit) {
+        double largest = 0;
+        for (const model::TermEstimate& t : fit.terms) largest = std::max(largest, t.sigma);
+        return largest;
+    }
+};
+
+TEST_F(SuggestionPredictionTest, WithThemItIsWhatPredictSaysOfEveryPointAndNowWhatTheFitSays) {
+    constexpr int kRecorded = 30;
+    readModel({.points = kRecorded});
+    modal.numberChoices = {8};
+    const std::optional<SuggestedList> list = suggestModelPoints(ctx, live);
+    ASSERT_TRUE(list.has_value());
+    ASSERT_EQ(list->points.size(), 8u);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(list->prediction, m,
+                                 std::regex("With the 8 suggested points: largest sigma ([0-9]+\\.[0-9]{2})\u2033 "
+                                            "\\(now ([0-9]+\\.[0-9]{2})\u2033\\)")))
+        << list->prediction;
+
+    // Now: the fit's sigmas scale the same covariance by the scatter over
+    // its 2n - m equations, the prediction by the RMS over 2n (sqrt 2 the
+    // RMS over both axes).
+    const model::ModelFit& fit = live.analysis().fit;
+    ASSERT_EQ(fit.used, kRecorded);
+    const double equations = 2.0 * kRecorded, terms = static_cast<double>(fit.terms.size());
+    EXPECT_NEAR(std::stod(m[2]), largestOf(fit) * std::sqrt((equations - terms) / equations), 0.006);
+
+    // With them: --predict of a list of the recorded positions and the
+    // suggested ones, for the fit's terms at the fit's noise.
+    std::vector<std::string> all;
+    for (int i = 0; i < kRecorded; ++i) {
+        const auto [az, alt] = madeUpPlace(i);
+        all.push_back(formatPointLine(i + 1, az, alt));
+    }
+    all.insert(all.end(), list->lines.begin(), list->lines.end());
+    ModelRequest request;
+    for (const model::TermEstimate& t : fit.terms)
+        request.terms += std::string(request.terms.empty() ? "" : ",") + model::termName(t.term);
+    char noise[32];
+    std::snprintf(noise, sizeof noise, "%.12f", fit.rmsAfter / std::sqrt(2.0));
+    request.noise = noise;
+    const Predicted predicted = predictLines(config.path(), data / "all.dat", all, request);
+    ASSERT_EQ(predicted.status, 0) << predicted.err;
+    EXPECT_EQ(m[1].str(), predicted.largest);
+    EXPECT_LT(std::stod(m[1]), std::stod(m[2]));
+}
+
+TEST_F(SuggestionPredictionTest, OneSuggestionIsOnePointAndNoneSaysNothing) {
+    readModel({.points = 30});
+    const model::SuggestRequest request = suggestRequestFor(ctx, live.analysis(), 1);
+    EXPECT_THAT(suggestionPredictionText(live.analysis(), {{200, 40, false}}, request, 3),
+                ::testing::MatchesRegex("With the 1 suggested point: largest sigma [0-9.]+\u2033 \\(now [0-9.]+\u2033\\)"));
+    EXPECT_EQ(suggestionPredictionText(live.analysis(), {}, request, 3), "");
 }
 
 }  // namespace

@@ -1,12 +1,20 @@
 #include "points/PointListDialog.h"
 
+#include "app/ModelCommands.h"
 #include "config/StoreKeys.h"
 #include "platform/Seams.h"
+#include "points/PointLine.h"
 #include "points/SkyGrid.h"
 #include "support/CoreFixture.h"
+#include "support/ModelFiles.h"
+#include "support/Predicted.h"
 
 #include <gmock/gmock.h>
+#include <cmath>
+#include <filesystem>
 #include <map>
+#include <regex>
+#include <sstream>
 
 namespace vantrel::test {
 namespace {
@@ -305,6 +313,138 @@ TEST_F(MakeListTest, SaveCancelledSaysNothingAndAFailedWriteIsShown) {
 TEST_F(MakeListTest, DoneClosesTheDialog) {
     pointListDoneClicked(ctx);
     EXPECT_THAT(windows.calls, ElementsAre("close PointList"));
+}
+
+// The predicted largest sigma shown once a list is made: the largest figure
+// --predict prints for the same list, at the noise it takes by default.
+class ListPredictionTest : public MakeListTest {
+protected:
+    ListPredictionTest() { installPointingModel(ctx); }
+
+    std::string modelFile() { return data / "Vantrel/Simulator/model.csv"; }
+    void writeModel(const std::string& path, const MadeUpModel& m) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        writeAll(path, madeUpModelFile(m));
+    }
+    // What `vantrel2 --predict` says of the active list.
+    Predicted predicted() { return predictLines(config.path(), data / "list.dat", listLines(ctx.myPoints)); }
+    // The label's two figures.
+    static bool figures(const std::string& text, std::string& largest, double& noise) {
+        std::smatch m;
+        if (!std::regex_match(text, m, std::regex("Predicted largest sigma: ([0-9]+\\.[0-9]{2})\u2033 \\(noise "
+                                                  "([0-9]+\\.[0-9]{2})\u2033 an axis\\)")))
+            return false;
+        largest = m[1];
+        noise = std::stod(m[2]);
+        return true;
+    }
+};
+
+TEST_F(ListPredictionTest, TheLargestSigmaIsTheLargestThatPredictPrintsAtItsNoise) {
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;
+        double noise;  // arc seconds an axis
+    };
+    // The fits' own sky RMS, as --analyse and --use-model print it.
+    auto skyRms = [&](const std::string& path) {
+        ModelRequest request;
+        request.modelFile = path;
+        std::ostringstream out, err;
+        EXPECT_EQ(analyseCommand(config.path(), request, out, err), 0) << err.str();
+        std::smatch m;
+        const std::string report = out.str();
+        EXPECT_TRUE(std::regex_search(report, m, std::regex("Sky RMS [0-9.]+ before, ([0-9.]+) after"))) << report;
+        return m.empty() ? 0.0 : std::stod(m[1]);
+    };
+    const std::string inUse = data / "in-use.csv";
+    double fileRms = 0, inUseRms = 0;
+    const Case cases[] = {
+        {"no model file", [] {}, 5},
+        {"the model file's fit",
+         [&] {
+             writeModel(modelFile(), {.points = 40, .scatter = 3});
+             fileRms = skyRms(modelFile());
+         },
+         -1},
+        {"the model in use, not the file's",
+         [&] {
+             writeModel(inUse, {.points = 40, .scatter = 9});
+             inUseRms = skyRms(inUse);
+             ModelRequest request;
+             request.modelFile = inUse;
+             std::ostringstream out, err;
+             ASSERT_EQ(useModelCommand(config.path(), request, out, err), 0) << err.str();
+         },
+         -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setUp();
+        const double noise = c.noise == -1 ? fileRms / std::sqrt(2.0) : c.noise == -2 ? inUseRms / std::sqrt(2.0) : c.noise;
+        makeListClicked(ctx);
+        ASSERT_THAT(modal.messages, IsEmpty());
+        std::string largest;
+        double shownNoise = 0;
+        const std::string text = ctx.pointList.lblPrediction.get();
+        ASSERT_TRUE(figures(text, largest, shownNoise)) << text;
+        const Predicted printed = predicted();
+        ASSERT_EQ(printed.status, 0) << printed.err;
+        ASSERT_EQ(printed.sigmas.size(), 6u);
+        EXPECT_EQ(largest, printed.largest) << text;
+        // The RMS read is rounded to two decimals.
+        EXPECT_NEAR(shownNoise, noise, 0.006) << text;
+    }
+    EXPECT_GT(inUseRms, 2 * fileRms) << "the two noises must differ for the case to tell them apart";
+}
+
+TEST_F(ListPredictionTest, WithoutALatitudeItSaysWhyAsPredictDoes) {
+    store.set(kApplication, "Observatory", "backend", "indi");
+    makeListClicked(ctx);
+    ASSERT_THAT(modal.messages, IsEmpty());
+    EXPECT_EQ(ctx.pointList.lblPrediction.get(),
+              "No sigma can be predicted: the site's latitude is not known ([Observatory] latitude).");
+    EXPECT_EQ(predicted().err,
+              "vantrel2: the site's latitude is not known: set [Observatory] latitude in the settings file\n");
+
+    store.set(kApplication, "Observatory", "latitude", "-31.3");
+    makeListClicked(ctx);
+    EXPECT_THAT(ctx.pointList.lblPrediction.get(), ::testing::StartsWith("Predicted largest sigma: "));
+}
+
+// Too few positions, a line without coordinates, a list not made, a dialog
+// opened again: the reason or nothing, never the last list's figure.
+TEST_F(ListPredictionTest, WhatCannotBePredictedIsSaidAndAnOldFigureIsNotLeft) {
+    EXPECT_EQ(ctx.modelProbe.predictList({{100, 30}, {200, 40}}).problem,
+              "2 positions cannot determine 6 terms: a list needs at least 4.");
+
+    makeListClicked(ctx);
+    const std::string made = ctx.pointList.lblPrediction.get();
+    EXPECT_THAT(made, ::testing::StartsWith("Predicted largest sigma: "));
+    ctx.myPoints[1].line = "Map #  2";
+    EXPECT_EQ(listPredictionText(ctx), "No sigma can be predicted: line 2 holds no azimuth and altitude.");
+    ctx.myPoints.count = 2;
+    ctx.myPoints[1].line = formatPointLine(2, 200, 40);
+    EXPECT_EQ(listPredictionText(ctx), "No sigma can be predicted: 2 positions cannot determine 6 terms: a list needs "
+                                       "at least 4.");
+
+    pointListOpened(ctx);
+    EXPECT_EQ(ctx.pointList.lblPrediction.get(), "");
+    makeListClicked(ctx);
+    EXPECT_EQ(ctx.pointList.lblPrediction.get(), made);
+    field("lowAlt").set("80");
+    field("highAlt").set("50");
+    makeListClicked(ctx);
+    EXPECT_EQ(modal.messages.size(), 2u) << "the generation failed";
+    EXPECT_EQ(ctx.pointList.lblPrediction.get(), "");
+    modal.messages.clear();
+    field("lowAlt").set("20");
+    field("highAlt").set("85");
+
+    ctx.modelProbe.predictList = nullptr;
+    pointListOpened(ctx);
+    makeListClicked(ctx);
+    EXPECT_EQ(ctx.pointList.lblPrediction.get(), "") << "nothing predicts";
 }
 
 TEST(SixteenBitValue, RoundsHalfToEvenAndRefusesWhatDoesNotFit) {

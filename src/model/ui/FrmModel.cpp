@@ -112,10 +112,15 @@ FrmModel::FrmModel(Context& ctx, model::LiveModel& model, QWidget* parent, const
     lblCheck->setObjectName("lblCheck");
     lblCheck->setWordWrap(true);
     lblCheck->hide();
+    lblSuggestion = new QLabel(this);
+    lblSuggestion->setObjectName("lblSuggestion");
+    lblSuggestion->setWordWrap(true);
+    lblSuggestion->hide();
 
     auto* left = new QVBoxLayout;
     left->addWidget(tblTerms);
     left->addWidget(txtNotes, 1);
+    left->addWidget(lblSuggestion);
     auto* leftColumn = new QWidget(this);
     leftColumn->setLayout(left);
     left->setContentsMargins(0, 0, 0, 0);
@@ -264,6 +269,8 @@ void FrmModel::showSuggestions(SuggestedList list) {
     places.reserve(suggested_.points.size());
     for (const model::SuggestedPoint& p : suggested_.points) places.push_back(project(p.azimuthDeg, p.altitudeDeg));
     map->setSuggestions(std::move(places));
+    lblSuggestion->setText(QString::fromStdString(suggested_.prediction));
+    lblSuggestion->setVisible(!suggested_.prediction.empty());
     enableSuggestionButtons();
 }
 

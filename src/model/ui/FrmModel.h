@@ -3,7 +3,8 @@
 // residual map on the sky view's dome and the residuals against hour angle
 // and declination. A click on a point leaves it out of the fit or takes it
 // back, and the fit is redone at once. "Suggest points..." shows where the
-// next points should go; they can become the active list or a file. Made when opened from the View menu
+// next points should go and the largest sigma predicted with them; they can
+// become the active list or a file. Made when opened from the View menu
 // and destroyed when closed; while open it reads the model file again
 // whenever it grows. It puts the fit in use for pointing or stops using it,
 // runs the pointing check, and shows the model in use and the last check.
@@ -60,6 +61,7 @@ public:
     QPushButton* cmdCheckPointing = nullptr;
     QLabel* lblModelInUse = nullptr;
     QLabel* lblCheck = nullptr;
+    QLabel* lblSuggestion = nullptr;
 
     // Reads the model file if it changed and shows the latest fit.
     void refresh();

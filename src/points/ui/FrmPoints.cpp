@@ -69,6 +69,8 @@ void FrmPoints::buildControls() {
     txtPoints->setFont(fixed);
     Command2 = button(this, twips(180, 5520, 1215, 375), "Command2");
     Command1 = button(this, twips(4980, 5520, 1335, 375), "Command1");
+    // In the strip between the list view and the buttons.
+    lblPrediction = label(this, twips(180, 5250, 6135, 255), "lblPrediction", "");
 }
 
 void FrmPoints::bindFields() {
@@ -87,6 +89,7 @@ void FrmPoints::bindFields() {
     bindPane(txtPoints, f.txtPoints, PaneScroll::OnRequest);
     bindButton(Command2, f.Command2);
     bindButton(Command1, f.Command1);
+    bindText(lblPrediction, f.lblPrediction);
 }
 
 void FrmPoints::connectEvents() {

@@ -37,6 +37,7 @@ public:
     QPlainTextEdit* txtPoints = nullptr;
     QPushButton* Command2 = nullptr;
     QPushButton* Command1 = nullptr;
+    QLabel* lblPrediction = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -34,8 +34,10 @@
 #include <QValueAxis>
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -311,6 +313,42 @@ TEST_F(FrmModelTest, SuggestedPointsAreShownThenUsedAsTheListOrSaved) {
     ASSERT_TRUE(QTest::qWaitFor([v] { return v->map->suggestionPixels().empty(); }));
     EXPECT_FALSE(v->cmdUseSuggested->isEnabled());
     EXPECT_FALSE(v->cmdSaveSuggested->isEnabled());
+}
+
+// Under the report's words: the largest sigma predicted with the suggested
+// points and now; "now" is the table's largest sigma at the noise of the
+// RMS over both axes (the fit's own is over its 2n - m equations).
+TEST_F(FrmModelTest, SuggestedPointsShowTheLargestSigmaPredictedWithThem) {
+    constexpr int kRecorded = 40;
+    writeModel({.points = kRecorded});
+    start();
+    FrmModel* v = openFromMenu();
+    ASSERT_NE(v, nullptr);
+    EXPECT_FALSE(v->lblSuggestion->isVisible());
+
+    modal.numberChoices = {12};
+    QTest::mouseClick(v->cmdSuggest, Qt::LeftButton);
+    ASSERT_EQ(v->map->suggestionPixels().size(), 12u);
+    EXPECT_TRUE(v->lblSuggestion->isVisible());
+    const std::string text = str(v->lblSuggestion->text());
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(text, m,
+                                 std::regex("With the 12 suggested points: largest sigma ([0-9]+\\.[0-9]{2})\u2033 "
+                                            "\\(now ([0-9]+\\.[0-9]{2})\u2033\\)")))
+        << text;
+    double tableLargest = 0;
+    for (int r = 0; r < v->tblTerms->rowCount(); ++r)
+        tableLargest = std::max(tableLargest, v->tblTerms->item(r, 2)->text().toDouble());
+    const double equations = 2.0 * kRecorded, terms = v->tblTerms->rowCount();
+    EXPECT_NEAR(std::stod(m[2]), tableLargest * std::sqrt((equations - terms) / equations), 0.01);
+    EXPECT_LT(std::stod(m[1]), std::stod(m[2]));
+    // Whole, in the left column, clear of the notes.
+    EXPECT_GE(v->lblSuggestion->geometry().top(), v->txtNotes->geometry().bottom());
+    EXPECT_LE(v->lblSuggestion->geometry().right(), v->txtNotes->geometry().right());
+    EXPECT_GE(v->lblSuggestion->height(), v->lblSuggestion->heightForWidth(v->lblSuggestion->width()));
+
+    writeModel({.points = kRecorded + 1});
+    ASSERT_TRUE(QTest::qWaitFor([v] { return !v->lblSuggestion->isVisible(); })) << "a new fit clears it";
 }
 
 TEST_F(FrmModelTest, ItsPlaceIsKeptInASectionOfItsOwn) {

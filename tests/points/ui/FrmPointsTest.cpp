@@ -5,6 +5,7 @@
 #include "state/Context.h"
 #include "support/Captions.h"
 #include "support/Fakes.h"
+#include "support/Predicted.h"
 #include "support/ProgramFixture.h"
 #include "support/TempDirs.h"
 #include "support/Typing.h"
@@ -78,7 +79,7 @@ TEST_F(FrmPointsTest, CaptionsAreWholeInOneFace) {
         EXPECT_TRUE(test::captionWhole(w));
         EXPECT_EQ(w->font().pointSizeF(), d->font().pointSizeF()) << str(w->objectName());
     }
-    EXPECT_EQ(captions, 13);
+    EXPECT_EQ(captions, 14) << "13 and the predicted sigma's";
 }
 
 TEST_F(FrmPointsTest, ControlsSitAtTheirPlaces) {
@@ -188,6 +189,42 @@ TEST_F(FrmPointsTest, EscapePressesDoneOnlyWhileDoneIsEnabled) {
     QTest::qWait(400);  // the animated click
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watched.isNull());
+}
+
+// Once a list is made its predicted largest sigma shows under the list view,
+// the figure --predict prints for that list, without covering a control.
+TEST_F(FrmPointsTest, MakeListShowsThePredictedLargestSigmaOfTheList) {
+    FrmPoints* d = openOnTop();
+    ASSERT_NE(d, nullptr);
+    QLabel* shown = d->findChild<QLabel*>("lblPrediction");
+    ASSERT_EQ(shown, d->lblPrediction);
+    EXPECT_TRUE(shown->text().isEmpty());
+
+    QTest::mouseClick(d->cmdMakeList, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(modal.messages.empty());
+    const test::Predicted predicted = test::predictLines(config.path(), data / "list.dat", test::listLines(ctx().myPoints));
+    ASSERT_EQ(predicted.status, 0) << predicted.err;
+    EXPECT_EQ(str(shown->text()),
+              "Predicted largest sigma: " + predicted.largest + "\u2033 (noise 5.00\u2033 an axis)");
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(test::captionWhole(shown));
+    for (QWidget* other : {static_cast<QWidget*>(d->txtPoints), static_cast<QWidget*>(d->Command2),
+                           static_cast<QWidget*>(d->Command1)})
+        EXPECT_FALSE(shown->geometry().intersects(other->geometry())) << str(other->objectName());
+    EXPECT_TRUE(d->rect().contains(shown->geometry()));
+}
+
+// The longest reason a list made here can meet is whole too.
+TEST_F(FrmPointsTest, WithoutALatitudeTheReasonShowsWhole) {
+    ctx().store.set("Corvane Vantrel II", "Observatory", "backend", "indi");
+    FrmPoints* d = openOnTop();
+    ASSERT_NE(d, nullptr);
+    QTest::mouseClick(d->cmdMakeList, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(str(d->lblPrediction->text()),
+              "No sigma can be predicted: the site's latitude is not known ([Observatory] latitude).");
+    EXPECT_TRUE(test::captionWhole(d->lblPrediction));
 }
 
 // Not on top: the dialog is modal and the message waits until it is closed.
