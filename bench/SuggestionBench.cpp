@@ -13,9 +13,6 @@
 // (the simulator at 300 times), a few seconds.
 #include "support/SuggestionTrial.h"
 
-#include <erfa.h>
-#include <erfam.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -56,27 +53,6 @@ double designSigma(const model::ModelAnalysis& a) {
     return c.size > 0 ? std::exp(logs / static_cast<double>(c.size)) : 0;
 }
 
-// The least distance between two suggested positions, degrees.
-double closestPair(const std::string& list) {
-    std::vector<std::pair<double, double>> spots;
-    std::size_t at = 0;
-    while (at < list.size()) {
-        const std::size_t end = list.find('\n', at);
-        const std::string line = list.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        const PointLineFields p = parsePointLine(line);
-        if (!p.altitude.empty()) spots.emplace_back(std::atof(p.azimuth.c_str()), std::atof(p.altitude.c_str()));
-        if (end == std::string::npos) break;
-        at = end + 1;
-    }
-    double closest = 180;
-    for (std::size_t i = 0; i < spots.size(); ++i)
-        for (std::size_t j = i + 1; j < spots.size(); ++j)
-            closest = std::min(closest, eraSeps(spots[i].first * ERFA_DD2R, spots[i].second * ERFA_DD2R,
-                                                spots[j].first * ERFA_DD2R, spots[j].second * ERFA_DD2R) *
-                                            ERFA_DR2D);
-    return closest;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,7 +82,7 @@ int main(int argc, char** argv) {
             const double freshRatio = test::geometricSigma(t.freshNoise.fit) / gridSigma;
             const double designRatio = designSigma(t.suggested) / designSigma(t.grid);
             std::printf("  %4d  %11.3f  %16.3f  %12.3f  %18.1f\n", seed, ratio, freshRatio, designRatio,
-                        closestPair(t.suggestedList));
+                        test::closestPair(t.suggestedList));
             worstDesign = std::max(worstDesign, designRatio);
             designRatios += designRatio;
             std::fflush(stdout);

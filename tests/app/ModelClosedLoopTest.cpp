@@ -37,13 +37,7 @@ protected:
         unsetenv("APPDATA");
     }
 
-    void simulator(const std::string& settings) {
-        // Small pictures: the fit needs only their solves.
-        const std::string seed = settings.find("seed=") == std::string::npos ? "seed=42\n" : "";
-        writeAll(config / "Corvane Vantrel II.ini",
-                 "[Simulator]\ntimeScale=300\nchipWidth=300\nchipHeight=200\nstars=200\nstartUtc=2026-12-16T22:00:00\n" +
-                     seed + settings + "[Resume]\nmyExposure=2\nCancelTime=\n");
-    }
+    void simulator(const std::string& settings) { writeSimulator(config, settings); }
     void freshModel() { std::filesystem::remove(activeModelFile(config.path())); }
     // What the run said on standard error.
     std::string run(const std::string& listFile) {
@@ -381,23 +375,6 @@ TEST_F(ModelClosedLoopTest, AnInjectedTubeFlexureIsChosenAndNoneIsChosenWithoutI
     EXPECT_EQ(plain.fit.terms.size(), 6u);
 }
 
-// The least distance between two positions of a point list, degrees.
-double closestPair(const std::string& list) {
-    std::vector<std::pair<double, double>> spots;
-    std::istringstream lines(list);
-    for (std::string line; std::getline(lines, line);) {
-        const PointLineFields f = parsePointLine(line);
-        if (!f.altitude.empty()) spots.emplace_back(std::stod(f.azimuth), std::stod(f.altitude));
-    }
-    double closest = 180;
-    for (std::size_t i = 0; i < spots.size(); ++i)
-        for (std::size_t j = i + 1; j < spots.size(); ++j)
-            closest = std::min(closest, eraSeps(spots[i].first * kDegToRad, spots[i].second * kDegToRad,
-                                                spots[j].first * kDegToRad, spots[j].second * kDegToRad) /
-                                            kDegToRad);
-    return closest;
-}
-
 // Five seeds on a fork; the ten-seed sweep over both mounts, with the true
 // errors, is bench/SuggestionBench.
 TEST_F(ModelClosedLoopTest, SuggestedPointsPinTheTermsDownBetterThanMoreOfTheGrid) {
@@ -416,7 +393,7 @@ TEST_F(ModelClosedLoopTest, SuggestedPointsPinTheTermsDownBetterThanMoreOfTheGri
     }
     const double ratio = ratios / seeds;
     std::cout << "mean ratio of the base terms' errors, suggested against grid: " << ratio << "\n";
-    // Measured about 0.81 (docs/model.md); the margin is for the sky's turn
+    // Measured 0.76 and 0.82 (docs/model.md); the margin is for the sky's turn
     // between exposure and record, which varies with the machine's speed.
     EXPECT_LT(ratio, 0.9);
 }

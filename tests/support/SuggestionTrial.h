@@ -10,10 +10,16 @@
 #include "points/PointLine.h"
 #include "support/TempDirs.h"
 
+#include <erfa.h>
+#include <erfam.h>
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vantrel::test {
 
@@ -43,6 +49,23 @@ inline double geometricSigma(const model::ModelFit& fit) {
     double logs = 0;
     for (const model::TermEstimate& t : fit.terms) logs += std::log(t.sigma);
     return std::exp(logs / static_cast<double>(fit.terms.size()));
+}
+
+// The least distance between two positions of a point list, degrees.
+inline double closestPair(const std::string& list) {
+    std::vector<std::pair<double, double>> spots;
+    std::istringstream lines(list);
+    for (std::string line; std::getline(lines, line);) {
+        const PointLineFields f = parsePointLine(line);
+        if (!f.altitude.empty()) spots.emplace_back(std::stod(f.azimuth), std::stod(f.altitude));
+    }
+    double closest = 180;
+    for (std::size_t i = 0; i < spots.size(); ++i)
+        for (std::size_t j = i + 1; j < spots.size(); ++j)
+            closest = std::min(closest, eraSeps(spots[i].first * ERFA_DD2R, spots[i].second * ERFA_DD2R,
+                                                spots[j].first * ERFA_DD2R, spots[j].second * ERFA_DD2R) *
+                                            ERFA_DR2D);
+    return closest;
 }
 
 struct SuggestionTrial {
