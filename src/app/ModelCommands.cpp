@@ -79,6 +79,14 @@ model::ModelAnalysis analyseWithExclusions(const std::string& path, const std::s
     return model::analyseModelText(text, site, request);
 }
 
+// How near to other points the suggestion would not go.
+std::string nearness(const model::Suggestion& chosen) {
+    if (chosen.spacingDeg == chosen.clearanceDeg)
+        return formatNumber(chosen.spacingDeg) + " degrees of a recorded point or of another pick";
+    return formatNumber(chosen.clearanceDeg) + " degrees of a recorded point or " + formatNumber(chosen.spacingDeg) +
+           " of another pick";
+}
+
 }  // namespace
 
 std::string backendFolder(const SettingsStore& store) {
@@ -385,10 +393,8 @@ int suggestCommand(const std::string& storeFolder, const ModelRequest& request, 
     }
     if (static_cast<int>(chosen.points.size()) < *count)
         err << "vantrel2: only " << chosen.points.size() << " of the " << *count
-            << " positions asked for could be found: the others would be within "
-            << formatNumber(suggest.spacingDeg)
-            << " degrees of a recorded point or of another pick, or outside the horizon limits and the point list "
-               "dialog's altitudes.\n";
+            << " positions asked for could be found: the others would be within " << nearness(chosen)
+            << ", or outside the horizon limits and the point list dialog's altitudes.\n";
     const long number = first ? *first : static_cast<long>(analysis.contents.records.size()) + 1;
     std::string list;
     for (const std::string& line : model::suggestedPointLines(chosen.points, number)) list += line + "\r\n";

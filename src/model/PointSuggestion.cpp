@@ -22,15 +22,30 @@ constexpr double kRowStepDeg = 3;
 constexpr double kNearEqualGain = 0.02;
 // Residuals of recorded points within this distance describe a candidate's region.
 constexpr double kRegionDeg = 20;
-// Keeps the information matrix invertible before the points determine every term.
+// Keeps the information matrices invertible before the points determine every term.
 constexpr double kRidge = 1e-6;
 // Rounds of exchanging picks for better candidates after the greedy choice.
 constexpr int kExchangeRounds = 3;
+// The picks keep this fraction of the distance between neighbours of the same
+// number of points spread evenly over the free sky: apart enough that they
+// cannot pile up where the fitted terms alone would put them, close enough
+// to leave the design its choice.
+constexpr double kSpacingFraction = 0.3;
+// How much each set with an optional term counts against the fitted set.
+constexpr double kOptionalWeight = 0.25;
+
+// A set of terms the design guards: the fitted terms, or those and one
+// optional term the fit did not choose but the mount may have.
+struct Guarded {
+    std::vector<Term> terms;
+    double weight = 1;
+    Eigen::MatrixXd information;
+    Eigen::MatrixXd covariance;  // its inverse, kept current by refresh()
+};
 
 struct Candidate {
     SuggestedPoint point;
-    MountPlace place;
-    Eigen::Matrix<double, 2, Eigen::Dynamic> shifts;  // each term's shift here
+    std::vector<Eigen::Matrix<double, 2, Eigen::Dynamic>> shifts;  // each guarded set's term shifts here
     double regionResidual = 0;
     bool taken = false;
 };
@@ -39,30 +54,78 @@ double separationDeg(double az1, double alt1, double az2, double alt2) {
     return eraSeps(az1 * ERFA_DD2R, alt1 * ERFA_DD2R, az2 * ERFA_DD2R, alt2 * ERFA_DD2R) * ERFA_DR2D;
 }
 
-
-std::vector<Term> designTerms(const ModelFit& fit) {
-    std::vector<Term> terms;
-    for (int i = 0; i < kBaseTermCount; ++i) terms.push_back(termAt(i));
-    for (const TermEstimate& t : fit.terms)
-        if (std::find(terms.begin(), terms.end(), t.term) == terms.end()) terms.push_back(t.term);
-    return terms;
-}
-
-// det(M + J^T J) = det(M) det(I + J M^-1 J^T): the 2x2 factor is what a
-// candidate adds to the information.
-double gainOf(const Candidate& c, const Eigen::MatrixXd& inverse) {
-    const Eigen::Matrix2d g = Eigen::Matrix2d::Identity() + c.shifts * inverse * c.shifts.transpose();
-    return g.determinant();
-}
-
 Eigen::MatrixXd inverseOf(const Eigen::MatrixXd& information) {
     return information.ldlt().solve(Eigen::MatrixXd::Identity(information.rows(), information.cols()));
 }
 
+// The six base terms with the fit's optional ones, then that set with each
+// other optional term added.
+std::vector<Guarded> guardedSets(const ModelFit& fit) {
+    std::vector<Term> fitted;
+    for (int i = 0; i < kBaseTermCount; ++i) fitted.push_back(termAt(i));
+    for (const TermEstimate& t : fit.terms)
+        if (std::find(fitted.begin(), fitted.end(), t.term) == fitted.end()) fitted.push_back(t.term);
+    std::vector<Guarded> sets;
+    sets.push_back({fitted, 1, {}, {}});
+    for (int i = kBaseTermCount; i < kTermCount; ++i) {
+        if (std::find(fitted.begin(), fitted.end(), termAt(i)) != fitted.end()) continue;
+        std::vector<Term> more = fitted;
+        more.push_back(termAt(i));
+        sets.push_back({more, kOptionalWeight, {}, {}});
+    }
+    for (Guarded& g : sets) {
+        const auto m = static_cast<Eigen::Index>(g.terms.size());
+        g.information = kRidge * Eigen::MatrixXd::Identity(m, m);
+    }
+    return sets;
+}
+
+// How much a point with these shifts lowers the criterion: over the guarded
+// sets, the sum of the logs of each term's variance (the log of the
+// geometric mean of the standard errors, less a factor). Unlike the
+// determinant it cannot buy one term's precision with another's. With C the
+// covariance and J the point's rows, the point takes
+// (C J^T)(I + J C J^T)^-1 (J C) from C.
+double gainOf(const Candidate& c, const std::vector<Guarded>& sets) {
+    double gain = 0;
+    for (std::size_t s = 0; s < sets.size(); ++s) {
+        const Eigen::Matrix<double, 2, Eigen::Dynamic>& j = c.shifts[s];
+        const Eigen::MatrixXd& covariance = sets[s].covariance;
+        const Eigen::Matrix<double, 2, Eigen::Dynamic> b = j * covariance;
+        const Eigen::Matrix2d g = (Eigen::Matrix2d::Identity() + b * j.transpose()).inverse();
+        double logs = 0;
+        for (Eigen::Index i = 0; i < b.cols(); ++i)
+            logs -= std::log1p(-b.col(i).dot(g * b.col(i)) / covariance(i, i));
+        gain += sets[s].weight * logs;
+    }
+    return gain;
+}
+
+void addPoint(std::vector<Guarded>& sets, const Candidate& c, double sign) {
+    for (std::size_t s = 0; s < sets.size(); ++s) sets[s].information += sign * c.shifts[s].transpose() * c.shifts[s];
+}
+
+void refresh(std::vector<Guarded>& sets) {
+    for (Guarded& g : sets) g.covariance = inverseOf(g.information);
+}
+
+// The distance between neighbours of `count` points spread evenly (a
+// hexagonal pattern) over `area` square degrees.
+double evenSpacing(double area, int count) { return std::sqrt(2 * area / (std::sqrt(3.0) * std::max(count, 1))); }
+
+bool clearOf(const Candidate& c, const std::vector<Candidate>& candidates, const std::vector<std::size_t>& picks,
+             std::size_t skip, double spacingDeg) {
+    for (std::size_t other : picks)
+        if (other != skip && separationDeg(c.point.azimuthDeg, c.point.altitudeDeg, candidates[other].point.azimuthDeg,
+                                           candidates[other].point.altitudeDeg) < spacingDeg)
+            return false;
+    return true;
+}
+
 // Fedorov's exchange: each pick in turn moves to the candidate, on its own
-// side of the pier and clear of the other picks, that adds most information,
-// while that is more than the pick itself adds.
-void exchangePicks(std::vector<Candidate>& candidates, std::vector<std::size_t>& picks, Eigen::MatrixXd& information,
+// side of the pier and clear of the other picks, that lowers the criterion
+// most, while that is more than the pick itself does.
+void exchangePicks(std::vector<Candidate>& candidates, std::vector<std::size_t>& picks, std::vector<Guarded>& sets,
                    double spacingDeg) {
     std::vector<std::size_t> order(candidates.size());
     std::vector<double> gains(candidates.size());
@@ -70,33 +133,30 @@ void exchangePicks(std::vector<Candidate>& candidates, std::vector<std::size_t>&
         bool moved = false;
         for (std::size_t& pick : picks) {
             const Candidate& current = candidates[pick];
-            const Eigen::MatrixXd without = information - current.shifts.transpose() * current.shifts;
-            const Eigen::MatrixXd inverse = inverseOf(without);
-            const double keep = gainOf(current, inverse);
+            addPoint(sets, current, -1);
+            refresh(sets);
+            const double keep = gainOf(current, sets);
             for (std::size_t i = 0; i < candidates.size(); ++i) {
-                gains[i] = gainOf(candidates[i], inverse);
+                gains[i] = gainOf(candidates[i], sets);
                 order[i] = i;
             }
             std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return gains[a] > gains[b]; });
+            std::size_t chosen = pick;
             for (std::size_t i : order) {
-                if (gains[i] <= keep * (1 + 1e-9)) break;
+                if (gains[i] <= keep + 1e-9 * std::abs(keep)) break;
                 const Candidate& c = candidates[i];
                 if (c.point.flipped != current.point.flipped) continue;
-                bool clear = true;
-                for (std::size_t other : picks)
-                    if (other != pick && separationDeg(c.point.azimuthDeg, c.point.altitudeDeg,
-                                                       candidates[other].point.azimuthDeg,
-                                                       candidates[other].point.altitudeDeg) < spacingDeg)
-                        clear = false;
-                if (!clear) continue;
-                information = without + c.shifts.transpose() * c.shifts;
-                pick = i;
+                if (!clearOf(c, candidates, picks, pick, spacingDeg)) continue;
+                chosen = i;
                 moved = true;
                 break;
             }
+            pick = chosen;
+            addPoint(sets, candidates[pick], 1);
         }
-        if (!moved) return;
+        if (!moved) break;
     }
+    refresh(sets);
 }
 
 // Slew cost as the mount moves: both axes at once, azimuth the shorter way.
@@ -174,11 +234,9 @@ Suggestion suggestPoints(const std::vector<ModelSample>& samples, const ModelFit
         out.problem = "There is no fit to improve: " + (fit.problem.empty() ? std::string("no points.") : fit.problem);
         return out;
     }
-    const std::vector<Term> terms = designTerms(fit);
-    const auto m = static_cast<Eigen::Index>(terms.size());
+    std::vector<Guarded> sets = guardedSets(fit);
 
     // What the recorded points already tell, and where they are.
-    Eigen::MatrixXd information = kRidge * Eigen::MatrixXd::Identity(m, m);
     struct Recorded {
         double az, alt, residual;
         bool flipped;
@@ -191,33 +249,53 @@ Suggestion suggestPoints(const std::vector<ModelSample>& samples, const ModelFit
         r.residual = i < fit.residuals.size() ? std::hypot(fit.residuals[i].after.west, fit.residuals[i].after.north) : 0;
         r.flipped = samples[i].place.flipped;
         recorded.push_back(r);
-        if (used) {
-            const auto j = termShiftRows(samples[i].place, terms);
-            information += j.transpose() * j;
-        }
+        if (used)
+            for (Guarded& g : sets) {
+                const auto j = termShiftRows(samples[i].place, g.terms);
+                g.information += j.transpose() * j;
+            }
     }
 
-    std::vector<Candidate> candidates;
+    // The free sky: positions on rows of nearly equal spacing that pass the
+    // bounds test, each standing for its cell of the sky.
+    struct Spot {
+        double az, alt;
+    };
+    std::vector<Spot> sky;
+    double freeSky = 0;  // square degrees
     const double low = std::max(std::ceil(request.lowAltitude), 0.0), high = std::min(std::floor(request.highAltitude), 89.0);
     for (double alt = low; alt <= high; alt += kRowStepDeg) {
         const double azStep = std::max(kRowStepDeg, std::round(kRowStepDeg / std::cos(alt * ERFA_DD2R)));
         for (double az = 0; az < 360; az += azStep) {
             if (boundsVerdict(limits, az, alt).outOfBounds()) continue;
-            bool clear = true;
-            double weighted = 0, weights = 0;
-            for (const Recorded& r : recorded) {
-                const double d = separationDeg(az, alt, r.az, r.alt);
-                if (d < request.spacingDeg) clear = false;
-                if (d < kRegionDeg) weighted += r.residual, weights += 1;
-            }
-            if (!clear) continue;
-            Candidate c;
-            c.place = placeAt(az, alt, request.latitudeDeg, request.german);
-            c.point = {az, alt, c.place.flipped};
-            c.shifts = termShiftRows(c.place, terms);
-            c.regionResidual = weights > 0 ? weighted / weights : 0;
-            candidates.push_back(std::move(c));
+            sky.push_back({az, alt});
+            freeSky += kRowStepDeg * azStep * std::cos(alt * ERFA_DD2R);
         }
+    }
+    // Picks keep apart by what K points spread over the free sky would; from
+    // the recorded points by what they and the picks together would, so that
+    // a well covered sky still has room. Tenths of a degree, as they are told.
+    const auto apart = [&](int points) {
+        return std::max(request.spacingDeg, std::round(10 * kSpacingFraction * evenSpacing(freeSky, points)) / 10);
+    };
+    out.spacingDeg = apart(request.count);
+    out.clearanceDeg = apart(request.count + static_cast<int>(recorded.size()));
+    std::vector<Candidate> candidates;
+    for (const Spot& s : sky) {
+        bool clear = true;
+        double weighted = 0, weights = 0;
+        for (const Recorded& r : recorded) {
+            const double d = separationDeg(s.az, s.alt, r.az, r.alt);
+            if (d < out.clearanceDeg) clear = false;
+            if (d < kRegionDeg) weighted += r.residual, weights += 1;
+        }
+        if (!clear) continue;
+        Candidate c;
+        const MountPlace place = placeAt(s.az, s.alt, request.latitudeDeg, request.german);
+        c.point = {s.az, s.alt, place.flipped};
+        for (const Guarded& g : sets) c.shifts.push_back(termShiftRows(place, g.terms));
+        c.regionResidual = weights > 0 ? weighted / weights : 0;
+        candidates.push_back(std::move(c));
     }
     if (candidates.empty()) {
         out.problem = "No position between altitudes " + std::to_string(static_cast<int>(low)) + " and " +
@@ -230,7 +308,7 @@ Suggestion suggestPoints(const std::vector<ModelSample>& samples, const ModelFit
     for (const Recorded& r : recorded) (r.flipped ? flippedCount : normalCount) += 1;
     std::vector<std::size_t> picks;
     while (static_cast<int>(picks.size()) < request.count) {
-        const Eigen::MatrixXd inverse = inverseOf(information);
+        refresh(sets);
         // A German mount takes the next pick on its emptier side when it can.
         std::optional<bool> side;
         if (request.german && flippedCount != normalCount) side = flippedCount < normalCount;
@@ -240,7 +318,7 @@ Suggestion suggestPoints(const std::vector<ModelSample>& samples, const ModelFit
             for (std::size_t i = 0; i < candidates.size(); ++i) {
                 const Candidate& c = candidates[i];
                 if (c.taken || (pass == 0 && side && c.point.flipped != *side)) continue;
-                gains[i] = gainOf(c, inverse);
+                gains[i] = gainOf(c, sets);
                 bestGain = std::max(bestGain, gains[i]);
             }
         }
@@ -253,14 +331,15 @@ Suggestion suggestPoints(const std::vector<ModelSample>& samples, const ModelFit
         }
         Candidate& pick = candidates[chosen];
         picks.push_back(chosen);
-        information += pick.shifts.transpose() * pick.shifts;
+        addPoint(sets, pick, 1);
         (pick.point.flipped ? flippedCount : normalCount) += 1;
         for (Candidate& c : candidates)
             if (separationDeg(c.point.azimuthDeg, c.point.altitudeDeg, pick.point.azimuthDeg, pick.point.altitudeDeg) <
-                request.spacingDeg)
+                out.spacingDeg)
                 c.taken = true;
     }
-    exchangePicks(candidates, picks, information, request.spacingDeg);
+    refresh(sets);
+    exchangePicks(candidates, picks, sets, out.spacingDeg);
     for (std::size_t i : picks) out.points.push_back(candidates[i].point);
     out.points = visitingOrder(std::move(out.points));
     return out;

@@ -1,8 +1,11 @@
 #pragma once
 // Where the next points should go: the positions that most shrink the
-// uncertainty of the fitted terms (greedy D-optimal design over a grid of
-// alt/az positions that pass the bounds test), near-equal picks going to
-// regions whose residuals are large, a German mount's sides kept balanced.
+// standard errors of the fitted terms, and of those terms with any one
+// optional term beside them (a greedy design, then exchange rounds, over a
+// grid of alt/az positions that pass the bounds test), kept apart by a
+// distance that follows from the count and the free sky, near-equal picks
+// going to regions whose residuals are large, a German mount's sides kept
+// balanced.
 #include "model/ModelFit.h"
 #include "state/HorizonProfile.h"
 
@@ -16,7 +19,8 @@ inline constexpr int kMostSuggestions = 500;
 struct SuggestRequest {
     int count = 12;  // 1 to kMostSuggestions
     double lowAltitude = 20, highAltitude = 85;
-    // No pick nearer than this to another pick or to a recorded point.
+    // The least distance of a pick from another pick or a recorded point;
+    // fewer picks over a wider sky keep farther apart (Suggestion says how far).
     double spacingDeg = 3;
     double latitudeDeg = 0;
     // A German mount: the pier side follows the hour angle and the picks keep
@@ -33,6 +37,8 @@ struct SuggestedPoint {
 struct Suggestion {
     std::vector<SuggestedPoint> points;  // in visiting order
     std::string problem;                 // why there are none
+    double spacingDeg = 0;    // no two picks nearer than this
+    double clearanceDeg = 0;  // nor a pick nearer than this to a recorded point
 };
 
 // `fit` must be a fit of `samples` (its residuals give the regions' sizes);

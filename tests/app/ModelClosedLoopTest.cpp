@@ -5,6 +5,7 @@
 #include "model/ModelAnalysis.h"
 #include "platform/SettingsStore.h"
 #include "points/PointLine.h"
+#include "support/SuggestionTrial.h"
 #include "support/TempDirs.h"
 
 #include <algorithm>
@@ -36,13 +37,7 @@ protected:
         unsetenv("APPDATA");
     }
 
-    void simulator(const std::string& settings) {
-        // Small pictures: the fit needs only their solves.
-        const std::string seed = settings.find("seed=") == std::string::npos ? "seed=42\n" : "";
-        writeAll(config / "Corvane Vantrel II.ini",
-                 "[Simulator]\ntimeScale=300\nchipWidth=300\nchipHeight=200\nstars=200\nstartUtc=2026-12-16T22:00:00\n" +
-                     seed + settings + "[Resume]\nmyExposure=2\nCancelTime=\n");
-    }
+    void simulator(const std::string& settings) { writeSimulator(config, settings); }
     void freshModel() { std::filesystem::remove(activeModelFile(config.path())); }
     // What the run said on standard error.
     std::string run(const std::string& listFile) {
@@ -384,56 +379,25 @@ TEST_F(ModelClosedLoopTest, AnInjectedTubeFlexureIsChosenAndNoneIsChosenWithoutI
     EXPECT_EQ(plain.fit.terms.size(), 6u);
 }
 
-// A grid of rows of equal altitude over the point list dialog's default
-// altitudes (20 to 85) and azimuths (5 to 354).
-std::string grid(int rows, int columns) {
-    std::string list;
-    int number = 1;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c)
-            list += formatPointLine(number++, 5 + (349.0 * c) / (columns - 1), 20 + (65.0 * r) / (rows - 1)) + "\r\n";
-    return list;
-}
-
-// Geometric mean of the six base terms' standard errors.
-double baseSigma(const model::ModelFit& fit) {
-    double logs = 0;
-    for (const model::TermEstimate& t : fit.terms) logs += std::log(t.sigma);
-    return std::exp(logs / static_cast<double>(fit.terms.size()));
-}
-
+// Five seeds on a fork; the ten-seed sweep over both mounts, with the true
+// errors, is bench/SuggestionBench.
 TEST_F(ModelClosedLoopTest, SuggestedPointsPinTheTermsDownBetterThanMoreOfTheGrid) {
-    const model::AnalyseRequest base{{}, std::vector<Term>{Term::IH, Term::ID, Term::CH, Term::NP, Term::MA, Term::ME}};
-    writeAll(data / "grid12.dat", grid(3, 4));
-    writeAll(data / "grid24.dat", grid(4, 6));
     double ratios = 0;
     const int seeds = 5;
     for (int seed = 1; seed <= seeds; ++seed) {
         SCOPED_TRACE(seed);
-        simulator("seed=" + std::to_string(seed) + "\n");
-        freshModel();
-        run(data / "grid24.dat");
-        const model::ModelAnalysis wide = fit(base);
-        ASSERT_TRUE(wide.fit.ok) << wide.problem;
-
-        freshModel();
-        run(data / "grid12.dat");
-        ModelRequest suggest;
-        suggest.count = "12";
-        suggest.exportFile = data / "suggested.dat";
-        std::ostringstream err;
-        ASSERT_EQ(suggestCommand(config.path(), suggest, err), 0) << err.str();
-        const std::string suggested = readAll(data / "suggested.dat");
-        EXPECT_THAT(suggested, ::testing::StartsWith("Map #  13 ")) << "numbered on from the model's points";
-        run(data / "suggested.dat");
-        const model::ModelAnalysis mixed = fit(base);
-        ASSERT_TRUE(mixed.fit.ok) << mixed.problem;
-        ASSERT_EQ(mixed.fit.used, 24);
-        ratios += baseSigma(mixed.fit) / baseSigma(wide.fit);
+        const SuggestionTrial t = runSuggestionTrial(config, data, "fork", seed);
+        ASSERT_EQ(t.problem, "");
+        EXPECT_THAT(t.suggestedList, ::testing::StartsWith("Map #  13 ")) << "numbered on from the model's points";
+        ASSERT_EQ(t.suggested.fit.used, 24);
+        // Twelve over this sky keep about 11 degrees apart, not piled up
+        // where the fitted terms alone would put them.
+        EXPECT_GT(closestPair(t.suggestedList), 10);
+        ratios += geometricSigma(t.suggested.fit) / geometricSigma(t.grid.fit);
     }
     const double ratio = ratios / seeds;
     std::cout << "mean ratio of the base terms' errors, suggested against grid: " << ratio << "\n";
-    // Measured about 0.78 (docs/model.md); the margin is for the sky's turn
+    // Measured 0.76 and 0.82 (docs/model.md); the margin is for the sky's turn
     // between exposure and record, which varies with the machine's speed.
     EXPECT_LT(ratio, 0.9);
 }
