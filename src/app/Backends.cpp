@@ -1,5 +1,6 @@
 #include "app/Backends.h"
 
+#include "config/CancelTime.h"
 #include "config/DataFolder.h"
 #include "config/Output.h"
 #include "indi/IndiBackend.h"
@@ -10,14 +11,20 @@
 namespace vantrel {
 
 void addObservatoryBackends(Context& ctx) {
-    ctx.observatory.addBackend("simulator", [&ctx] {
+    // What ends a backend's own wait (a synchronous move, a plate solve): Stop,
+    // closing, and in a run the cancel time.
+    auto stopping = [&ctx] {
+        endWaitAtCancelTime(ctx);
+        return ctx.state.stopping();
+    };
+    ctx.observatory.addBackend("simulator", [&ctx, stopping] {
         return std::make_unique<sim::SimBackend>(
             ctx.store, ctx.seams.clock, defaultDataFolder() + "/Vantrel",
             [&ctx](const std::string& problem) { showMessage(ctx, problem); }, &ctx.seams.events,
-            [&ctx] { return ctx.state.stopping(); });
+            stopping);
     });
-    ctx.observatory.addBackend("indi", [&ctx] {
-        indi::IndiEnvironment env{&ctx.seams.clock, &ctx.seams.events, [&ctx] { return ctx.state.stopping(); },
+    ctx.observatory.addBackend("indi", [&ctx, stopping] {
+        indi::IndiEnvironment env{&ctx.seams.clock, &ctx.seams.events, stopping,
                                   defaultDataFolder() + "/Vantrel"};
         return std::make_unique<indi::IndiBackend>(ctx.store, std::make_unique<indi::LibIndiLink>(), std::move(env),
                                                    [&ctx](const std::string& problem) { showMessage(ctx, problem); });

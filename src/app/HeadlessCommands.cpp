@@ -27,11 +27,17 @@
 namespace vantrel {
 
 namespace {
+// What the store finds wrong with its file (unreadable lines set aside as
+// ".bad", say), one line each on `err`.
+void reportStoreProblems(SettingsStore& store, std::ostream& err) {
+    store.setProblemHandler([&err](const std::string& problem) { err << problem << "\n"; });
+}
+
 // The stored profile read as the editor opens it; false (with the reason on
 // `err`) when it cannot be.
 bool loadStoredLimits(HeadlessProgram& program, std::ostream& err) {
     Context& ctx = program.ctx;
-    program.store.setProblemHandler([&err](const std::string& problem) { err << problem << "\n"; });
+    reportStoreProblems(program.store, err);
     try {
         loadLimits(ctx);
     } catch (const AutomationError& error) {
@@ -110,6 +116,9 @@ public:
         ctx_.main.lblMsg.listen([this, &err] {
             if (!ctx_.main.lblMsg.get().empty()) err << ctx_.main.lblMsg.get() << "\n" << std::flush;
         });
+        // Until start-up takes them to the message line: the first read of the
+        // store comes before it does.
+        reportStoreProblems(program.store, err);
         stopSignal = 0;
         std::signal(SIGINT, onStopSignal);
         std::signal(SIGTERM, onStopSignal);
@@ -220,7 +229,7 @@ CheckField& boxOf(PointListFields& fields, const std::string& option) {
 int generateCommand(const std::string& storeFolder, const GenerateRequest& request, std::ostream& err) {
     HeadlessProgram program(storeFolder, err);
     Context& ctx = program.ctx;
-    program.store.setProblemHandler([&err](const std::string& problem) { err << problem << "\n"; });
+    reportStoreProblems(program.store, err);
     ctx.main.lblMsg.listen([&] {
         if (!ctx.main.lblMsg.get().empty()) err << ctx.main.lblMsg.get() << "\n";
     });

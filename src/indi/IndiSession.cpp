@@ -25,18 +25,22 @@ bool IndiSession::usesDevice(const std::string& device) const {
 }
 
 void IndiSession::pump() {
-    bool deviceGone = false;
+    std::string goneDevice;
     for (Update& update : link_->updates().takeAll()) {
-        if (const auto* removed = std::get_if<PropertyRemoved>(&update); removed && removed->name.empty())
-            deviceGone = deviceGone || usesDevice(removed->device);
+        if (const auto* removed = std::get_if<PropertyRemoved>(&update);
+            removed && removed->name.empty() && goneDevice.empty() && usesDevice(removed->device))
+            goneDevice = removed->device;
         tree_.apply(std::move(update));
     }
     // A device's driver that ended (the server removes the device and may
     // start the driver again) is a lost connection too: nothing it was doing
     // will finish, and the client library does not take the new driver's
     // definitions as it took the first ones, so Connect starts afresh.
-    if (serverConnected_ && (tree_.serverLost() || deviceGone)) {
+    if (serverConnected_ && (tree_.serverLost() || !goneDevice.empty())) {
         serverConnected_ = false;
+        // Said by every refusal until Connect connects again.
+        lostConnection_ = "the connection to the INDI server at " + where() + " was lost";
+        if (!tree_.serverLost()) lostConnection_ += " when it removed device \"" + goneDevice + "\" (its driver ended)";
         theSky.connected = mount.connected = camera.connected = dome.connected = false;
         mount.move.reset();
         camera.exposure.reset();
@@ -71,6 +75,7 @@ void IndiSession::connectServer() {
     if (!link_->connectServer(settings_.host, settings_.port, why))
         throw AutomationError(indierr::ServerUnreachable, "Connect: " + why);
     serverConnected_ = true;
+    lostConnection_.clear();
 }
 
 void IndiSession::connectDevice(const std::string& device, const char* settingKey,
@@ -110,6 +115,9 @@ void IndiSession::connectDevice(const std::string& device, const char* settingKe
 
 void IndiSession::requireConnected(bool connected, const char* what, const char* member) const {
     if (connected) return;
+    if (!lostConnection_.empty())
+        throw AutomationError(indierr::NotConnected,
+                              std::string(member) + ": " + lostConnection_ + "; call Connect to connect again.");
     throw AutomationError(indierr::NotConnected, std::string(member) + ": the INDI " + what +
                                                      " is not connected; call Connect first.");
 }

@@ -107,7 +107,8 @@ public:
     // (named by setting `settingKey`) is connected on the server and has
     // `properties`. AutomationError DeviceMissing / ServerUnreachable.
     void connectDevice(const std::string& device, const char* settingKey, const std::vector<std::string>& properties);
-    // AutomationError NotConnected naming `member` unless `connected`.
+    // AutomationError NotConnected naming `member` unless `connected`; after a
+    // lost connection, until Connect connects again, it says so.
     void requireConnected(bool connected, const char* what, const char* member) const;
 
     void sendNumbers(const std::string& device, const std::string& property,
@@ -136,6 +137,7 @@ private:
     IndiEnvironment env_;
     DeviceTree tree_;
     bool serverConnected_ = false;
+    std::string lostConnection_;  // how the last connection ended, when it was lost
 };
 
 }  // namespace vantrel::indi

@@ -1,5 +1,6 @@
 #include "observatory/Exposure.h"
 
+#include "config/CancelTime.h"
 #include "config/Output.h"
 #include "config/StoreKeys.h"
 #include "devices/ObjectFactory.h"
@@ -67,6 +68,7 @@ void exposeImage(Context& ctx, int binFactor, double seconds) {
         while (camera.IsExposureComplete() == 0) {
             showMessage(ctx, camera.ExposureStatus());
             ctx.seams.events.waitForEvents();
+            endWaitAtCancelTime(ctx);
             if (ctx.state.cancelRequested) {
                 appendStatus(ctx, "\r\nImage cancelled.\r\n");
                 camera.Abort();

@@ -1,5 +1,6 @@
 #include "observatory/Slewing.h"
 
+#include "config/CancelTime.h"
 #include "config/Output.h"
 #include "devices/ObjectFactory.h"
 #include "platform/NumberText.h"
@@ -20,8 +21,10 @@ void slewTo(Context& ctx, double az, double alt) {
     const bool waitForDome = ctx.settings.chkWaitForDome != 0;
     bool aborted = false;
 
-    // Stop is seen at every pass; each pass sleeps until an event or 10 ms.
+    // Stop, and in a run the cancel time, are seen at every pass; each pass
+    // sleeps until an event or 10 ms.
     auto stopRequested = [&] {
+        endWaitAtCancelTime(ctx);
         if (ctx.state.cancelRequested) {
             aborted = true;
             tele.Abort();

@@ -1,6 +1,7 @@
 #include "run/MappingRun.h"
 
 #include "config/BusyGuard.h"
+#include "config/CancelTime.h"
 #include "config/FieldValues.h"
 #include "config/Output.h"
 #include "config/RunOrderSettings.h"
@@ -22,7 +23,6 @@
 #include "state/Context.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -85,6 +85,8 @@ private:
 };
 
 RunOutcome TargetLoop::run() {
+    // Until the loop ends: the park and the closing that follow are not cut short.
+    CancelTimeInWaits inWaits(ctx_);
     ctx_.main.txtStatus.clear();
     ctx_.main.txtErrors.clear();
     appendStatus(ctx_, "Start: " + formatDateTime(ctx_.seams.clock.now()) + kCrLf);
@@ -365,6 +367,7 @@ TargetLoop::Next TargetLoop::waitToSettle(int whole, const std::string& message)
     timer.enabled.set(true);
     while (st_.settleWaiting) {
         ctx_.seams.events.waitForEvents();
+        endWaitAtCancelTime(ctx_);
         if (st_.cancelRequested) {
             cancelled();
             st_.settleWaiting = false;
@@ -409,37 +412,6 @@ void checkBounds(Context& ctx, const std::string& az, const std::string& alt) {
     st.errorContext = "Checking for out of bounds condition - SKIP test.";
     if (st.outOfBounds) appendStatus(ctx, " - SKIP");
     appendStatus(ctx, kCrLf);
-}
-
-bool cancelTimeReached(Context& ctx) {
-    RunState& st = ctx.state;
-    st.errorContext = "Getting cancel time.";
-    const std::string cancelTime = ctx.settingsDialog.txtCancelTime.get();
-    if (cancelTime.empty()) return false;
-    const std::tm now = localTime(ctx.seams.clock.now());
-    char hh[8], mm[8];
-    st.errorContext = "Formatting cancel time hour";
-    std::snprintf(hh, sizeof hh, "%02d", now.tm_hour);
-    st.errorContext = "Formatting cancel time minute";
-    std::snprintf(mm, sizeof mm, "%02d", now.tm_min);
-    st.errorContext = "Calculating current time";
-    const std::string current = std::string(hh) + mm;
-
-    const bool morningCancel = cancelTime[0] == '0';
-    const bool beforeTen = hh[0] == '0';
-    bool late;
-    if (morningCancel == beforeTen) {
-        auto limit = toWhole(cancelTime);
-        if (!limit) throw AutomationError(13, "Type mismatch");
-        late = *limit < std::stoi(current);
-    } else {
-        late = beforeTen;  // an evening cancel time with the clock past midnight
-    }
-    if (late) {
-        appendStatus(ctx, "Current time (" + current + ") is later than cancel time (" + cancelTime + ")" + kCrLf);
-        st.cancelRequested = true;
-    }
-    return late;
 }
 
 void prepareRun(Context& ctx) {

@@ -1,6 +1,6 @@
 #pragma once
 // The mapping run: GO, the run's preparation, the loop over the point list
-// pass after pass, the bounds test and the cancel time.
+// pass after pass and the bounds test; the cancel time is config/CancelTime.h.
 #include <string>
 
 namespace vantrel {
@@ -34,9 +34,5 @@ RunOutcome runTargetLoop(Context& ctx);
 // azimuth limits; ends the status line. Raises AutomationError for texts that
 // are not numbers or an azimuth that rounds outside 0 to 360.
 void checkBounds(Context& ctx, const std::string& az, const std::string& alt);
-
-// The cancel-time check: true (and cancelRequested set, with its status line)
-// when the time of day is past the cancel time.
-bool cancelTimeReached(Context& ctx);
 
 }  // namespace vantrel

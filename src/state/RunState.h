@@ -18,6 +18,9 @@ struct RunState {
     bool closing = false;
     // What ends a wait for an outside program (a plate solve, say).
     bool stopping() const { return cancelRequested || closing; }
+    // A mapping run's loop is working: its waits end at the cancel time too
+    // (config/CancelTime.h).
+    bool cancelTimeInWaits = false;
     // A run, Map Cur or Go to point is in progress.
     bool busy = false;
     int errorCount = 0;

@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/HeadlessCommands.h"
 
 #include "observatory/ImageFiles.h"
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gmock/gmock.h>
+#include <random>
 #include <regex>
 #include <sstream>
 
@@ -135,6 +137,31 @@ TEST_F(HeadlessResumeTest, AListMendedAfterABlankLineGoesOnWithTheRowsLeft) {
     std::istringstream csv(readAll(data / "Vantrel/vantrel2.csv"));
     for (std::string line; std::getline(csv, line);) positions.push_back(line.substr(0, line.find(',')));
     EXPECT_EQ(positions, (std::vector<std::string>{"1", "2", "3", "4"}));
+
+// 64 KiB of random bytes, then the lines that keep the run short. --generate
+// tells of the damaged file on standard error; --run tells the same.
+TEST_F(HeadlessRunTest, ADamagedSettingsFileIsToldAsGenerateTellsIt) {
+    std::mt19937 random(45);
+    std::string garbage(64 * 1024, '\0');
+    for (char& byte : garbage) byte = static_cast<char>(random() & 0xff);
+    const std::string store = garbage + "\n[Simulator]\ntimeScale=2000\n[Resume]\nmyExposure=2\nCancelTime=\n";
+    const std::string ini = "/Corvane Vantrel II.ini";
+
+    TempDir generateConfig;
+    writeAll(generateConfig.path() + ini, store);
+    std::ostringstream generateErr;
+    EXPECT_EQ(generateCommand(generateConfig.path(), GenerateRequest{data / "made.dat", {}}, generateErr), 0);
+    std::string told = generateErr.str().substr(0, generateErr.str().find('\n') + 1);
+    ASSERT_THAT(told, ::testing::StartsWith("Settings file \"" + generateConfig.path() + ini + "\": "));
+    ASSERT_THAT(told, HasSubstr("unreadable lines ignored; a copy of the file was kept as"));
+    for (std::size_t at; (at = told.find(generateConfig.path())) != std::string::npos;)
+        told.replace(at, generateConfig.path().size(), config.path());
+
+    writeAll(config.path() + ini, store);
+    EXPECT_EQ(run(list(2)), 0) << err.str();
+    EXPECT_THAT(err.str(), HasSubstr(told));
+    EXPECT_EQ(err.str().find(told), err.str().rfind(told)) << "told once";
+    EXPECT_EQ(readAll(config.path() + ini + ".bad"), store);
 }
 
 }  // namespace

@@ -183,6 +183,63 @@ TEST_F(IndiTelescopeTest, MembersBeforeConnectOrAfterTheServerIsLostAreRefused) 
     EXPECT_DOUBLE_EQ(tele.dRA(), 4);
 }
 
+// After a lost connection the refusal tells what happened, until Connect
+// connects again; the number stays that of a connection missing.
+struct LostCase {
+    const char* name;
+    const char* removedDevice;  // none: the server connection itself ends
+    const char* says;
+};
+void PrintTo(const LostCase& c, std::ostream* os) { *os << c.name; }
+
+class IndiLostConnectionTest : public IndiTelescopeTest, public ::testing::WithParamInterface<LostCase> {};
+
+TEST_P(IndiLostConnectionTest, TheNextRefusalSaysTheConnectionWasLost) {
+    const LostCase& c = GetParam();
+    indi::IndiTelescope tele = telescope();
+    tele.Connect();
+    tele.GetRaDec();
+    if (c.removedDevice) {
+        link->updates().post(indi::PropertyRemoved{c.removedDevice, ""});
+    } else {
+        link->lose();
+    }
+    for (const char* member : {"GetRaDec", "IsSlewComplete"}) {
+        try {
+            if (std::string(member) == "GetRaDec") {
+                tele.GetRaDec();
+            } else {
+                tele.IsSlewComplete();
+            }
+            FAIL() << member << " after the loss";
+        } catch (const AutomationError& e) {
+            EXPECT_EQ(e.number(), indi::indierr::NotConnected);
+            EXPECT_EQ(e.description(), std::string(member) + ": " + c.says + "; call Connect to connect again.");
+        }
+    }
+    tele.Connect();
+    tele.GetRaDec();
+    tele.Disconnect();
+    try {
+        tele.GetRaDec();
+        FAIL() << "GetRaDec after Disconnect";
+    } catch (const AutomationError& e) {
+        EXPECT_EQ(e.description(), "GetRaDec: the INDI telescope is not connected; call Connect first.")
+            << "a connection made again is no longer the one lost";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Losses, IndiLostConnectionTest,
+    ::testing::Values(LostCase{"Server", nullptr, "the connection to the INDI server at 127.0.0.1:7624 was lost"},
+                      LostCase{"MountDriver", "Mount",
+                               "the connection to the INDI server at 127.0.0.1:7624 was lost when it removed device "
+                               "\"Mount\" (its driver ended)"},
+                      LostCase{"CameraDriver", "Cam",
+                               "the connection to the INDI server at 127.0.0.1:7624 was lost when it removed device "
+                               "\"Cam\" (its driver ended)"}),
+    [](const ::testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
+
 // The server removes a device when its driver ends (and may start the driver
 // again): a slew in progress will not finish, and Connect starts afresh.
 TEST_F(IndiTelescopeTest, TheMountRemovedByTheServerIsALostConnectionAndOtherDevicesAreNot) {

@@ -136,6 +136,11 @@ TEST_P(ServerFaultTest, TheRunReportsTheLossEndsAndTheNextGoMaps) {
         ASSERT_NE(killed, 0) << fault.driver << " was not running";
     }
     expectEndedByTheFailure(errorNumber(indi::indierr::NotConnected));
+    const std::string lost = "the connection to the INDI server at " + session().settings().host + ":" +
+                             std::to_string(session().settings().port) + " was lost";
+    EXPECT_THAT(ctx.main.txtErrors.text(),
+                HasSubstr(fault.device ? lost + " when it removed device \"" + fault.device + "\" (its driver ended)"
+                                       : lost + "; call Connect to connect again."));
 
     // The observatory back as its owner would bring it: the server started
     // again, or the driver the server started again set up anew.

@@ -3,6 +3,7 @@
 // the error limit and the commands a run disables.
 #include "support/RunFixture.h"
 
+#include "config/CancelTime.h"
 #include "platform/AutomationError.h"
 
 #include <gmock/gmock.h>
@@ -276,11 +277,15 @@ TEST_F(MappingRunCancelTime, LateOnlyPastTheCancelTimeAcrossMidnight) {
 TEST_F(MappingRunCancelTime, ARunStopsAfterTheRowThatPassesTheCancelTime) {
     ctx.settingsDialog.txtCancelTime.set("0600");
     timeOfDay(6, 0);
-    clock.time += std::chrono::seconds(58);
     points({{150, 50}, {180, 60}, {210, 50}});
+    // The minute passes while the point is mapped, outside the waits (which
+    // end at the cancel time themselves).
+    atEvents = [&] {
+        if (status().ends_with(" OK - mapped point #1\r\n")) timeOfDay(6, 1);
+    };
     EXPECT_EQ(goClicked(ctx), RunOutcome::Cancelled);
 
-    const std::string expected = "Start: 2026-03-20 06:00:58\r\nCancel time is set at 0600\r\n" + passBanner(1) +
+    const std::string expected = "Start: 2026-03-20 06:00:00\r\nCancel time is set at 0600\r\n" + passBanner(1) +
                                  "Position #1: Az=150  Alt=50\r\n" + mappedText(1, 1) +
                                  "Current time (0601) is later than cancel time (0600)\r\n" +
                                  "\r\nMapping cancelled.\r\nEnd: " + clockText() + kCrLf;
@@ -289,6 +294,126 @@ TEST_F(MappingRunCancelTime, ARunStopsAfterTheRowThatPassesTheCancelTime) {
     EXPECT_FALSE(ctx.myPoints[1].done);
     EXPECT_EQ(calls("Camera", "takeImage"), 1);
     EXPECT_TRUE(ctx.main.Command2.enabled.get());
+}
+
+// ---------------------------------------------------------------------------
+// The cancel time inside a wait that would not end by itself: the wait ends
+// at the cancel time as at a Stop pressed there, with the check's line.
+
+enum class Ender { CancelTime, Stop };
+
+struct WaitCase {
+    const char* name;
+    const char* faults;
+    std::vector<std::pair<std::string, std::string>> simulator;
+    bool waitForDome;
+    const char* settle;
+    const char* tail;  // the status pane after the line of the cancel time, up to "End: "
+};
+
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
+
+const WaitCase kWaitCases[] = {
+    {"StalledSlew", "Telescope.Stall@1", {}, false, "0", "\r\nMapping cancelled.\r\n"},
+    {"StalledDome", "Dome.Stall@1", {}, true, "0", "\r\nMapping cancelled.\r\n"},
+    {"Settling", "", {}, false, "86400", "\r\nMapping cancelled.\r\n"},
+    {"StalledExposure", "Camera.Stall@1", {}, false, "0",
+     "\r\nImage cancelled.\r\n\r\nMapping cancelled.\r\n\r\nMapping cancelled.\r\n"},
+    {"ReadOut", "", {{"readoutSeconds", "3600"}}, false, "0",
+     "\r\nImage cancelled.\r\n\r\nMapping cancelled.\r\n\r\nMapping cancelled.\r\n"},
+};
+
+class MappingRunCancelTimeInAWait : public MappingRunTest,
+                                    public ::testing::WithParamInterface<std::tuple<WaitCase, Ender>> {};
+
+TEST_P(MappingRunCancelTimeInAWait, EndsTheWaitAtTheCancelTimeAsStopWouldThere) {
+    const auto& [c, ender] = GetParam();
+    for (const auto& [key, value] : c.simulator) simSetting(key, value);
+    faults(c.faults);
+    ctx.settings.chkWaitForDome = c.waitForDome ? 1 : 0;
+    ctx.settings.ParkWhenDone = 1;
+    ctx.settingsDialog.txtSettleTime.set(c.settle);
+    ctx.settingsDialog.txtCancelTime.set(ender == Ender::CancelTime ? "0600" : "");
+    // Half a minute before the first minute that is late.
+    timeOfDay(6, 0);
+    clock.time += std::chrono::seconds(30);
+    const auto late = clock.time + std::chrono::seconds(30);
+    points({{150, 50}, {180, 60}});
+    long waitsAtStop = -1;
+    atWait = [&] {
+        if (ender == Ender::Stop && waitsAtStop < 0 && clock.time >= late) {
+            waitsAtStop = waits;
+            logic.stopClicked();
+        }
+        // Keeps a wait that nothing ends from hanging the test: two hours.
+        if (waits == 72000) logic.stopClicked();
+    };
+    EXPECT_EQ(goClicked(ctx), RunOutcome::Cancelled);
+
+    const std::string line =
+        ender == Ender::CancelTime ? "Current time (0601) is later than cancel time (0600)\r\n" : "";
+    EXPECT_THAT(status(), ::testing::EndsWith(line + c.tail + "End: 2026-03-20 06:01:00\r\n"));
+    EXPECT_THAT(status(), ::testing::StartsWith("Start: 2026-03-20 06:00:30\r\n"));
+    EXPECT_THAT(status(), Not(HasSubstr("Position #2")));
+    EXPECT_FALSE(ctx.myPoints[0].done);
+    if (ender == Ender::Stop) {
+        EXPECT_EQ(waits, waitsAtStop) << "Stop ends the wait at the poll it came in";
+    }
+    EXPECT_EQ(shown("Canceling...."), ender == Ender::Stop);
+    // The described end of run: parked when asked, disconnected, GO again.
+    EXPECT_EQ(calls("Telescope", "Park"), 1);
+    EXPECT_EQ(calls("Telescope", "Disconnect"), 1);
+    EXPECT_TRUE(ctx.main.Command2.enabled.get());
+    EXPECT_FALSE(ctx.state.cancelTimeInWaits) << "the park and later commands are not cut short";
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, MappingRunCancelTimeInAWait,
+                         ::testing::Combine(::testing::ValuesIn(kWaitCases),
+                                            ::testing::Values(Ender::CancelTime, Ender::Stop)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == Ender::Stop ? "_Stop" : "_CancelTime");
+                         });
+
+// The case of the night that was lost: the second point's slew stalls, the
+// cancel time passes while it waits.
+TEST_F(MappingRunCancelTime, AStalledSlewEndsTheRunAtTheCancelTime) {
+    faults("Telescope.Stall@3");
+    ctx.settingsDialog.txtCancelTime.set("0600");
+    timeOfDay(5, 59);
+    points({{150, 50}, {180, 60}, {210, 50}});
+    atWait = [&] {
+        if (waits == 72000) logic.stopClicked();  // two hours: the wait did not end
+    };
+    EXPECT_EQ(goClicked(ctx), RunOutcome::Cancelled);
+
+    const std::string expected = "Start: 2026-03-20 05:59:00\r\nCancel time is set at 0600\r\n" + passBanner(1) +
+                                 "Position #1: Az=150  Alt=50\r\n" + mappedText(1, 1) +
+                                 "Position #2: Az=180  Alt=60\r\n" +
+                                 "Current time (0601) is later than cancel time (0600)\r\n" +
+                                 "\r\nMapping cancelled.\r\nEnd: 2026-03-20 06:01:00\r\n";
+    EXPECT_EQ(normalised(status()), normalised(expected));
+    EXPECT_EQ(calls("Telescope", "Abort"), 1);
+    EXPECT_TRUE(ctx.myPoints[0].done);
+    EXPECT_FALSE(ctx.myPoints[1].done);
+}
+
+// Already past when the run starts: the first row is visited (the check
+// comes after a row) and its stalled slew ends at its first poll.
+TEST_F(MappingRunCancelTime, AStalledSlewWithTheCancelTimeAlreadyPastEndsAtOnce) {
+    faults("Telescope.Stall@1");
+    ctx.settingsDialog.txtCancelTime.set("0600");
+    timeOfDay(6, 5);
+    points({{150, 50}, {180, 60}});
+    atWait = [&] {
+        if (waits == 72000) logic.stopClicked();
+    };
+    EXPECT_EQ(goClicked(ctx), RunOutcome::Cancelled);
+
+    EXPECT_THAT(status(), ::testing::EndsWith("Position #1: Az=150  Alt=50\r\n"
+                                              "Current time (0605) is later than cancel time (0600)\r\n"
+                                              "\r\nMapping cancelled.\r\nEnd: 2026-03-20 06:05:00\r\n"));
+    EXPECT_EQ(waits, 1);
 }
 
 // ---------------------------------------------------------------------------

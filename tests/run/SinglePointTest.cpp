@@ -36,6 +36,23 @@ TEST_F(SinglePointTest, GoToPointSlewsToTheChosenRow) {
     EXPECT_EQ(ctx.objects.objTele, nullptr);  // disconnected and released
 }
 
+// Only a mapping run ends at the cancel time: Go to point's stalled slew
+// waits for Stop, as it always has.
+TEST_F(SinglePointTest, GoToPointIsNotEndedByTheCancelTime) {
+    useFaults("Telescope.Stall@1");
+    ctx.settingsDialog.txtCancelTime.set("0600");
+    timeOfDay(6, 5);
+    points({{150, 50}});
+    choose(0);
+    atWait = [&] {
+        if (waits == 3000) logic.stopClicked();  // five minutes
+    };
+    goToPoint(ctx);
+    EXPECT_EQ(waits, 3000);
+    EXPECT_EQ(calls("Telescope", "Abort"), 1);
+    EXPECT_THAT(ctx.main.txtStatus.text(), ::testing::Not(HasSubstr("later than cancel time")));
+}
+
 TEST_F(SinglePointTest, AzimuthsRoundHalfToEvenInTheNotes) {
     for (auto [azimuth, shown] : {std::pair{0.5, "Az=0"}, {1.5, "Az=2"}}) {
         SCOPED_TRACE(azimuth);
