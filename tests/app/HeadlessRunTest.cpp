@@ -137,6 +137,7 @@ TEST_F(HeadlessResumeTest, AListMendedAfterABlankLineGoesOnWithTheRowsLeft) {
     std::istringstream csv(readAll(data / "Vantrel/vantrel2.csv"));
     for (std::string line; std::getline(csv, line);) positions.push_back(line.substr(0, line.find(',')));
     EXPECT_EQ(positions, (std::vector<std::string>{"1", "2", "3", "4"}));
+}
 
 // 64 KiB of random bytes, then the lines that keep the run short. --generate
 // tells of the damaged file on standard error; --run tells the same.
