@@ -124,7 +124,11 @@ public:
         std::signal(SIGTERM, onStopSignal);
         program.events.onEvents = [this] {
             settleTimer_.poll();
-            if (stopSignal && !ctx_.state.cancelRequested) logic_.stopClicked();
+            // Each Ctrl+C is one Stop: another ends the park that follows.
+            if (stopSignal) {
+                stopSignal = 0;
+                if (!ctx_.state.cancelRequested) logic_.stopClicked();
+            }
         };
     }
     ~ConsoleRun() {

@@ -498,6 +498,10 @@ RunOutcome performRun(Context& ctx) {
         ctx.state.errorContext = "Starting target loop.";
         outcome = runTargetLoop(ctx);
         if (ctx.settings.ParkWhenDone == 1) {
+            // The Stop or the cancel time that ended the loop must not end
+            // the park too (a synchronous park over INDI ends at Stop, so it
+            // was aborted at once); a Stop pressed during the park still does.
+            ctx.state.cancelRequested = false;
             TelescopeObject& tele = present(ctx.objects.objTele);
             tele.Asynchronous(0);
             tele.Park();

@@ -295,5 +295,26 @@ TEST_F(IndiRunTest, StopDuringASlewAbortsTheMountAndStopDuringAnExposureAbortsTh
     EXPECT_FALSE(ctx.myPoints[0].done);
 }
 
+// A run stopped during an exposure still parks when asked: the Stop that
+// ended the run does not end the park that follows it.
+TEST_F(IndiRunTest, ARunStoppedDuringAnExposureStillParksWhenAsked) {
+    points({{100, 55}, {220, 60}});
+    ctx.settings.chkWaitForDome = 0;
+    ctx.settings.ParkWhenDone = 1;
+    ctx.main.Text5.set("5");
+    bool pressed = false;
+    atEachWait = [&] {
+        const auto& exposure = session().camera.exposure;
+        if (!pressed && exposure && session().seconds() - exposure->startSeconds > 1) {
+            pressed = true;
+            logic.stopClicked();
+        }
+    };
+    EXPECT_EQ(goClicked(ctx), RunOutcome::Cancelled);
+    ASSERT_TRUE(pressed);
+    EXPECT_THAT(ctx.main.txtStatus.text(), ::testing::HasSubstr("Image cancelled."));
+    EXPECT_TRUE(server.waitForProperty("Telescope Simulator.TELESCOPE_PARK.PARK", "On")) << "the mount parked";
+}
+
 }  // namespace
 }  // namespace vantrel::test
