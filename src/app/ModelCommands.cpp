@@ -137,12 +137,6 @@ std::string putFitInUse(const SettingsStore& store, const std::string& path, mod
     return {};
 }
 
-std::vector<model::Term> baseTerms() {
-    std::vector<model::Term> terms;
-    for (int i = 0; i < model::kBaseTermCount; ++i) terms.push_back(model::termAt(i));
-    return terms;
-}
-
 constexpr const char* kLatitudeUnknown = "the site's latitude is not known";
 constexpr const char* kWhereLatitudeGoes = "set [Observatory] latitude in the settings file";
 
@@ -257,7 +251,7 @@ void installPointingModel(Context& ctx) {
             out.problem = std::string(kLatitudeUnknown) + " ([Observatory] latitude)";
             return out;
         }
-        const model::Prediction prediction = predictPositions(positions, baseTerms(), ground.site, ground.noise);
+        const model::Prediction prediction = predictPositions(positions, model::baseTermList(), ground.site, ground.noise);
         out.problem = prediction.problem;
         out.largestSigma = prediction.largestSigma();
         return out;
@@ -409,7 +403,7 @@ int suggestCommand(const std::string& storeFolder, const ModelRequest& request, 
 
 int predictCommand(const std::string& storeFolder, const ModelRequest& request, std::ostream& out, std::ostream& err) {
     const SettingsStore store(storeFolder);
-    std::vector<model::Term> terms = baseTerms();
+    std::vector<model::Term> terms = model::baseTermList();
     if (!request.terms.empty()) {
         std::string unknown;
         const std::optional<std::vector<model::Term>> chosen = model::parseTermList(request.terms, unknown);

@@ -28,8 +28,7 @@ double largestSigma(const Eigen::MatrixXd& information) {
 
 std::size_t mostInformativeChoice(const std::vector<MountPlace>& fitted, const std::vector<Term>& fitTerms,
                                   const std::vector<RowChoice>& choices, double latitudeDeg, bool german) {
-    std::vector<Term> terms;
-    for (int i = 0; i < kBaseTermCount; ++i) terms.push_back(termAt(i));
+    std::vector<Term> terms = baseTermList();
     for (Term t : fitTerms)
         if (termIndex(t) >= kBaseTermCount) terms.push_back(t);
     const auto m = static_cast<Eigen::Index>(terms.size());

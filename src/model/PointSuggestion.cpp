@@ -61,8 +61,7 @@ Eigen::MatrixXd inverseOf(const Eigen::MatrixXd& information) {
 // The six base terms with the fit's optional ones, then that set with each
 // other optional term added.
 std::vector<Guarded> guardedSets(const ModelFit& fit) {
-    std::vector<Term> fitted;
-    for (int i = 0; i < kBaseTermCount; ++i) fitted.push_back(termAt(i));
+    std::vector<Term> fitted = baseTermList();
     for (const TermEstimate& t : fit.terms)
         if (std::find(fitted.begin(), fitted.end(), t.term) == fitted.end()) fitted.push_back(t.term);
     std::vector<Guarded> sets;

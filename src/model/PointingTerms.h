@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace vantrel::model {
 
@@ -18,6 +19,12 @@ const char* termName(Term term);
 std::optional<Term> termFromName(std::string_view name);
 inline int termIndex(Term term) { return static_cast<int>(term); }
 inline Term termAt(int index) { return static_cast<Term>(index); }
+// IH to ME, in that order.
+inline std::vector<Term> baseTermList() {
+    std::vector<Term> terms;
+    for (int i = 0; i < kBaseTermCount; ++i) terms.push_back(termAt(i));
+    return terms;
+}
 
 // Where the mount says it points. `flipped`: a German mount on its other side
 // (telescope east of the pier, looking west), where the declination axis is

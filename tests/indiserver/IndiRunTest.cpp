@@ -35,6 +35,16 @@ protected:
         }
         return rows;
     }
+    // Presses Stop a second into the first exposure; `pressed` tells it did.
+    void stopASecondIntoAnExposure(bool& pressed) {
+        atEachWait = [this, &pressed] {
+            const auto& exposure = session().camera.exposure;
+            if (!pressed && exposure && session().seconds() - exposure->startSeconds > 1) {
+                pressed = true;
+                logic.stopClicked();
+            }
+        };
+    }
 };
 
 double arcminApart(double raHoursA, double decA, double raHoursB, double decB) {
@@ -280,13 +290,7 @@ TEST_F(IndiRunTest, StopDuringASlewAbortsTheMountAndStopDuringAnExposureAbortsTh
     ctx.settings.chkWaitForDome = 0;
     ctx.main.Text5.set("5");
     pressed = false;
-    atEachWait = [&] {
-        const auto& exposure = session().camera.exposure;
-        if (!pressed && exposure && session().seconds() - exposure->startSeconds > 1) {
-            pressed = true;
-            logic.stopClicked();
-        }
-    };
+    stopASecondIntoAnExposure(pressed);
     EXPECT_EQ(goClicked(ctx), RunOutcome::Cancelled);
     ASSERT_TRUE(pressed);
     EXPECT_THAT(ctx.main.txtStatus.text(), ::testing::HasSubstr("Image cancelled."));
@@ -303,13 +307,7 @@ TEST_F(IndiRunTest, ARunStoppedDuringAnExposureStillParksWhenAsked) {
     ctx.settings.ParkWhenDone = 1;
     ctx.main.Text5.set("5");
     bool pressed = false;
-    atEachWait = [&] {
-        const auto& exposure = session().camera.exposure;
-        if (!pressed && exposure && session().seconds() - exposure->startSeconds > 1) {
-            pressed = true;
-            logic.stopClicked();
-        }
-    };
+    stopASecondIntoAnExposure(pressed);
     EXPECT_EQ(goClicked(ctx), RunOutcome::Cancelled);
     ASSERT_TRUE(pressed);
     EXPECT_THAT(ctx.main.txtStatus.text(), ::testing::HasSubstr("Image cancelled."));

@@ -12,12 +12,6 @@ namespace {
 
 constexpr double kLatitude = 45;
 
-std::vector<Term> baseTerms() {
-    std::vector<Term> terms;
-    for (int i = 0; i < kBaseTermCount; ++i) terms.push_back(termAt(i));
-    return terms;
-}
-
 std::vector<MountPlace> placesOf(const std::vector<RowChoice>& rows, bool german) {
     std::vector<MountPlace> places;
     for (const RowChoice& r : rows) places.push_back(placeAt(r.azDeg, r.altDeg, kLatitude, german));
@@ -44,18 +38,18 @@ TEST(InformativeOrder, ChoosesTheRowThatLowersTheLargestSigmaMostPerSecond) {
         const std::vector<RowChoice> fittedRows(rows.begin(), rows.begin() + 14);
         const std::vector<RowChoice> choices(rows.begin() + 14, rows.end());
         const std::vector<MountPlace> fitted = placesOf(fittedRows, german);
-        const double now = predictSigmas(fitted, baseTerms(), 1).largestSigma();
+        const double now = predictSigmas(fitted, baseTermList(), 1).largestSigma();
         std::size_t expected = 0;
         double best = -1;
         for (std::size_t i = 0; i < choices.size(); ++i) {
             std::vector<MountPlace> with = fitted;
             with.push_back(placeAt(choices[i].azDeg, choices[i].altDeg, kLatitude, german));
-            const Prediction p = predictSigmas(with, baseTerms(), 1);
+            const Prediction p = predictSigmas(with, baseTermList(), 1);
             ASSERT_TRUE(p.problem.empty()) << p.problem;
             const double score = (now - p.largestSigma()) / choices[i].moveSeconds;
             if (score > best) best = score, expected = i;
         }
-        EXPECT_EQ(mostInformativeChoice(fitted, baseTerms(), choices, kLatitude, german), expected);
+        EXPECT_EQ(mostInformativeChoice(fitted, baseTermList(), choices, kLatitude, german), expected);
     }
 }
 

@@ -264,8 +264,7 @@ TEST(PointSuggestion, AGermanMountsPicksBalanceTheTwoSides) {
 // The standard error of `term` that these places give, fitted with the six
 // base terms and it, for a noise of 1.
 double sigmaWith(const std::vector<MountPlace>& places, Term term) {
-    std::vector<Term> terms;
-    for (int i = 0; i < kBaseTermCount; ++i) terms.push_back(termAt(i));
+    std::vector<Term> terms = baseTermList();
     terms.push_back(term);
     const DesignCovariance c = designCovariance(places, terms);
     return c.size == 0 ? 1e9 : std::sqrt(c.at(kBaseTermCount, kBaseTermCount));

@@ -14,12 +14,6 @@ namespace {
 
 constexpr double kLatitude = 45;
 
-std::vector<Term> baseTerms() {
-    std::vector<Term> terms;
-    for (int i = 0; i < kBaseTermCount; ++i) terms.push_back(termAt(i));
-    return terms;
-}
-
 // A list as a run would take it: rows of altitude, columns of azimuth.
 std::vector<MountPlace> grid(bool german, double lowAlt, double highAlt, double lowAz, double highAz) {
     std::vector<MountPlace> places;
@@ -35,7 +29,7 @@ TEST(Prediction, SigmasMatchTheSpreadOfManyFits) {
         SCOPED_TRACE(german ? "german" : "fork");
         const std::vector<MountPlace> places = grid(german, 20, 80, 10, 350);
         const double noise = 3;
-        const Prediction predicted = predictSigmas(places, baseTerms(), noise);
+        const Prediction predicted = predictSigmas(places, baseTermList(), noise);
         ASSERT_TRUE(predicted.problem.empty()) << predicted.problem;
         ASSERT_EQ(predicted.terms.size(), 6u);
 
@@ -47,7 +41,7 @@ TEST(Prediction, SigmasMatchTheSpreadOfManyFits) {
         constexpr int kNights = 400;
         std::vector<double> sum(6), squares(6);
         FitOptions options;
-        options.terms = baseTerms();
+        options.terms = baseTermList();
         for (int night = 0; night < kNights; ++night) {
             std::vector<ModelSample> samples;
             for (const MountPlace& p : places) {
@@ -80,7 +74,7 @@ TEST(Prediction, AListOnOneBandOfTheSkyIsWarnedWithWhatWouldHelp) {
     // A fork mount, every point low in the south: the declinations hardly
     // differ, so the index error, collimation and non-perpendicularity
     // (1, sec and tan of the declination in the west) are tied.
-    const Prediction band = predictSigmas(grid(false, 20, 35, 150, 210), baseTerms(), 3);
+    const Prediction band = predictSigmas(grid(false, 20, 35, 150, 210), baseTermList(), 3);
     ASSERT_TRUE(band.problem.empty()) << band.problem;
     ASSERT_FALSE(band.correlated.empty());
     bool poleAdvised = false;
@@ -94,17 +88,17 @@ TEST(Prediction, AListOnOneBandOfTheSkyIsWarnedWithWhatWouldHelp) {
     EXPECT_TRUE(poleAdvised);
 
     // The whole sky on a German mount, whose flip separates them, leaves nothing tied.
-    const Prediction sky = predictSigmas(grid(true, 20, 80, 10, 350), baseTerms(), 3);
+    const Prediction sky = predictSigmas(grid(true, 20, 80, 10, 350), baseTermList(), 3);
     EXPECT_TRUE(sky.correlated.empty()) << (sky.correlated.empty() ? "" : warningText(sky.correlated.front()));
 }
 
 TEST(Prediction, TooFewOrTiedPositionsGiveAReason) {
     const std::vector<MountPlace> two = {placeAt(100, 40, kLatitude, false), placeAt(200, 60, kLatitude, false)};
-    EXPECT_EQ(predictSigmas(two, baseTerms(), 3).problem,
+    EXPECT_EQ(predictSigmas(two, baseTermList(), 3).problem,
               "2 positions cannot determine 6 terms: a list needs at least 4.");
     // One place repeated: nothing but its own two offsets is known.
     const std::vector<MountPlace> same(10, placeAt(100, 40, kLatitude, false));
-    EXPECT_THAT(predictSigmas(same, baseTerms(), 3).problem, ::testing::StartsWith("These positions cannot tell "));
+    EXPECT_THAT(predictSigmas(same, baseTermList(), 3).problem, ::testing::StartsWith("These positions cannot tell "));
     EXPECT_EQ(predictSigmas(same, {}, 3).problem, "No terms to predict.");
 }
 
