@@ -190,6 +190,7 @@ void IndiCamera::takeImage() {
     std::optional<SkyPosition> mount = mountJNow(s);
     if (mount) mount = apparentToJ2000(*mount, s.utc());
     s.camera.exposure = Exposure{s.tree().sequence(), s.seconds(), c.exposureSeconds, mount, s.utc()};
+    s.camera.unanswered = false;
     s.sendNumbers(camera, kExposure, {{"CCD_EXPOSURE_VALUE", c.exposureSeconds}});
 }
 
@@ -221,6 +222,7 @@ std::int16_t IndiCamera::IsExposureComplete() {
     }
     if (s.seconds() - e.startSeconds > e.seconds + kImageWaitSeconds) {
         s.camera.exposure.reset();
+        s.camera.unanswered = true;
         throw AutomationError(indierr::DeviceTimeout, "IsExposureComplete: no image came from the INDI camera \"" +
                                                           camera + "\" within " +
                                                           formatNumber(kImageWaitSeconds) +
@@ -242,8 +244,9 @@ std::string IndiCamera::ExposureStatus() {
 
 void IndiCamera::Abort() {
     const std::string& camera = device("Abort");
-    if (!session_->camera.exposure) return;
+    if (!session_->camera.exposure && !session_->camera.unanswered) return;
     session_->camera.exposure.reset();
+    session_->camera.unanswered = false;
     session_->sendSwitch(camera, "CCD_ABORT_EXPOSURE", "ABORT");
 }
 

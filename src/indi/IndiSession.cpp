@@ -44,6 +44,7 @@ void IndiSession::pump() {
         theSky.connected = mount.connected = camera.connected = dome.connected = false;
         mount.move.reset();
         camera.exposure.reset();
+        camera.unanswered = false;
     }
 }
 

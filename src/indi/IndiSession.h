@@ -79,6 +79,7 @@ struct CameraState {
     bool connected = false;
     CameraSettings settings;  // sent when an exposure starts
     std::optional<Exposure> exposure;
+    bool unanswered = false;  // its image never came: the driver may still be exposing
     std::shared_ptr<CameraImageRecord> lastImage;  // also the image object's and AutoMap's
 };
 struct DomeState {

@@ -17,6 +17,17 @@ namespace {
 
 std::int32_t roundedWhole(double value) { return static_cast<std::int32_t>(roundHalfEven(value)); }
 
+// After a failed wait. The wait's own error is reported already; an abort
+// that fails too is noted beside it, not counted as another error.
+void abortFailedExposure(Context& ctx, CameraObject& camera) {
+    try {
+        camera.Abort();
+    } catch (const AutomationError& error) {
+        ctx.main.txtErrors.append("The exposure could not be aborted either: ERROR #" +
+                                  std::to_string(error.number()) + ": " + error.description() + kCrLf);
+    }
+}
+
 }  // namespace
 
 void setSubframe(Context& ctx) {
@@ -54,6 +65,7 @@ void setSubframe(Context& ctx) {
 
 void exposeImage(Context& ctx, int binFactor, double seconds) {
     std::string& step = ctx.state.errorContext;
+    CameraObject* exposing = nullptr;  // the camera while its exposure is waited for
     try {
         showMessage(ctx, "Imaging...");
         step = "Taking an image.";
@@ -64,17 +76,20 @@ void exposeImage(Context& ctx, int binFactor, double seconds) {
         setSubframe(ctx);
         step = "Take image method";
         camera.takeImage();
+        exposing = &camera;
         step = "Waiting for exposure to complete.";
         while (camera.IsExposureComplete() == 0) {
             showMessage(ctx, camera.ExposureStatus());
             ctx.seams.events.waitForEvents();
             endWaitAtCancelTime(ctx);
             if (ctx.state.cancelRequested) {
+                exposing = nullptr;
                 appendStatus(ctx, "\r\nImage cancelled.\r\n");
                 camera.Abort();
                 return;
             }
         }
+        exposing = nullptr;
         if (!ctx.state.cancelRequested && ctx.settingsDialog.ST6Resize.get()) {
             step = "Attaching to active image, ST-6 resize.";
             std::unique_ptr<ImageObject> image = ctx.observatory.createImage(progids::Image);
@@ -88,6 +103,8 @@ void exposeImage(Context& ctx, int binFactor, double seconds) {
         reportError(ctx, std::string("Error taking image.") + kCrLf + "Error occurred" + step + kCrLf + "Details: " +
                              kCrLf + "  ERROR #" + std::to_string(error.number()) + ": " + error.description());
         appendStatus(ctx, " Error taking the image");
+        // An exposure left running would refuse every later one of the run.
+        if (exposing) abortFailedExposure(ctx, *exposing);
     }
 }
 

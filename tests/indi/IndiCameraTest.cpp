@@ -226,6 +226,30 @@ TEST_F(IndiCameraTest, AFailedExposureIsAnErrorAndWritesNothing) {
     }
 }
 
+// The driver may still be exposing when no image came in time: an abort
+// after that failed wait reaches it. One with nothing to stop sends nothing.
+TEST_F(IndiCameraTest, AnExposureWhoseImageNeverCameCanStillBeAborted) {
+    answers["CCD_EXPOSURE"] = [this](const SentCommand&) {
+        link->numbers("Cam", "CCD_EXPOSURE", PropertyState::Busy, {{"CCD_EXPOSURE_VALUE", 2}});
+    };
+    indi::IndiCamera cam = connected();
+    cam.exposureTime(2);
+    EXPECT_THROW(expose(cam), AutomationError);
+    cam.Abort();
+    ASSERT_EQ(link->sentTo("CCD_ABORT_EXPOSURE").size(), 1u);
+    EXPECT_EQ(link->sentTo("CCD_ABORT_EXPOSURE").at(0).switchOn, "ABORT");
+    cam.Abort();
+    EXPECT_EQ(link->sentTo("CCD_ABORT_EXPOSURE").size(), 1u);
+
+    answers["CCD_EXPOSURE"] = [this](const SentCommand&) {
+        link->numbers("Cam", "CCD_EXPOSURE", PropertyState::Busy, {{"CCD_EXPOSURE_VALUE", 2}});
+        later(2, [this] { link->blob("Cam", fitsBytes(scratch)); });
+    };
+    expose(cam);
+    cam.Abort();
+    EXPECT_EQ(link->sentTo("CCD_ABORT_EXPOSURE").size(), 1u);
+}
+
 TEST_F(IndiCameraTest, AnImageSentBeforeTheExposureStartedIsNotTakenForItsImage) {
     answers["CCD_EXPOSURE"] = [this](const SentCommand&) {
         later(0.3, [this] { link->blob("Cam", std::vector<unsigned char>(5760, '#')); });  // an aborted one's

@@ -123,6 +123,56 @@ TEST_F(ExposureTest, AFailureIsReportedAndCounted) {
     EXPECT_EQ(ctx.main.txtStatus.text(), " Error taking the image");
 }
 
+// A failed wait aborts the exposure, so that the next one can start: one
+// fault costs one image. A failure before the exposure began has nothing to
+// abort.
+TEST_F(ExposureTest, AFailedWaitAbortsTheExposureAndTheNextOneIsTaken) {
+    struct Case {
+        const char* faults;
+        const char* step;
+        long aborts;
+    };
+    for (const Case& c : {Case{"Camera.takeImage@1", "Take image method", 0},
+                          Case{"Camera.IsExposureComplete@1", "Waiting for exposure to complete.", 1},
+                          Case{"Camera.ExposureStatus@2", "Waiting for exposure to complete.", 1},
+                          Case{"Camera.Stall@1;Camera.IsExposureComplete@3", "Waiting for exposure to complete.", 1}}) {
+        SCOPED_TRACE(c.faults);
+        useFaults(c.faults);
+        open();
+        ctx.main.txtErrors.clear();
+        ctx.state.errorCount = 0;
+        ctx.state.cannotContinue = false;
+        exposeImage(ctx, 1, 1);
+        EXPECT_TRUE(ctx.state.cannotContinue);
+        EXPECT_EQ(ctx.state.errorCount, 1);
+        EXPECT_THAT(ctx.main.txtErrors.text(),
+                    ::testing::StartsWith(std::string("Error taking image.\r\nError occurred") + c.step));
+        EXPECT_EQ(calls("Camera", "Abort"), c.aborts) << ctx.main.txtErrors.text();
+
+        ctx.main.txtErrors.clear();
+        ctx.state.cannotContinue = false;
+        exposeImage(ctx, 1, 1);
+        EXPECT_EQ(ctx.main.txtErrors.text(), "");
+        EXPECT_FALSE(ctx.state.cannotContinue);
+        EXPECT_NE(world().lastImage(), nullptr);
+    }
+}
+
+TEST_F(ExposureTest, AnAbortThatFailsTooLeavesTheWaitsErrorFirstAndCountsOnce) {
+    useFaults("Camera.Stall@1;Camera.IsExposureComplete@3=0x80040005;Camera.Abort@1=0x80040006");
+    open();
+    exposeImage(ctx, 1, 1);
+    EXPECT_EQ(ctx.state.errorCount, 1);
+    EXPECT_EQ(calls("Camera", "Abort"), 1);
+    EXPECT_EQ(ctx.main.txtErrors.text(),
+              "Error taking image.\r\nError occurredWaiting for exposure to complete.\r\nDetails: \r\n"
+              "  ERROR #-2147221499: Simulated fault: Camera.IsExposureComplete call 3\r\n" +
+                  std::string(35, '-') +
+                  "\r\nThe exposure could not be aborted either: ERROR #-2147221498: Simulated fault: "
+                  "Camera.Abort call 1\r\n");
+    EXPECT_EQ(ctx.main.txtStatus.text(), " Error taking the image");
+}
+
 TEST(ImageNumberOfPath, NumberComesFromTheFileName) {
     struct Fixture : SimRunFixture {
         void TestBody() override {}

@@ -1,7 +1,8 @@
 // Every member of every observatory object a run uses, made to fail through
 // the simulator's scripted faults, on its first call and on every call: the
 // run reports it, ends, and leaves its files whole. Stalls of the mount, the
-// dome and the camera are ended by Stop.
+// dome and the camera are ended by Stop; a stalled exposure whose wait fails
+// is aborted and costs the run one point.
 #include "config/Output.h"
 #include "settings/FilterList.h"
 #include "sim/FaultScript.h"
@@ -104,6 +105,12 @@ TEST_P(FaultMatrix, RunReportsTheFailureEndsAndKeepsItsFilesWhole) {
     EXPECT_FALSE(ctx.state.busy);
     EXPECT_TRUE(ctx.main.Command2.enabled.get()) << "GO stays disabled";
     expectFilesWhole();
+    // Each failed wait for an exposure aborts it; nothing else does.
+    const bool waitMember = fault.member == "camera.isexposurecomplete" || fault.member == "camera.exposurestatus";
+    const long failedWaits = !waitMember                       ? 0
+                             : fault.when == FailOn::FirstCall ? 1
+                                                               : calls("Camera", fault.member.substr(7).c_str());
+    EXPECT_EQ(calls("Camera", "Abort"), failedWaits);
 
     // The observatory works again once the fault is gone.
     modal.messages.clear();
@@ -124,6 +131,37 @@ INSTANTIATE_TEST_SUITE_P(EveryMember, FaultMatrix, ::testing::ValuesIn(everyMemb
                              name[name.find('.')] = '_';
                              return name + (info.param.when == FailOn::FirstCall ? "_first" : "_every");
                          });
+
+// The camera stalls on the third exposure of a plain three-pass run over 30
+// points and the wait for it fails: the exposure is aborted, the later ones
+// are taken, and the point is mapped in a later pass.
+class StalledCamera : public RunFixture {};
+
+TEST_F(StalledCamera, AnExposureWhoseWaitFailsCostsOnePoint) {
+    ctx.settingsDialog.Text7.set("3");
+    // Each exposure (5 s and the read-out) is done by its second poll, so the
+    // fifth poll is the first of the stalled exposure.
+    stepSeconds = 10;
+    useFaults("Camera.Stall@3;Camera.IsExposureComplete@5");
+    std::vector<std::pair<double, double>> thirty;
+    for (int i = 0; i < 30; ++i) thirty.emplace_back(100 + 5 * i, 35 + 10 * (i % 4));
+    points(thirty);
+    bool hung = false;
+    atWait = [&] {
+        if (waits == 100000) hung = true, logic.stopClicked();
+    };
+    EXPECT_EQ(goClicked(ctx), RunOutcome::Completed);
+
+    EXPECT_FALSE(hung);
+    EXPECT_GE(ctx.state.mappedCount, 29);
+    const std::string errors = ctx.main.txtErrors.text();
+    EXPECT_THAT(errors, ::testing::HasSubstr("Error taking image.\r\nError occurredWaiting for exposure to complete."
+                                             "\r\nDetails: \r\n  ERROR #-2147467259: Simulated fault: "
+                                             "Camera.IsExposureComplete call 5\r\n"));
+    EXPECT_EQ(errors.find("Error taking image."), errors.rfind("Error taking image.")) << errors;
+    EXPECT_EQ(calls("Camera", "Abort"), 1);
+    expectRunFilesWhole(dataFolder(), ctx.main.txtStatus.text());
+}
 
 // A device that never finishes its move or exposure: Stop ends the run.
 class StallMatrix : public FaultMatrixRun, public ::testing::WithParamInterface<const char*> {};

@@ -16,6 +16,10 @@ constexpr std::string_view kErrorMarks[] = {" Bad coordinates",   " Slew failure
                                             " Error getting image number", " InsertWCS failure",
                                             " Mapping failure"};
 const std::string kErrorEntryEnd = "\r\n" + std::string(35, '-') + "\r\n";
+// Failed visits in a row, with no point mapped after them, that end a run: a
+// fault it did not recover from. At the soak's fault rate a visit fails about
+// one time in three, so this many by chance is beyond belief.
+constexpr long kFailedVisitsLost = 25;
 
 bool contains(std::string_view text, std::string_view piece) { return text.find(piece) != std::string_view::npos; }
 
@@ -236,6 +240,24 @@ private:
         if (exit != 0 && exit != 1 && exit != 3 && exit != 4)
             problem(name + "exit status " + std::to_string(exit) + " is not one a run ends with");
         stops_ += run.stopped ? 1 : 0;
+        checkMappingGoesOn(name, status.visits);
+    }
+
+    // A run that stops mapping for good after a fault leaves rows open that
+    // a working observatory would have mapped.
+    void checkMappingGoesOn(const std::string& name, const std::vector<Visit>& visits) {
+        long failed = 0;
+        const Visit* first = nullptr;
+        for (const Visit& v : visits) {
+            if (v.outcome == Outcome::Mapped) failed = 0, first = nullptr;
+            if (v.outcome != Outcome::Failed) continue;
+            if (failed++ == 0) first = &v;
+        }
+        longestLoss_ = std::max(longestLoss_, failed);
+        if (failed >= kFailedVisitsLost)
+            problem(name + "no point mapped from position " + std::to_string(first->position) + " in pass " +
+                    std::to_string(first->pass) + " on: its last " + std::to_string(failed) +
+                    " visits failed, with rows still open");
     }
 
     void checkJournal(const std::vector<Visit>& visits, bool& finished) {
@@ -343,6 +365,7 @@ private:
         figure("runs: " + std::to_string(files_.runs.size()) + ", of them stopped by the soak: " +
                std::to_string(stops_) + "; last exit status " + std::to_string(exit));
         figure("errors reported: " + std::to_string(errors_));
+        figure("most failed visits ending a run, with no point mapped after them: " + std::to_string(longestLoss_));
         long stalls = 0, slewErrors = 0;
         for (const std::string& f : files_.faultsFired) {
             stalls += contains(f, ".Stall move ") ? 1 : 0;
@@ -393,6 +416,7 @@ private:
     Verdict verdict_;
     int stops_ = 0;
     long errors_ = 0;
+    long longestLoss_ = 0;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@ namespace vantrel::soak {
 namespace {
 
 using ::testing::Contains;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
@@ -136,6 +137,65 @@ TEST(SoakCheck, EachDisagreementIsFound) {
         c.spoil(soak);
         const Verdict verdict = soak.check();
         EXPECT_THAT(verdict.problems, Contains(HasSubstr(c.problem))) << c.what;
+    }
+}
+
+// One run of one pass over as many rows as `outcomes` has letters, each row
+// mapped ('M') or failed in its solve ('F'), its records in agreement.
+struct OnePassSoak : ConsistentSoak {
+    explicit OnePassSoak(const std::string& outcomes) {
+        files = SoakFiles();
+        Invocation run;
+        run.out = "TheSky object created. (TheSky)\r\nStart: 2026-12-16 03:00:00\r\n" + passHeader(1);
+        files.unmapped = kUnmappedHeader + unmappedPass(1);
+        files.journal = "Vantrel II run journal\nlist,/tmp/list.dat\nlines," + std::to_string(outcomes.size()) +
+                        "\nbegan,2026-12-16 03:00:00\n";
+        int count = 0;
+        for (int position = 1; position <= static_cast<int>(outcomes.size()); ++position) {
+            files.listLines.push_back("     " + std::to_string(position) + "  point");
+            if (outcomes[static_cast<std::size_t>(position - 1)] == 'M') {
+                run.out += mapped(position, position, ++count);
+                files.csv += csvLine(position, position);
+                files.journal += journalLine(1, position, "mapped", std::to_string(position));
+            } else {
+                run.out += solveFailed(position, position);
+                run.err += "Could not insert WCS for Position #" + std::to_string(position) + kErrorEnd;
+                files.unmapped += files.listLines.back() + "\r\n";
+                files.journal += journalLine(1, position, "failed", std::to_string(position));
+            }
+        }
+        run.out += "Mapping complete.\r\nEnd: 2026-12-16 03:30:00\r\n";
+        const bool open = outcomes.find('F') != std::string::npos;
+        run.exitStatus = open ? 1 : 0;
+        if (!open) files.journal += "finished,2026-12-16 03:30:00\n";
+        files.log = run.out.substr(run.out.find("\r\n") + 2);
+        files.runs = {run};
+    }
+};
+
+// A run whose mapping stops for good after a fault (an exposure never
+// aborted, say) is found; failures that the run recovers from are not.
+TEST(SoakCheck, ARunThatStopsMappingForGoodWithRowsOpenFails) {
+    struct Case {
+        std::string outcomes;
+        bool found;
+    };
+    const std::string lost = "no point mapped from position ";
+    for (const Case& c : {Case{std::string(30, 'M'), false}, Case{"M" + std::string(29, 'F'), true},
+                          Case{"MM" + std::string(25, 'F'), true}, Case{"MMMMM" + std::string(24, 'F'), false},
+                          Case{"M" + std::string(28, 'F') + "M", false},
+                          Case{"M" + std::string(12, 'F') + "M" + std::string(12, 'F'), false}}) {
+        SCOPED_TRACE(c.outcomes);
+        const Verdict verdict = OnePassSoak(c.outcomes).check();
+        if (c.found) {
+            const std::string where = std::to_string(c.outcomes.find('F') + 1);
+            EXPECT_THAT(verdict.problems,
+                        ElementsAre("run 1: " + lost + where + " in pass 1 on: its last " +
+                                    std::to_string(c.outcomes.size() - c.outcomes.find('F')) +
+                                    " visits failed, with rows still open"));
+        } else {
+            EXPECT_THAT(verdict.problems, IsEmpty());
+        }
     }
 }
 
