@@ -327,7 +327,9 @@ class MappingRunCancelTimeInAWait : public MappingRunTest,
                                     public ::testing::WithParamInterface<std::tuple<WaitCase, Ender>> {};
 
 TEST_P(MappingRunCancelTimeInAWait, EndsTheWaitAtTheCancelTimeAsStopWouldThere) {
-    const auto& [c, ender] = GetParam();
+    // Not a structured binding: clang does not let a lambda capture one.
+    const WaitCase& c = std::get<0>(GetParam());
+    const Ender ender = std::get<1>(GetParam());
     for (const auto& [key, value] : c.simulator) simSetting(key, value);
     faults(c.faults);
     ctx.settings.chkWaitForDome = c.waitForDome ? 1 : 0;
