@@ -68,6 +68,13 @@ protected:
         return w;
     }
 
+    // A control of the window's own client area: a search of every child
+    // would also meet the dialogs' controls of the same name.
+    template <class Widget = QWidget>
+    Widget* control(const char* name) {
+        return window().centralWidget()->findChild<Widget*>(name, Qt::FindDirectChildrenOnly);
+    }
+
     // What a later run of the program would read from the store.
     std::string stored(std::string_view key) {
         SettingsStore fresh(config.path());
@@ -143,9 +150,9 @@ TEST_F(FrmStartTest, CaptionsAfterStartUp) {
                               {"Label2", "Status"}};
     for (const auto& c : labels) {
         SCOPED_TRACE(c.name);
-        if (auto* label = child<QLabel>(c.name)) {
-            EXPECT_EQ(str(label->text()), c.text);
-        }
+        auto* label = control<QLabel>(c.name);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(str(label->text()), c.text);
     }
     struct Button {
         const char* name;
@@ -157,10 +164,10 @@ TEST_F(FrmStartTest, CaptionsAfterStartUp) {
                               {"Command4", "Stop", false},         {"Command3", "Exit", true}};
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.name);
-        if (auto* button = child<QPushButton>(b.name)) {
-            EXPECT_EQ(str(button->text()), b.text);
-            EXPECT_EQ(button->isEnabled(), b.enabled);
-        }
+        auto* button = control<QPushButton>(b.name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(str(button->text()), b.text);
+        EXPECT_EQ(button->isEnabled(), b.enabled);
     }
 }
 
@@ -170,9 +177,9 @@ TEST_F(FrmStartTest, ToolTipsKeepTheirWording) {
                                                         {"Command3", "Esit the program"}};
     for (const auto& [name, tip] : tips) {
         SCOPED_TRACE(name);
-        if (QWidget* w = child(name)) {
-            EXPECT_EQ(str(w->toolTip()), tip);
-        }
+        QWidget* w = control(name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(str(w->toolTip()), tip);
     }
 }
 
