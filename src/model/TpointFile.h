@@ -1,6 +1,8 @@
 #pragma once
 // TPOINT-style input files: written for other analysers, read so that a model
 // measured elsewhere gets the same report. See docs/model.md for the layout.
+// A text of either kind is read with readModelText (model/ModelFile.h), which
+// hands such a file to readTpoint.
 #include "model/ModelFile.h"
 
 #include <string>
@@ -8,10 +10,6 @@
 #include <vector>
 
 namespace vantrel::model {
-
-// True when the text has the option lines or the latitude line and
-// observation lines of such a file.
-bool looksLikeTpoint(std::string_view text);
 
 // The observations as records: the solved and mount positions, the sidereal
 // time, the latitude, the pier side from the encoding, the date as UTC
