@@ -4,13 +4,13 @@
 #include "model/LiveModel.h"
 #include "model/ModelView.h"
 #include "model/ModelWindowCommands.h"
+#include "model/ResidualMap.h"
 #include "model/SuggestCommands.h"
 #include "model/ui/ResidualChart.h"
 #include "model/ui/ResidualMapCanvas.h"
+#include "platform/DomeProjection.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/WindowPlacer.h"
-#include "sky/ResidualMap.h"
-#include "sky/SkyPicture.h"
 #include "state/Context.h"
 
 #include <QButtonGroup>
