@@ -192,7 +192,7 @@ FrmModel::FrmModel(Context& ctx, model::LiveModel& model, QWidget* parent, const
     connect(tick_, &QTimer::timeout, this, &FrmModel::refresh);
     tick_->start(kRefreshMilliseconds);
 
-    placer_ = new WindowPlacer(this, ctx_.store, kModelWindowKeys);
+    placer_ = new WindowPlacer(this, storedPlace(ctx_.store, kModelWindowKeys));
     placer_->place({kDefaultWidth, kDefaultHeight}, {neighbour, parentWidget()}, kLeastRoom);
     refresh();
 }
