@@ -34,6 +34,13 @@ void showStandardError(Context& ctx, const AutomationError& error);
 template <class Handler>
 void runGuarded(Context& ctx, Handler&& handler);
 
+// A window's event handler that runs `core(ctx)` under runGuarded. It holds
+// the context only, so it may outlive the window.
+template <class Core>
+auto guardedHandler(Context& ctx, Core core) {
+    return [&ctx, core] { runGuarded(ctx, [&ctx, core] { core(ctx); }); };
+}
+
 }  // namespace vantrel
 
 #include "platform/AutomationError.h"

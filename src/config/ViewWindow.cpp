@@ -5,7 +5,6 @@
 #include "platform/SettingsStore.h"
 #include "state/Context.h"
 
-#include <algorithm>
 #include <string>
 
 namespace vantrel {
@@ -30,29 +29,6 @@ void remember(Context& ctx, const ViewWindow& window, bool open) {
 
 }  // namespace
 
-std::optional<WindowGeometry> placeBeside(const WindowGeometry& frame, const WindowGeometry& screen,
-                                          int preferredWidth, int preferredHeight, int leastWidth, int leastHeight) {
-    constexpr int kGap = 8;
-    const int screenRight = screen.left + screen.width;
-    const int screenBottom = screen.top + screen.height;
-    // Within the screen along the other axis, as near the frame as it goes.
-    auto along = [](int wanted, int size, int from, int to) { return std::max(from, std::min(wanted, to - size)); };
-
-    const int rightLeft = frame.left + frame.width + kGap;
-    if (screenRight - rightLeft >= leastWidth && screen.height >= leastHeight) {
-        const int width = std::min(preferredWidth, screenRight - rightLeft);
-        const int height = std::min(preferredHeight, screen.height);
-        return WindowGeometry{rightLeft, along(frame.top, height, screen.top, screenBottom), width, height};
-    }
-    const int belowTop = frame.top + frame.height + kGap;
-    if (screenBottom - belowTop >= leastHeight && screen.width >= leastWidth) {
-        const int width = std::min(preferredWidth, screen.width);
-        const int height = std::min(preferredHeight, screenBottom - belowTop);
-        return WindowGeometry{along(frame.left, width, screen.left, screenRight), belowTop, width, height};
-    }
-    return std::nullopt;
-}
-
 WindowPlacement loadWindowPlacement(const SettingsStore& store, const PlacementKeys& keys) {
     WindowPlacement placement;
     placement.open = store.get(kApplication, keys.section, key(keys, "Open"), "0") == "1";
@@ -66,6 +42,11 @@ WindowPlacement loadWindowPlacement(const SettingsStore& store, const PlacementK
     if (left && top && usableSize(width) && usableSize(height))
         placement.geometry = WindowGeometry{*left, *top, *width, *height};
     return placement;
+}
+
+StoredPlace storedPlace(SettingsStore& store, const PlacementKeys& keys) {
+    return {[&store, keys] { return loadWindowPlacement(store, keys).geometry; },
+            [&store, keys](const WindowGeometry& geometry) { saveWindowGeometry(store, keys, geometry); }};
 }
 
 void saveWindowOpen(SettingsStore& store, const PlacementKeys& keys, bool open) {

@@ -4,6 +4,7 @@
 // kept in a store section so that the next start shows it again in the same
 // place, and its menu item, store and window kept in step.
 #include "platform/Seams.h"
+#include "platform/WindowGeometry.h"
 #include "state/MainWindowFields.h"
 
 #include <optional>
@@ -12,11 +13,6 @@ namespace vantrel {
 
 class SettingsStore;
 struct Context;
-
-struct WindowGeometry {
-    int left = 0, top = 0, width = 0, height = 0;
-    bool operator==(const WindowGeometry&) const = default;
-};
 
 struct WindowPlacement {
     bool open = false;
@@ -31,20 +27,11 @@ struct PlacementKeys {
     const char* prefix;
 };
 
-inline constexpr int kWindowMinimumSize = 200;
-inline constexpr int kWindowMaximumSize = 20000;
-
-// Where a window opens when no usable place is stored, frames included:
-// beside `frame` where the screen has room for the least size, to its
-// right, else below it, at most `preferred` large. Nothing when neither side
-// has room.
-std::optional<WindowGeometry> placeBeside(const WindowGeometry& frame, const WindowGeometry& screen,
-                                          int preferredWidth, int preferredHeight,
-                                          int leastWidth = kWindowMinimumSize, int leastHeight = kWindowMinimumSize);
-
 WindowPlacement loadWindowPlacement(const SettingsStore& store, const PlacementKeys& keys);
 void saveWindowOpen(SettingsStore& store, const PlacementKeys& keys, bool open);
 void saveWindowGeometry(SettingsStore& store, const PlacementKeys& keys, const WindowGeometry& geometry);
+// The window's place as these keys keep it, for the window's placer.
+StoredPlace storedPlace(SettingsStore& store, const PlacementKeys& keys);
 
 // A View menu window: its check mark, its window and its keys.
 struct ViewWindow {

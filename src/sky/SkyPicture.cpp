@@ -6,8 +6,6 @@
 #include "state/Context.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 namespace vantrel {
 
@@ -33,13 +31,6 @@ std::string_view stateLabel(PointState state) {
         case PointState::Skipped: return "skipped: out of bounds";
     }
     return "";
-}
-
-DiskPosition project(double azimuthDeg, double altitudeDeg) {
-    const double radius = (90.0 - std::clamp(altitudeDeg, 0.0, 90.0)) / 90.0;
-    const double az = azimuthDeg * std::numbers::pi / 180.0;
-    // Seen from below, east is on the left of north.
-    return {-radius * std::sin(az), -radius * std::cos(az)};
 }
 
 std::vector<SkyPoint> skyPoints(const Context& ctx) {

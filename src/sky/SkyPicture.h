@@ -2,7 +2,8 @@
 // What the sky view draws, worked out from the point table, the run's
 // progress and the horizon profile themselves: the view keeps no copy of its
 // own. The sky is a dome seen from below: the zenith in the centre, the
-// horizon on the rim, north up and east on the left.
+// horizon on the rim, north up and east on the left (platform/DomeProjection.h).
+#include "platform/DomeProjection.h"
 #include "state/PointTable.h"
 
 #include <array>
@@ -29,14 +30,6 @@ inline constexpr std::array<PointState, 6> kAllPointStates = {
     PointState::Failed,  PointState::Skipped};
 // The ring around the point in progress.
 inline constexpr Rgb kInProgressColour{255, 214, 0};
-
-// A place on the unit disk: the zenith at (0, 0), the horizon at radius 1,
-// x to the right and y downwards as on a screen. Altitudes outside 0 to 90
-// are held to them.
-struct DiskPosition {
-    double x = 0, y = 0;
-};
-DiskPosition project(double azimuthDeg, double altitudeDeg);
 
 struct SkyPoint {
     int row = 0;

@@ -1,5 +1,6 @@
 #include "limits/ui/FrmLimits.h"
 
+#include "config/Output.h"
 #include "limits/LimitsEditor.h"
 #include "limits/LimitsEditorFiles.h"
 #include "limits/MountPosition.h"

@@ -4,13 +4,13 @@
 #include "model/LiveModel.h"
 #include "model/ModelView.h"
 #include "model/ModelWindowCommands.h"
+#include "model/ResidualMap.h"
 #include "model/SuggestCommands.h"
 #include "model/ui/ResidualChart.h"
 #include "model/ui/ResidualMapCanvas.h"
+#include "platform/DomeProjection.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/WindowPlacer.h"
-#include "sky/ResidualMap.h"
-#include "sky/SkyPicture.h"
 #include "state/Context.h"
 
 #include <QButtonGroup>
@@ -192,7 +192,7 @@ FrmModel::FrmModel(Context& ctx, model::LiveModel& model, QWidget* parent, const
     connect(tick_, &QTimer::timeout, this, &FrmModel::refresh);
     tick_->start(kRefreshMilliseconds);
 
-    placer_ = new WindowPlacer(this, ctx_.store, kModelWindowKeys);
+    placer_ = new WindowPlacer(this, storedPlace(ctx_.store, kModelWindowKeys));
     placer_->place({kDefaultWidth, kDefaultHeight}, {neighbour, parentWidget()}, kLeastRoom);
     refresh();
 }

@@ -4,7 +4,7 @@
 // one scale of the bar, points left out of the fit hollow, outliers red,
 // the suggested next points as yellow crosses, and the last pointing check's
 // positions as magenta diamonds with their errors. A click on a point picks it.
-#include "sky/ResidualMap.h"
+#include "model/ResidualMap.h"
 
 #include <QImage>
 #include <QPixmap>

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <utility>
 
 namespace vantrel {
 
@@ -14,8 +15,8 @@ constexpr int kSaveDelayMilliseconds = 1000;
 
 }  // namespace
 
-WindowPlacer::WindowPlacer(QWidget* window, SettingsStore& store, PlacementKeys keys)
-    : QObject(window), window_(window), store_(store), keys_(keys) {
+WindowPlacer::WindowPlacer(QWidget* window, StoredPlace stored)
+    : QObject(window), window_(window), place_(std::move(stored)) {
     save_ = new QTimer(this);
     save_->setSingleShot(true);
     connect(save_, &QTimer::timeout, this, &WindowPlacer::saveNow);
@@ -23,7 +24,7 @@ WindowPlacer::WindowPlacer(QWidget* window, SettingsStore& store, PlacementKeys 
 }
 
 void WindowPlacer::place(QSize size, const std::vector<const QWidget*>& neighbours, QSize least) {
-    stored_ = loadWindowPlacement(store_, keys_).geometry;
+    stored_ = place_.load();
     if (!stored_) {
         window_->resize(size);
         for (const QWidget* neighbour : neighbours)
@@ -67,7 +68,7 @@ void WindowPlacer::saveNow() {
     save_->stop();
     const WindowGeometry now = current();
     if (stored_ == now) return;
-    saveWindowGeometry(store_, keys_, now);
+    place_.save(now);
     stored_ = now;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// Places a window of its own as the store keeps it (config/ViewWindow.h), or
-// beside a neighbour the first time, and stores its place a second after it
-// was last moved or resized, and when it closes.
-#include "config/ViewWindow.h"
+// Places a window of its own where its place is kept (config/ViewWindow.h's
+// storedPlace), or beside a neighbour the first time, and keeps its place a
+// second after it was last moved or resized, and when it closes.
+#include "platform/WindowGeometry.h"
 
 #include <QObject>
 #include <QSize>
@@ -17,7 +17,7 @@ namespace vantrel {
 class WindowPlacer : public QObject {
     Q_OBJECT
 public:
-    WindowPlacer(QWidget* window, SettingsStore& store, PlacementKeys keys);
+    WindowPlacer(QWidget* window, StoredPlace stored);
 
     // As stored; without a usable stored place at `size`, beside the first
     // of `neighbours` that is shown and has room for `least` beside it; else
@@ -37,8 +37,7 @@ private:
     WindowGeometry current() const;
 
     QWidget* window_;
-    SettingsStore& store_;
-    PlacementKeys keys_;
+    StoredPlace place_;
     QTimer* save_ = nullptr;
     std::optional<WindowGeometry> stored_;
 };

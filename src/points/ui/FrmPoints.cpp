@@ -1,5 +1,6 @@
 #include "points/ui/FrmPoints.h"
 
+#include "config/Output.h"
 #include "platform/ui/DialogSupport.h"
 #include "platform/ui/WidgetPlacement.h"
 #include "points/PointListDialog.h"

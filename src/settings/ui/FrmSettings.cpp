@@ -1,5 +1,6 @@
 #include "settings/ui/FrmSettings.h"
 
+#include "config/Output.h"
 #include "platform/ui/DialogSupport.h"
 #include "platform/ui/WidgetPlacement.h"
 #include "settings/SettingsDialog.h"

@@ -80,7 +80,7 @@ FrmSky::FrmSky(Context& ctx, model::LiveModel& model, QWidget* parent)
     connect(tick_, &QTimer::timeout, this, &FrmSky::refresh);
     tick_->start(kRefreshMilliseconds);
 
-    placer_ = new WindowPlacer(this, ctx_.store, kSkyViewKeys);
+    placer_ = new WindowPlacer(this, storedPlace(ctx_.store, kSkyViewKeys));
     placer_->place({kDefaultWidth, kDefaultHeight}, {parentWidget()});
     refresh();
 }

@@ -1,6 +1,6 @@
 #include "sky/ui/SkyDome.h"
 
-#include "sky/SkyPicture.h"
+#include "platform/DomeProjection.h"
 
 #include <QFontMetrics>
 #include <QString>

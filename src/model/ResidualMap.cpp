@@ -1,4 +1,4 @@
-#include "sky/ResidualMap.h"
+#include "model/ResidualMap.h"
 
 #include <algorithm>
 #include <cmath>

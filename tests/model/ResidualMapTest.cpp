@@ -1,6 +1,6 @@
 // The residual map's arrows on the sky view's disk: from the mount's place,
 // pointing where the optics really pointed, and the scale they share.
-#include "sky/ResidualMap.h"
+#include "model/ResidualMap.h"
 
 #include <erfa.h>
 #include <erfam.h>

@@ -1,9 +1,9 @@
 #pragma once
-// The pointing model's residuals on the sky view's polar sky (SkyPicture.h):
+// The pointing model's residuals on the polar sky (platform/DomeProjection.h):
 // an arrow per point from where the mount said it pointed toward where it
 // really pointed, all drawn to one scale.
 #include "model/ModelView.h"
-#include "sky/SkyPicture.h"
+#include "platform/DomeProjection.h"
 
 #include <cstddef>
 #include <vector>

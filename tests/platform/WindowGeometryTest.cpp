@@ -1,6 +1,6 @@
 // Where a View menu window opens the first time when it asks for more room
 // than the smallest a window may have (the pointing-model window's 780 x 450).
-#include "config/ViewWindow.h"
+#include "platform/WindowGeometry.h"
 
 #include <gtest/gtest.h>
 
