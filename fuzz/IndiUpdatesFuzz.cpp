@@ -13,6 +13,7 @@
 #include "indi/IndiObjects.h"
 #include "indi/PierSide.h"
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "solve/WcsSolution.h"
 #include "support/FakeIndiLink.h"
 #include "support/Fakes.h"
@@ -45,7 +46,7 @@ bool tryMember(Member member) {
 
 // A move ends in one of the documented outcomes.
 void checkSlewOutcome(std::int32_t code) {
-    check(code == 0 || code == kSlewAborted || code == kSlewAlert || code == kSlewNotStarted);
+    check(code == 0 || code == errnum::SlewAborted || code == kSlewAlert || code == kSlewNotStarted);
 }
 
 void exerciseMount(const Session& session) {

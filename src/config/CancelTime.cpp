@@ -2,6 +2,7 @@
 
 #include "config/Output.h"
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "platform/LineBreak.h"
 #include "platform/LocalTime.h"
 #include "platform/NumberText.h"
@@ -53,7 +54,7 @@ bool cancelTimeReached(Context& ctx) {
     st.errorContext = "Calculating current time";
     const std::string current = hh + mm;
     const std::optional<bool> late = pastCancelTime(cancelTime, current);
-    if (!late) throw AutomationError(13, "Type mismatch");
+    if (!late) throw AutomationError(errnum::TypeMismatch, "Type mismatch");
     if (*late) {
         appendStatus(ctx, cancelTimeLine(current, cancelTime));
         st.cancelRequested = true;

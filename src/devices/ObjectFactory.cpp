@@ -1,6 +1,7 @@
 #include "devices/ObjectFactory.h"
 
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "platform/SettingsStore.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ std::string lowered(std::string text) {
 bool sameName(const std::string& a, const char* b) { return b && lowered(a) == lowered(b); }
 
 [[noreturn]] void cannotCreate(const std::string& progId) {
-    throw AutomationError(429, "Cannot create object " + progId);
+    throw AutomationError(errnum::CannotCreateObject, "Cannot create object " + progId);
 }
 
 }  // namespace

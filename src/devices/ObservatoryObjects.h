@@ -20,9 +20,10 @@ Object& present(const std::unique_ptr<Object>& object);
 }  // namespace vantrel
 
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 
 template <class Object>
 Object& vantrel::present(const std::unique_ptr<Object>& object) {
-    if (!object) throw AutomationError(91, "Object variable or With block variable not set");
+    if (!object) throw AutomationError(errnum::ObjectNotSet, "Object variable or With block variable not set");
     return *object;
 }

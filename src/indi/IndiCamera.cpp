@@ -6,6 +6,7 @@
 #include "indi/IndiErrors.h"
 #include "indi/IndiObjects.h"
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "platform/NumberText.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ constexpr const char* kExposure = "CCD_EXPOSURE";
 constexpr const char* kImageBlob = "CCD1";
 
 [[noreturn]] void invalid(const char* member, const std::string& why) {
-    throw AutomationError(indierr::InvalidValue, std::string(member) + ": " + why);
+    throw AutomationError(errnum::InvalidValue, std::string(member) + ": " + why);
 }
 
 void checkBinning(const char* member, std::int16_t value) {

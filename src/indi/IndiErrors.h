@@ -1,16 +1,11 @@
 #pragma once
-// The automation error numbers and slew codes of the INDI backend. Numbers
-// shared with the simulated objects mean the same there.
+// The automation error numbers and slew codes only the INDI backend raises;
+// those it shares with the simulated objects are in platform/AutomationErrors.h.
 #include <cstdint>
 
 namespace vantrel::indi {
 
 namespace indierr {
-constexpr std::int32_t InvalidValue = static_cast<std::int32_t>(0x80070057u);
-constexpr std::int32_t NoImage = static_cast<std::int32_t>(0x800404B6u);
-constexpr std::int32_t NotAttached = static_cast<std::int32_t>(0x80040412u);
-constexpr std::int32_t NotSolved = static_cast<std::int32_t>(0x80040413u);
-constexpr std::int32_t NoNorthAngle = static_cast<std::int32_t>(0x80040675u);
 // No server answers at the configured host and port.
 constexpr std::int32_t ServerUnreachable = static_cast<std::int32_t>(0x80040430u);
 // A device named in the settings is not on the server, did not connect, or
@@ -27,7 +22,6 @@ constexpr std::int32_t NotSupported = static_cast<std::int32_t>(0x80040435u);
 }  // namespace indierr
 
 // GetLastSlewError besides 0 (done) and 212 (aborted).
-constexpr std::int32_t kSlewAborted = 212;
 constexpr std::int32_t kSlewAlert = 213;       // the mount answered the slew with Alert
 constexpr std::int32_t kSlewNotStarted = 214;  // never went Busy: parked, or refused
 

@@ -3,6 +3,7 @@
 #include "indi/IndiObjects.h"
 #include "model/ModelOffsets.h"
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "solve/AstrometrySolver.h"
 
 #include <cmath>
@@ -11,7 +12,7 @@ namespace vantrel::indi {
 
 CameraImageRecord& IndiImage::attached(const char* member) {
     if (!image_)
-        throw AutomationError(indierr::NotAttached,
+        throw AutomationError(errnum::NotAttached,
                               std::string(member) + ": no image attached; call AttachToActive first.");
     return *image_;
 }
@@ -19,19 +20,19 @@ CameraImageRecord& IndiImage::attached(const char* member) {
 const WcsSolution& IndiImage::solved(const char* member) {
     CameraImageRecord& image = attached(member);
     if (!image.wcs)
-        throw AutomationError(indierr::NotSolved,
+        throw AutomationError(errnum::NotSolved,
                               std::string(member) + ": the image has no astrometric solution; call InsertWCS first.");
     return *image.wcs;
 }
 
 void IndiImage::AttachToActiveImager() {
     image_ = session_->camera.lastImage;
-    if (!image_) throw AutomationError(indierr::NoImage, "No image has been taken");
+    if (!image_) throw AutomationError(errnum::NoImage, "No image has been taken");
 }
 
 void IndiImage::AttachToActive() {
     image_ = session_->camera.lastImage;
-    if (!image_) throw AutomationError(indierr::NoImage, "No image is open");
+    if (!image_) throw AutomationError(errnum::NoImage, "No image is open");
 }
 
 std::string IndiImage::Path() { return attached("Path").path; }
@@ -47,14 +48,14 @@ void IndiImage::Save() { attached("Save"); }
 
 void IndiImage::ScaleInArcsecondsPerPixel(double value) {
     if (!std::isfinite(value) || value < 0)
-        throw AutomationError(indierr::InvalidValue, "ScaleInArcsecondsPerPixel: the scale must be 0 or more.");
+        throw AutomationError(errnum::InvalidValue, "ScaleInArcsecondsPerPixel: the scale must be 0 or more.");
     scale_ = value;
 }
 
 void IndiImage::InsertWCS(bool) {
     CameraImageRecord& image = attached("InsertWCS");
     if (!(scale_ > 0))
-        throw AutomationError(indierr::InvalidValue,
+        throw AutomationError(errnum::InvalidValue,
                               "InsertWCS: no image scale; set ScaleInArcsecondsPerPixel first.");
     const IndiEnvironment& env = session_->environment();
     // Unsynced, the mount stays as far off as it is: a search around it that
@@ -70,7 +71,7 @@ void IndiImage::InsertWCS(bool) {
 double IndiImage::NorthAngle() {
     CameraImageRecord& image = attached("NorthAngle");
     if (!image.wcs)
-        throw AutomationError(indierr::NoNorthAngle, "NorthAngle: the image has no astrometric solution.");
+        throw AutomationError(errnum::NoNorthAngle, "NorthAngle: the image has no astrometric solution.");
     return image.wcs->northAngle();
 }
 
@@ -81,7 +82,7 @@ std::vector<double> IndiImage::XYToRADec(double x, double y) {
 std::vector<double> IndiImage::WCSArray(std::int16_t index) {
     solved("WCSArray");
     if (index < 0 || index > 2)
-        throw AutomationError(indierr::InvalidValue, "WCSArray: the column must be 0 (x), 1 (y) or 2 (flux).");
+        throw AutomationError(errnum::InvalidValue, "WCSArray: the column must be 0 (x), 1 (y) or 2 (flux).");
     return matchedColumn(image_->matched, index);
 }
 

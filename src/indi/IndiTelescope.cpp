@@ -4,6 +4,7 @@
 #include "indi/IndiObjects.h"
 #include "indi/MountSky.h"
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 
 #include <cmath>
 #include <erfa.h>
@@ -104,7 +105,7 @@ void IndiTelescope::startMove() {
 void IndiTelescope::SlewToAzAlt(double az, double alt, const std::string&) {
     const std::string& mount = device("SlewToAzAlt");
     if (!std::isfinite(az) || !std::isfinite(alt) || alt < -90 || alt > 90)
-        throw AutomationError(indierr::InvalidValue, "SlewToAzAlt: altitude must be -90 to 90 degrees.");
+        throw AutomationError(errnum::InvalidValue, "SlewToAzAlt: altitude must be -90 to 90 degrees.");
     const SkyPosition target = azAltToJNow(az, alt, mountSite(*session_), session_->utc());
     const std::uint64_t sentAt = session_->tree().sequence();
     session_->sendSwitch(mount, "ON_COORD_SET", "TRACK");
@@ -128,7 +129,7 @@ void IndiTelescope::Abort() {
     session_->sendSwitch(mount, "TELESCOPE_ABORT_MOTION", "ABORT");
     if (session_->mount.move) {
         session_->mount.move.reset();
-        session_->mount.lastSlewError = kSlewAborted;
+        session_->mount.lastSlewError = errnum::SlewAborted;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "indi/PierSide.h"
 #include "observatory/PointingModelFile.h"
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "platform/LocalTime.h"
 
 #include <string>
@@ -78,7 +79,7 @@ SolvedPoint pointOfLastImage(IndiSession& s, const char* member) {
         throw AutomationError(indierr::NotConnected, std::string(member) + ": the telescope is not connected.");
     std::shared_ptr<CameraImageRecord> image = s.camera.lastImage;
     if (!image || !image->wcs)
-        throw AutomationError(indierr::NotSolved, std::string(member) +
+        throw AutomationError(errnum::NotSolved, std::string(member) +
                                                       " needs a solved image: take an image and solve it (InsertWCS) first.");
     const std::optional<SkyPosition> mount = mountJNow(s);
     if (!mount)

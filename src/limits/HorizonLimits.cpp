@@ -3,6 +3,7 @@
 #include "config/Output.h"
 #include "config/StoreKeys.h"
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "platform/NumberText.h"
 #include "state/Context.h"
 
@@ -24,10 +25,10 @@ int storedWhole(Context& ctx, const std::string& key, int defaultValue) {
     std::string text = ctx.store.get(kApplication, kLimitsSection, key, "");
     if (text.empty()) return defaultValue;
     auto value = toNumber(text);
-    if (!value) throw AutomationError(13, "Type mismatch");
+    if (!value) throw AutomationError(errnum::TypeMismatch, "Type mismatch");
     double rounded = roundHalfEven(*value);
     if (rounded < std::numeric_limits<std::int16_t>::min() || rounded > std::numeric_limits<std::int16_t>::max())
-        throw AutomationError(6, "Overflow");
+        throw AutomationError(errnum::Overflow, "Overflow");
     return static_cast<int>(rounded);
 }
 
@@ -51,7 +52,7 @@ void readRow(Context& ctx, int row, const std::string& markerStep, const std::st
     cells[HorizonProfile::Marker] = storedWhole(ctx, rowKey("index", row), defaults.marker);
     ctx.state.errorContext = altitudeStep;
     int altitude = storedWhole(ctx, rowKey("alt", row), defaults.altitude);
-    if (altitude > 90) throw AutomationError(6, "Altitude above 90 degrees");
+    if (altitude > 90) throw AutomationError(errnum::Overflow, "Altitude above 90 degrees");
     cells[HorizonProfile::Altitude] = altitude;
     ctx.state.errorContext = azimuthStep;
     cells[HorizonProfile::Azimuth] = storedWhole(ctx, rowKey("az", row), defaults.azimuth);
@@ -169,7 +170,7 @@ void fillBetweenSetPoints(HorizonProfile& profile) {
 
 int altitudeLimitAt(const HorizonProfile& profile, double azimuth) {
     double row = roundHalfEven(azimuth);
-    if (!(row >= 0 && row <= 360)) throw AutomationError(9, "Subscript out of range");
+    if (!(row >= 0 && row <= 360)) throw AutomationError(errnum::SubscriptOutOfRange, "Subscript out of range");
     return profile.limitPoints[static_cast<int>(row)][HorizonProfile::Altitude];
 }
 

@@ -2,6 +2,7 @@
 
 #include "limits/HorizonLimits.h"
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "platform/NumberText.h"
 #include "state/Context.h"
 
@@ -39,7 +40,8 @@ const ChartMarker* findMarker(const std::vector<ChartMarker>& markers, int numbe
 
 const ChartMarker& markerOrRaise(const std::vector<ChartMarker>& markers, int number) {
     if (const ChartMarker* m = findMarker(markers, number)) return *m;
-    throw AutomationError(340, "Control array element '" + std::to_string(number) + "' doesn't exist");
+    throw AutomationError(errnum::NoSuchArrayElement,
+                          "Control array element '" + std::to_string(number) + "' doesn't exist");
 }
 
 template <class Change>
@@ -88,7 +90,7 @@ std::vector<ChartMarker> markersOfProfile(Context& ctx) {
         const int number = r[HorizonProfile::Marker];
         step = "Creating control point # " + std::to_string(f.markerCount + 1) + " with az=" + std::to_string(az) +
                " and index " + std::to_string(number);
-        if (findMarker(markers, number)) throw AutomationError(360, "Object already loaded");
+        if (findMarker(markers, number)) throw AutomationError(errnum::AlreadyLoaded, "Object already loaded");
         ++f.markerCount;
         markers.push_back({number, std::to_string(f.markerCount), chartX(r[HorizonProfile::Azimuth]),
                            chartY(r[HorizonProfile::Altitude])});

@@ -2,6 +2,7 @@
 
 #include "model/ModelFile.h"
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "platform/FileSystem.h"
 #include "platform/NumberText.h"
 

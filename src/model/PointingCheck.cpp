@@ -11,6 +11,7 @@
 #include "observatory/Exposure.h"
 #include "observatory/Slewing.h"
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "platform/CommaFields.h"
 #include "platform/FileSystem.h"
 #include "platform/LineBreak.h"

@@ -5,6 +5,7 @@
 #include "config/StoreKeys.h"
 #include "devices/ObjectFactory.h"
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "platform/LineBreak.h"
 #include "platform/NumberText.h"
 #include "state/Context.h"
@@ -118,7 +119,7 @@ std::string imageNumberOfPath(Context& ctx, const std::string& path) {
     step = "Parse image path for imagenumber, find second dot." + where;
     const std::size_t second = first == std::string::npos ? std::string::npos : path.find('.', first + 1);
     step = "Parse image path for imagenumber, extract image number." + where;
-    if (second == std::string::npos) throw AutomationError(5, "Invalid procedure call or argument");
+    if (second == std::string::npos) throw AutomationError(errnum::InvalidCall, "Invalid procedure call or argument");
     std::string number = path.substr(first + 1, second - first - 1);
     step = "Parsing image path, found image number (" + number + ")." + where;
     number.erase(0, number.find_first_not_of('0') == std::string::npos ? number.size()
@@ -153,11 +154,12 @@ double imageScale(Context& ctx) {
     try {
         const std::string& base = ctx.settingsDialog.txtImageScale.get();
         auto scale = toNumber(base);
-        if (!scale) throw AutomationError(1, "Image scale is non-numeric; cannot continue.");
-        if (*scale <= 0) throw AutomationError(1, "Image scale is too small or zero; cannot continue.");
+        if (!scale) throw AutomationError(errnum::CannotContinue, "Image scale is non-numeric; cannot continue.");
+        if (*scale <= 0)
+            throw AutomationError(errnum::CannotContinue, "Image scale is too small or zero; cannot continue.");
         const std::string& bin = ctx.main.comboBin.text.get();
         if (bin.empty() || !std::isdigit(static_cast<unsigned char>(bin[0])))
-            throw AutomationError(1, "Bin mode is non-numeric; cannot continue.");
+            throw AutomationError(errnum::CannotContinue, "Bin mode is non-numeric; cannot continue.");
         return (bin[0] - '0') * *scale;
     } catch (const AutomationError& error) {
         ctx.seams.modal.message(std::string("Error getting image scale. An invalid value was found.") + kCrLf +

@@ -1,6 +1,7 @@
 #include "observatory/ImageFiles.h"
 
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "platform/FileSystem.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include "config/CancelTime.h"
 #include "config/Output.h"
 #include "devices/ObjectFactory.h"
+#include "platform/AutomationErrors.h"
 #include "platform/NumberText.h"
 #include "state/Context.h"
 
@@ -93,7 +94,7 @@ void slewTo(Context& ctx, double az, double alt) {
         }
     }
 
-    if (lastError == 212) {
+    if (lastError == errnum::SlewAborted) {
         showMessage(ctx, "Slewing aborted.");
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The one failure type of the program: an automation error raised by an
-// observatory object, or a file or system failure given a Basic-style number.
+// observatory object, or a file or system failure given a Basic-style number
+// (the numbers: platform/AutomationErrors.h).
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -20,14 +21,5 @@ private:
     std::int32_t number_;
     std::string description_;
 };
-
-// Numbers used for file failures, as the old runtime numbered them.
-namespace errnum {
-constexpr std::int32_t FileNotFound = 53;
-constexpr std::int32_t DiskFull = 61;
-constexpr std::int32_t PermissionDenied = 70;
-constexpr std::int32_t PathFileAccess = 75;
-constexpr std::int32_t PathNotFound = 76;
-}  // namespace errnum
 
 }  // namespace vantrel

@@ -1,6 +1,7 @@
 #include "platform/ChildProcess.h"
 
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 
 #include <cerrno>
 #include <csignal>
@@ -130,8 +131,9 @@ TempFolder::TempFolder(const std::string& namePrefix) {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + namePrefix + "XXXXXX";
     if (!mkdtemp(pattern.data()))
-        throw AutomationError(75, "Path/File access error: cannot make a temporary folder " + pattern + ": " +
-                                      std::strerror(errno));
+        throw AutomationError(errnum::PathFileAccess,
+                              "Path/File access error: cannot make a temporary folder " + pattern + ": " +
+                                  std::strerror(errno));
     path_ = pattern;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/LineReader.h"
 
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "platform/FileSystem.h"
 
 #include <cerrno>

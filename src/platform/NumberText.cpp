@@ -1,6 +1,7 @@
 #include "platform/NumberText.h"
 
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 
 #include <charconv>
 #include <climits>
@@ -216,7 +217,7 @@ std::string formatNumber(double value) {
 
 double numberOrTypeMismatch(std::string_view text) {
     auto value = toNumber(text);
-    if (!value) throw AutomationError(13, "Type mismatch");
+    if (!value) throw AutomationError(errnum::TypeMismatch, "Type mismatch");
     return *value;
 }
 

@@ -2,6 +2,7 @@
 
 #include "config/Output.h"
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "platform/FileSystem.h"
 #include "platform/LineReader.h"
 #include "points/PointLine.h"
@@ -83,7 +84,7 @@ std::optional<int> readNamedPointFile(Context& ctx, const std::string& path) {
 
         step = "There was an error reading the contents of the file.";
         while (!file.atEnd()) {
-            if (n >= PointTable::kRows) throw AutomationError(9, "Subscript out of range");
+            if (n >= PointTable::kRows) throw AutomationError(errnum::SubscriptOutOfRange, "Subscript out of range");
             points[n] = PointRow{file.readLine(), false};
             ++n;
         }

@@ -1,6 +1,7 @@
 #include "points/PointLine.h"
 
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "platform/NumberText.h"
 
 #include <charconv>
@@ -42,7 +43,7 @@ std::string formatPointLine(long number, double azimuth, double altitude) {
 
 long pointNumberOfLine(std::string_view line) {
     auto number = toWhole(columns(line, 6, 7));
-    if (!number) throw AutomationError(13, "Type mismatch");
+    if (!number) throw AutomationError(errnum::TypeMismatch, "Type mismatch");
     return *number;
 }
 

@@ -2,6 +2,7 @@
 
 #include "config/Output.h"
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "platform/NumberText.h"
 #include "points/PointFile.h"
 #include "points/PointLine.h"
@@ -39,7 +40,7 @@ void sweep(double start, double end, double step, Body&& body) {
         body(value);
         const double next = value + step;
         if (!(next != value) || !std::isfinite(next))
-            throw AutomationError(5, "Invalid procedure call or argument");
+            throw AutomationError(errnum::InvalidCall, "Invalid procedure call or argument");
         value = next;
     }
 }
@@ -64,7 +65,7 @@ public:
     void emit(double azimuth, double altitude, double running, PointKind kind) {
         const std::string line =
             pointLineText(p_, formatCoordinate(ctx_, azimuth), formatCoordinate(ctx_, altitude));
-        if (p_ >= PointTable::kRows) throw AutomationError(9, "Subscript out of range");
+        if (p_ >= PointTable::kRows) throw AutomationError(errnum::SubscriptOutOfRange, "Subscript out of range");
         PointRow& row = ctx_.myPoints[p_];
         row.line = line;
         TextPane& view = ctx_.pointList.txtPoints;
@@ -192,7 +193,7 @@ int generateGrid(Context& ctx, GridKind kind, int density, int lowAlt, int highA
         publishPointList(ctx, p);
         // Selecting the first entry of an empty chooser is refused, which
         // makes a list with no point a failure.
-        if (p == 0) throw AutomationError(380, "Invalid property value");
+        if (p == 0) throw AutomationError(errnum::InvalidPropertyValue, "Invalid property value");
         showMessage(ctx, "Using list; " + std::to_string(p) + " points.");
         return kListMade;
     } catch (const AutomationError& error) {
@@ -236,7 +237,7 @@ int generateInitialPoints(Context& ctx, int& position, double centreAlt, double 
 std::string formatCoordinate(Context& ctx, double value) {
     if (std::optional<std::string> text = coordinateText(value)) return *text;
     ctx.seams.modal.message(failureText("An error occured while trying to format output: ",
-                                        "formatting numeric output", AutomationError(6, "Overflow")));
+                                        "formatting numeric output", AutomationError(errnum::Overflow, "Overflow")));
     return {};
 }
 

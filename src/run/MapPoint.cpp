@@ -4,6 +4,7 @@
 #include "devices/ObjectFactory.h"
 #include "observatory/Exposure.h"
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "platform/LineBreak.h"
 #include "platform/NumberText.h"
 #include "points/PointLine.h"
@@ -18,8 +19,6 @@
 namespace vantrel {
 
 namespace {
-
-constexpr std::int32_t kNoSolution = static_cast<std::int32_t>(0x800443EDu);
 
 std::string details(const Context& ctx, const AutomationError& error) {
     return std::string(kCrLf) + "Error occurred" + ctx.state.errorContext + kCrLf + "Details: " + kCrLf +
@@ -57,7 +56,7 @@ struct ImageMeasures {
 
     // A centre never measured fails where it is used, as a missing element.
     double centerAt(std::size_t i) const {
-        if (center.size() <= i) throw AutomationError(9, "Subscript out of range");
+        if (center.size() <= i) throw AutomationError(errnum::SubscriptOutOfRange, "Subscript out of range");
         return center[i];
     }
 };
@@ -102,7 +101,7 @@ ImageMeasures solveAndMeasure(Context& ctx, const std::string& position) {
     const RunSettings& settings = ctx.settings;
     auto solveFailed = [&](const AutomationError& error) {
         state.cannotContinue = true;
-        if (error.number() == kNoSolution) {
+        if (error.number() == errnum::NoSolution) {
             reportError(ctx, "Could not insert WCS for Position #" + position + kCrLf +
                                  "Unable to generate an astrometric solution. May be insufficient stars or a "
                                  "similar problem with the image.");
@@ -153,7 +152,7 @@ ImageMeasures solveAndMeasure(Context& ctx, const std::string& position) {
                     // The display below reports an angle that could not be read.
                 }
                 statement([&] {
-                    if (!angle) throw AutomationError(13, "Type mismatch");
+                    if (!angle) throw AutomationError(errnum::TypeMismatch, "Type mismatch");
                     appendStatus(ctx, "    North angle=" + rounded(*angle, 2) + kCrLf);
                 }, solveFailed);
                 if (angle)

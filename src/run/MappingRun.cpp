@@ -11,6 +11,7 @@
 #include "observatory/Exposure.h"
 #include "observatory/Slewing.h"
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "platform/LineBreak.h"
 #include "platform/LocalTime.h"
 #include "platform/NumberText.h"
@@ -401,7 +402,7 @@ void checkBounds(Context& ctx, const std::string& az, const std::string& alt) {
     // line with neither usable fails on the azimuth, as it always has.
     const std::optional<double> altitude = toNumber(alt);
     const BoundsVerdict verdict = boundsVerdict(ctx.limits, azimuth, altitude.value_or(0));
-    if (!altitude) throw AutomationError(13, "Type mismatch");
+    if (!altitude) throw AutomationError(errnum::TypeMismatch, "Type mismatch");
     if (verdict.belowHorizon) st.outOfBounds = true;
     // These steps cannot fail; each still names itself, so the context left
     // for the point's later reports is the last one, as before.

@@ -3,6 +3,7 @@
 #include "config/DataFolder.h"
 #include "config/Output.h"
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "platform/CommaFields.h"
 #include "platform/FileSystem.h"
 #include "platform/LineDiff.h"
@@ -226,7 +227,7 @@ std::string headerText(const Context& ctx, const std::string& began) {
 
 bool runsFolderReady(Context& ctx) {
     if (fs::createFolders(runsFolder()).empty()) return true;
-    writeFailed(ctx, "Creating folder " + runsFolder(), AutomationError(76, "Path not found"));
+    writeFailed(ctx, "Creating folder " + runsFolder(), AutomationError(errnum::PathNotFound, "Path not found"));
     return false;
 }
 

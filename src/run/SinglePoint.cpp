@@ -6,6 +6,7 @@
 #include "observatory/Connections.h"
 #include "observatory/Slewing.h"
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "platform/LineBreak.h"
 #include "platform/NumberText.h"
 #include "points/PointLine.h"
@@ -75,12 +76,14 @@ void goToPoint(Context& ctx) {
     try {
         const std::string chosen = ctx.main.Combo1.text.get();
         const std::size_t colon = chosen.find(':');
-        if (colon == std::string::npos) throw AutomationError(5, "Invalid procedure call or argument");
+        if (colon == std::string::npos)
+            throw AutomationError(errnum::InvalidCall, "Invalid procedure call or argument");
         const std::string rowText = chosen.substr(0, colon);
         appendStatus(ctx, "Slewing to point #" + rowText + kCrLf);
         auto row = toWhole(rowText);
-        if (!row) throw AutomationError(13, "Type mismatch");
-        if (*row < 0 || *row >= PointTable::kRows) throw AutomationError(9, "Subscript out of range");
+        if (!row) throw AutomationError(errnum::TypeMismatch, "Type mismatch");
+        if (*row < 0 || *row >= PointTable::kRows)
+            throw AutomationError(errnum::SubscriptOutOfRange, "Subscript out of range");
         PointLineFields fields = parsePointLine(ctx.myPoints[*row].line);
         const double az = whole(fields.azimuth);
         const double alt = whole(fields.altitude);

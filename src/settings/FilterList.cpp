@@ -2,6 +2,7 @@
 
 #include "config/StoreKeys.h"
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "platform/NumberText.h"
 #include "state/Context.h"
 
@@ -41,8 +42,8 @@ void loadFilterList(Context& ctx) {
             }
             step = "Setting ListIndex of comboFilters to default value";
             const std::optional<int> index = toWhole(readResume(ctx, "myFilter", "0"));
-            if (!index) throw AutomationError(13, "Type mismatch");
-            if (!list.select(*index)) throw AutomationError(380, "Invalid property value");
+            if (!index) throw AutomationError(errnum::TypeMismatch, "Type mismatch");
+            if (!list.select(*index)) throw AutomationError(errnum::InvalidPropertyValue, "Invalid property value");
         }
         // The camera object goes; it stays connected.
     } catch (const AutomationError& error) {

@@ -3,6 +3,7 @@
 #include "config/DataFolder.h"
 #include "config/StoreKeys.h"
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "platform/NumberText.h"
 #include "settings/TargetVersion.h"
 #include "state/Context.h"
@@ -39,14 +40,14 @@ const char* box(bool checked) { return checked ? "1" : "0"; }
 const char* truth(bool on) { return on ? "True" : "False"; }
 
 std::string northAngleFailureText(const AutomationError& error) {
-    switch (static_cast<std::uint32_t>(error.number())) {
-        case 0x80040675u:
+    switch (error.number()) {
+        case errnum::NoNorthAngle:
             return "Unable to get North angle. Make sure that image scale is set correctly,\r\n"
                    "and that the exposure time was long enough to capture 10 or more stars.\r\n\r\n"
                    "CCDSoft/TheSky error details:\r\n"
                    "-----------------------------------------------\r\n" +
                    error.description();
-        case 0x800404B6u:
+        case errnum::NoImage:
             return "Unable to get North angle. No image is open in CCDSoft.\r\n"
                    "You must take an image, save it, and leave it open. Then try again.";
         default:

@@ -12,6 +12,8 @@
 // member for every member that raises errors (not Stall nor SlewError).
 // Random draws depend only on the seed, the entry and the call's number, so a
 // run with the same seed and the same calls fails at the same calls.
+#include "platform/AutomationErrors.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -57,7 +59,7 @@ private:
         std::string member;  // "*": every member that raises errors
         std::optional<long> nth;       // with neither: every call
         std::optional<double> percent;
-        std::int32_t number = static_cast<std::int32_t>(0x80004005u);
+        std::int32_t number = errnum::Failed;
     };
     static std::string key(std::string_view object, std::string_view member);
     // Whether `entry` covers this member of this object (names lowered).

@@ -1,6 +1,7 @@
 #include "sim/Imaging.h"
 
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "sim/FitsFile.h"
 
 #include <algorithm>
@@ -22,9 +23,6 @@ namespace vantrel::sim {
 
 namespace {
 
-constexpr std::int32_t kSolveFailed = static_cast<std::int32_t>(0x800443EDu);
-constexpr std::int32_t kFailed = static_cast<std::int32_t>(0x80004005u);
-constexpr std::int32_t kInvalidArgument = static_cast<std::int32_t>(0x80070057u);
 
 // Picture. Arbitrary but plausible camera values.
 constexpr double kBias = 400;              // ADU
@@ -111,7 +109,7 @@ Frame frameOf(const ExposureRequest& request) {
         frame.height = std::min(request.subHeight, fullHeight - frame.top);
     }
     if (frame.width <= 0 || frame.height <= 0) {
-        throw AutomationError(kInvalidArgument, "The subframe lies outside the " +
+        throw AutomationError(errnum::InvalidValue, "The subframe lies outside the " +
                                                     std::to_string(fullWidth) + " x " +
                                                     std::to_string(fullHeight) + " pixel chip.");
     }
@@ -341,12 +339,12 @@ SimImage takeExposure(const ExposureRequest& request, const std::string& path) {
 void solve(SimImage& image, double givenScale, int minSolveStars, std::uint64_t seed) {
     const double scale = trueScale(image.request);
     if (minSolveStars > 0 && image.stars.size() < static_cast<std::size_t>(minSolveStars)) {
-        throw AutomationError(kSolveFailed, "Plate solve failed: " + std::to_string(image.stars.size()) +
+        throw AutomationError(errnum::NoSolution, "Plate solve failed: " + std::to_string(image.stars.size()) +
                                                 " stars found, at least " +
                                                 std::to_string(minSolveStars) + " needed.");
     }
     if (!(std::abs(givenScale - scale) <= 0.2 * scale)) {
-        throw AutomationError(kSolveFailed, "Plate solve failed: no match at an image scale of " +
+        throw AutomationError(errnum::NoSolution, "Plate solve failed: no match at an image scale of " +
                                                 number(givenScale) + " arc seconds per pixel.");
     }
     const TruePointing& truth = image.request.truth;
@@ -381,7 +379,7 @@ void applySolution(SimImage& image, const WcsSolution& wcs, std::vector<MatchedS
 
 std::vector<double> pixelToRaDec(const SimImage& image, double x, double y) {
     if (!image.solved) {
-        throw AutomationError(kFailed, "The image " + image.path + " has no WCS: plate solve it first.");
+        throw AutomationError(errnum::Failed, "The image " + image.path + " has no WCS: plate solve it first.");
     }
     if (image.wcs) return raDecOfPixel(*image.wcs, x, y);
     const double dx = x - (image.width - 1) / 2.0;
@@ -398,7 +396,7 @@ std::vector<double> pixelToRaDec(const SimImage& image, double x, double y) {
 
 void resize(SimImage& image, int width, int height) {
     if (width <= 0 || height <= 0 || image.width <= 0 || image.height <= 0) {
-        throw AutomationError(kInvalidArgument, "Cannot resize the image " + image.path + " to " +
+        throw AutomationError(errnum::InvalidValue, "Cannot resize the image " + image.path + " to " +
                                                     std::to_string(width) + " x " +
                                                     std::to_string(height) + " pixels.");
     }

@@ -1,6 +1,7 @@
 #include "sim/SimObjects.h"
 
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "platform/NumberText.h"
 
 #include <cmath>
@@ -15,7 +16,7 @@ namespace {
 }
 
 [[noreturn]] void invalid(const char* member, const std::string& why) {
-    throw AutomationError(simerr::InvalidValue, std::string(member) + ": " + why);
+    throw AutomationError(errnum::InvalidValue, std::string(member) + ": " + why);
 }
 
 }  // namespace
@@ -296,7 +297,7 @@ void SimCamera::Abort() {
 SimImage& SimImageObject::attached(const char* member) {
     world_->faults().call("Image", member);
     if (!image_)
-        throw AutomationError(simerr::NotAttached,
+        throw AutomationError(errnum::NotAttached,
                               std::string(member) + ": no image attached; call AttachToActive first.");
     return *image_;
 }
@@ -304,7 +305,7 @@ SimImage& SimImageObject::attached(const char* member) {
 SimImage& SimImageObject::solved(const char* member) {
     SimImage& image = attached(member);
     if (!image.solved)
-        throw AutomationError(simerr::NotSolved,
+        throw AutomationError(errnum::NotSolved,
                               std::string(member) + ": the image has no astrometric solution; call InsertWCS first.");
     return image;
 }
@@ -312,13 +313,13 @@ SimImage& SimImageObject::solved(const char* member) {
 void SimImageObject::AttachToActiveImager() {
     world_->faults().call("Image", "AttachToActiveImager");
     image_ = world_->lastImage();
-    if (!image_) throw AutomationError(simerr::NoImage, "No image has been taken");
+    if (!image_) throw AutomationError(errnum::NoImage, "No image has been taken");
 }
 
 void SimImageObject::AttachToActive() {
     world_->faults().call("Image", "AttachToActive");
     image_ = world_->lastImage();
-    if (!image_) throw AutomationError(simerr::NoImage, "No image is open");
+    if (!image_) throw AutomationError(errnum::NoImage, "No image is open");
 }
 
 std::string SimImageObject::Path() { return attached("Path").path; }
@@ -343,7 +344,7 @@ void SimImageObject::InsertWCS(bool) { world_->solveImage(attached("InsertWCS"),
 double SimImageObject::NorthAngle() {
     SimImage& image = attached("NorthAngle");
     if (!image.solved)
-        throw AutomationError(simerr::NoNorthAngle, "NorthAngle: the image has no astrometric solution.");
+        throw AutomationError(errnum::NoNorthAngle, "NorthAngle: the image has no astrometric solution.");
     return image.solvedNorthAngleDeg;
 }
 

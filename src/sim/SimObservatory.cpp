@@ -4,6 +4,7 @@
 #include "observatory/ImageFiles.h"
 #include "observatory/PointingModelFile.h"
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "platform/FileSystem.h"
 #include "platform/LocalTime.h"
 #include "platform/NumberText.h"
@@ -155,7 +156,7 @@ void SimObservatory::startMove(double azDeg, double altDeg, bool park) {
 
 void SimObservatory::slewTo(double azDeg, double altDeg) {
     if (!std::isfinite(azDeg) || !std::isfinite(altDeg) || altDeg > 90)
-        throw AutomationError(simerr::InvalidValue, "SlewToAzAlt: Az " + formatNumber(azDeg) + ", Alt " +
+        throw AutomationError(errnum::InvalidValue, "SlewToAzAlt: Az " + formatNumber(azDeg) + ", Alt " +
                                                         formatNumber(altDeg) + " is not a position in the sky.");
     if (altDeg < config_.minAltitude) {
         update();
@@ -184,7 +185,7 @@ void SimObservatory::abortSlew() {
         restRaDeg_ = normalizeDeg(localSiderealDeg(timeAt(t), config_.longitude) - ha);
     }
     slew_.reset();
-    lastError_ = kSlewAborted;
+    lastError_ = errnum::SlewAborted;
     refused_.reset();
 }
 
@@ -282,7 +283,7 @@ void SimObservatory::startExposure() {
         std::int64_t right = c.right < 0 ? config_.chipWidth : std::min<std::int64_t>(c.right, config_.chipWidth);
         std::int64_t bottom = c.bottom < 0 ? config_.chipHeight : std::min<std::int64_t>(c.bottom, config_.chipHeight);
         if (right - left < bin || bottom - top < bin)
-            throw AutomationError(simerr::InvalidValue,
+            throw AutomationError(errnum::InvalidValue,
                                   "takeImage: the subframe is empty (SubframeRight/Bottom must lie beyond Left/Top).");
         request.subLeft = static_cast<int>(left / bin);
         request.subTop = static_cast<int>(top / bin);

@@ -27,22 +27,16 @@ class EventPump;
 
 namespace vantrel::sim {
 
-// Error numbers the simulated objects raise besides the scripted ones.
+// Error numbers only the simulated objects raise, besides the scripted ones
+// (the shared ones: platform/AutomationErrors.h).
 namespace simerr {
 constexpr std::int32_t NotConnected = static_cast<std::int32_t>(0x80040410u);
-constexpr std::int32_t InvalidValue = static_cast<std::int32_t>(0x80070057u);
 constexpr std::int32_t Busy = static_cast<std::int32_t>(0x80040411u);
-constexpr std::int32_t NotAttached = static_cast<std::int32_t>(0x80040412u);
-constexpr std::int32_t NotSolved = static_cast<std::int32_t>(0x80040413u);
 constexpr std::int32_t CannotMap = static_cast<std::int32_t>(0x80040414u);
-constexpr std::int32_t NoImage = static_cast<std::int32_t>(0x800404B6u);
-constexpr std::int32_t NoSolution = static_cast<std::int32_t>(0x800443EDu);
-constexpr std::int32_t NoNorthAngle = static_cast<std::int32_t>(0x80040675u);
 }  // namespace simerr
 
-// Last slew error codes.
+// Last slew error code besides 0 (done) and errnum::SlewAborted.
 constexpr std::int32_t kSlewBelowHorizon = 5;
-constexpr std::int32_t kSlewAborted = 212;
 
 // What the mount reports about itself.
 struct MountReading {

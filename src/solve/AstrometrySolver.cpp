@@ -1,6 +1,7 @@
 #include "solve/AstrometrySolver.h"
 
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "platform/ChildProcess.h"
 #include "platform/SleepingPump.h"
 
@@ -11,7 +12,7 @@ namespace vantrel {
 namespace {
 
 [[noreturn]] void stopped(const std::string& imagePath) {
-    throw AutomationError(kNoSolution, "The plate solve of " + imagePath + " was stopped.");
+    throw AutomationError(errnum::NoSolution, "The plate solve of " + imagePath + " was stopped.");
 }
 
 // One run of solve-field around `hint` (none: blind). Nothing when it ended
@@ -27,13 +28,13 @@ std::optional<SolveFieldResult> search(const AstrometryRequest& request,
     const ChildResult ran = runChild(child, events, stopRequested);
     switch (ran.ending) {
         case ChildEnding::NotFound:
-            throw AutomationError(kSolverMissing,
+            throw AutomationError(errnum::SolverMissing,
                                   "solve-field was not found on the PATH. Install astrometry.net and its index files: "
                                   "apt-get install astrometry.net astrometry-data-tycho2-10-19-littleendian");
         case ChildEnding::NotStarted:
-            throw AutomationError(75, "Path/File access error: solve-field could not be started.");
+            throw AutomationError(errnum::PathFileAccess, "Path/File access error: solve-field could not be started.");
         case ChildEnding::TimedOut:
-            throw AutomationError(kNoSolution, "No solution within " + std::to_string(request.timeLimitSeconds) +
+            throw AutomationError(errnum::NoSolution, "No solution within " + std::to_string(request.timeLimitSeconds) +
                                                    " seconds for " + request.imagePath + ".");
         case ChildEnding::Stopped:
             stopped(request.imagePath);
@@ -65,8 +66,8 @@ SolveFieldResult solveWithAstrometry(const AstrometryRequest& request, EventPump
                        exitCode))
             return *result;
     }
-    throw AutomationError(kNoSolution, "No astrometric solution for " + request.imagePath + " (solve-field exit " +
-                                           std::to_string(exitCode) + ").");
+    throw AutomationError(errnum::NoSolution, "No astrometric solution for " + request.imagePath +
+                                                  " (solve-field exit " + std::to_string(exitCode) + ").");
 }
 
 SolveFieldResult solveWithAstrometry(const AstrometryRequest& request, EventPump* events,

@@ -13,10 +13,6 @@
 
 namespace vantrel {
 
-// No solution: the number the image object's users know.
-inline constexpr std::int32_t kNoSolution = static_cast<std::int32_t>(0x800443EDu);
-// solve-field is not installed.
-inline constexpr std::int32_t kSolverMissing = static_cast<std::int32_t>(0x80040420u);
 inline constexpr const char* kSolveFieldProgram = "solve-field";
 
 // How far around the hint the first search looks, in degrees.
@@ -33,9 +29,9 @@ struct AstrometryRequest {
     std::optional<double> retryRadiusDeg = std::nullopt;
 };
 
-// The solution, or AutomationError: kNoSolution when solve-field found none
+// The solution, or AutomationError: errnum::NoSolution when solve-field found none
 // (in the second search too, when there is one), ran out of time or was
-// stopped; kSolverMissing, naming the packages to install, when solve-field
+// stopped; errnum::SolverMissing, naming the packages to install, when solve-field
 // is not on the PATH; 75 when it failed to run. Each search has the time
 // limit. An empty `stopRequested` leaves only the time limit to end a solve.
 SolveFieldResult solveWithAstrometry(const AstrometryRequest& request, EventPump& events,

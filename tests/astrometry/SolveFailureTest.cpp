@@ -2,6 +2,7 @@
 // solution, and Stop ends a solve in progress.
 #include "observatory/PointingModelFile.h"
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "sim/SimFixture.h"
 #include "solve/AstrometrySolver.h"
 #include "astrometry/SolveFieldPresence.h"
@@ -43,9 +44,9 @@ TEST_F(SolveFailureTest, TheRightScaleSolvesAndAScaleThirtyPercentOffDoesNot) {
     auto image = frame();
     image->ScaleInArcsecondsPerPixel(8 * 1.3);
     std::string description;
-    EXPECT_EQ(errorNumber([&] { image->InsertWCS(true); }, &description), kNoSolution);
+    EXPECT_EQ(errorNumber([&] { image->InsertWCS(true); }, &description), errnum::NoSolution);
     EXPECT_NE(description.find("No astrometric solution"), std::string::npos) << description;
-    EXPECT_EQ(errorNumber([&] { image->NorthAngle(); }), sim::simerr::NoNorthAngle);
+    EXPECT_EQ(errorNumber([&] { image->NorthAngle(); }), errnum::NoNorthAngle);
 
     image->ScaleInArcsecondsPerPixel(8);
     image->InsertWCS(true);
@@ -58,7 +59,7 @@ TEST_F(SolveFailureTest, StopEndsASolveInProgress) {
     const auto start = std::chrono::steady_clock::now();
     solveStopRequested = [start] { return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(500); };
     std::string description;
-    EXPECT_EQ(errorNumber([&] { image->InsertWCS(true); }, &description), kNoSolution);
+    EXPECT_EQ(errorNumber([&] { image->InsertWCS(true); }, &description), errnum::NoSolution);
     EXPECT_NE(description.find("was stopped"), std::string::npos) << description;
 }
 

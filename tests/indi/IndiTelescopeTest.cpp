@@ -1,6 +1,7 @@
 #include "indi/IndiErrors.h"
 #include "indi/MountSky.h"
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "support/IndiFixture.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +126,7 @@ TEST_F(IndiTelescopeTest, AbortDuringASlewGives212AndTellsTheMount) {
     EXPECT_EQ(tele.IsSlewComplete(), 0);
     tele.Abort();
     EXPECT_EQ(tele.IsSlewComplete(), 1);
-    EXPECT_EQ(tele.GetLastSlewError(), indi::kSlewAborted);
+    EXPECT_EQ(tele.GetLastSlewError(), errnum::SlewAborted);
     EXPECT_EQ(link->sentTo("TELESCOPE_ABORT_MOTION").size(), 1u);
 }
 
@@ -141,7 +142,7 @@ TEST_F(IndiTelescopeTest, ASynchronousSlewReturnsWhenDoneAndStopAbortsIt) {
     later(1, [this] { stop = true; });
     tele.SlewToAzAlt(200, 45, "");
     EXPECT_NEAR(elapsed(), 4, 0.2);
-    EXPECT_EQ(tele.GetLastSlewError(), indi::kSlewAborted);
+    EXPECT_EQ(tele.GetLastSlewError(), errnum::SlewAborted);
     EXPECT_EQ(link->sentTo("TELESCOPE_ABORT_MOTION").size(), 1u);
 }
 

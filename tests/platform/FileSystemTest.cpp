@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "support/TempDirs.h"
 
 #include <gtest/gtest.h>

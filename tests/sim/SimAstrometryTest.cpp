@@ -2,6 +2,7 @@
 // solve-field (a stand-in first on the PATH) with the scale given and the
 // mount's position from the image's header, and the image then answers from
 // that solution.
+#include "platform/AutomationErrors.h"
 #include "sim/FitsFile.h"
 #include "solve/AstrometrySolver.h"
 #include "solve/EquinoxOfDate.h"
@@ -101,8 +102,8 @@ TEST_F(SimAstrometryTest, FailuresKeepTheImageUnsolved) {
         bool onPath;
         std::int32_t number;
     };
-    for (const Case& c : {Case{"no solution", "none", true, kNoSolution},
-                          Case{"solve-field missing", "solve", false, kSolverMissing}}) {
+    for (const Case& c : {Case{"no solution", "none", true, errnum::NoSolution},
+                          Case{"solve-field missing", "solve", false, errnum::SolverMissing}}) {
         SCOPED_TRACE(c.name);
         setenv("FAKE_SOLVE_MODE", c.mode, 1);
         const std::string path = std::getenv("PATH");
@@ -110,8 +111,8 @@ TEST_F(SimAstrometryTest, FailuresKeepTheImageUnsolved) {
         auto image = pictureAt120By50();
         EXPECT_EQ(errorNumber([&] { image->InsertWCS(true); }), c.number);
         setenv("PATH", path.c_str(), 1);
-        EXPECT_EQ(errorNumber([&] { image->NorthAngle(); }), sim::simerr::NoNorthAngle);
-        EXPECT_EQ(errorNumber([&] { image->WCSArray(0); }), sim::simerr::NotSolved);
+        EXPECT_EQ(errorNumber([&] { image->NorthAngle(); }), errnum::NoNorthAngle);
+        EXPECT_EQ(errorNumber([&] { image->WCSArray(0); }), errnum::NotSolved);
     }
 }
 
@@ -119,7 +120,7 @@ TEST_F(SimAstrometryTest, ResizingDropsTheSolution) {
     auto image = pictureAt120By50();
     image->InsertWCS(true);
     image->Resize(512, 384);
-    EXPECT_EQ(errorNumber([&] { image->XYToRADec(1, 1); }), sim::simerr::NotSolved);
+    EXPECT_EQ(errorNumber([&] { image->XYToRADec(1, 1); }), errnum::NotSolved);
     image->Save();
     EXPECT_THROW(readWcs(image->Path()), AutomationError) << "no stale WCS left in the file";
 }

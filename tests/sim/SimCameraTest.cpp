@@ -1,3 +1,4 @@
+#include "platform/AutomationErrors.h"
 #include "sim/SimFixture.h"
 
 #include <filesystem>
@@ -18,7 +19,7 @@ TEST_P(SimCameraBinTest, ChipSizeAtTheBinning) {
     const BinCase& c = GetParam();
     auto cam = camera();
     if (c.width == 0) {
-        EXPECT_EQ(errorNumber([&] { cam->BinX(c.bin); }), sim::simerr::InvalidValue);
+        EXPECT_EQ(errorNumber([&] { cam->BinX(c.bin); }), errnum::InvalidValue);
         EXPECT_EQ(cam->BinX(), 1);
         return;
     }
@@ -48,8 +49,8 @@ TEST_F(SimCameraTest, FilterWheelFromTheSettings) {
     EXPECT_EQ(cam->lNumberFilters(), 4);
     EXPECT_EQ(cam->szFilterName(0), "L");
     EXPECT_EQ(cam->szFilterName(3), "B");
-    EXPECT_EQ(errorNumber([&] { cam->szFilterName(4); }), sim::simerr::InvalidValue);
-    EXPECT_EQ(errorNumber([&] { cam->FilterIndexZeroBased(4); }), sim::simerr::InvalidValue);
+    EXPECT_EQ(errorNumber([&] { cam->szFilterName(4); }), errnum::InvalidValue);
+    EXPECT_EQ(errorNumber([&] { cam->FilterIndexZeroBased(4); }), errnum::InvalidValue);
     cam->FilterIndexZeroBased(2);
     auto image = exposeAndAttach(*cam);
     EXPECT_EQ(world().lastImage()->request.filter, "G");
@@ -58,7 +59,7 @@ TEST_F(SimCameraTest, FilterWheelFromTheSettings) {
 TEST_F(SimCameraTest, NoFiltersMeansNoWheel) {
     auto cam = camera();
     EXPECT_EQ(cam->lNumberFilters(), 0);
-    EXPECT_EQ(errorNumber([&] { cam->szFilterName(0); }), sim::simerr::InvalidValue);
+    EXPECT_EQ(errorNumber([&] { cam->szFilterName(0); }), errnum::InvalidValue);
 }
 
 TEST_F(SimCameraTest, HalfSubframeSetAtOneByOneStaysCentredWhenBinnedAgain) {
@@ -90,7 +91,7 @@ TEST_F(SimCameraTest, SubframeCornerReadsBackWhatTheCameraUses) {
     EXPECT_EQ(cam->SubframeTop(), 0);
     cam->Subframe(true);
     cam->SubframeRight(1400);  // left of the corner used: nothing to expose
-    EXPECT_EQ(errorNumber([&] { cam->takeImage(); }), sim::simerr::InvalidValue);
+    EXPECT_EQ(errorNumber([&] { cam->takeImage(); }), errnum::InvalidValue);
 }
 
 TEST_F(SimCameraTest, ExposureLastsItsTimePlusReadout) {
@@ -130,7 +131,7 @@ TEST_F(SimCameraTest, AbortLeavesNoImage) {
     EXPECT_EQ(cam->ExposureStatus(), "Ready");
     advance(60);
     auto i = image();
-    EXPECT_EQ(errorNumber([&] { i->AttachToActive(); }), sim::simerr::NoImage);
+    EXPECT_EQ(errorNumber([&] { i->AttachToActive(); }), errnum::NoImage);
     EXPECT_FALSE(std::filesystem::exists(dataFolder() + "/Images"));
 }
 

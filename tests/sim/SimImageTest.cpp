@@ -1,4 +1,5 @@
 // The image object, the pointing model file (AutoMap) and the dome.
+#include "platform/AutomationErrors.h"
 #include "platform/NumberText.h"
 #include "sim/SimFixture.h"
 #include "sim/SimSky.h"
@@ -29,7 +30,7 @@ TEST_F(SimImageTest, AttachToActiveWithNoImageGivesNoImageOpen) {
     EXPECT_EQ(errorNumber([&] { i->AttachToActive(); }, &description), static_cast<std::int32_t>(0x800404B6u));
     EXPECT_EQ(description, "No image is open");
     EXPECT_EQ(errorNumber([&] { i->AttachToActiveImager(); }), static_cast<std::int32_t>(0x800404B6u));
-    EXPECT_EQ(errorNumber([&] { i->Path(); }), sim::simerr::NotAttached);
+    EXPECT_EQ(errorNumber([&] { i->Path(); }), errnum::NotAttached);
 }
 
 TEST_F(SimImageTest, SolveGivesNorthAngleCentreAndStars) {
@@ -39,8 +40,8 @@ TEST_F(SimImageTest, SolveGivesNorthAngleCentreAndStars) {
     auto cam = camera();
     auto i = exposeAndAttach(*cam);
     EXPECT_EQ(errorNumber([&] { i->NorthAngle(); }), static_cast<std::int32_t>(0x80040675u));
-    EXPECT_EQ(errorNumber([&] { i->XYToRADec(256, 256); }), sim::simerr::NotSolved);
-    EXPECT_EQ(errorNumber([&] { i->WCSArray(0); }), sim::simerr::NotSolved);
+    EXPECT_EQ(errorNumber([&] { i->XYToRADec(256, 256); }), errnum::NotSolved);
+    EXPECT_EQ(errorNumber([&] { i->WCSArray(0); }), errnum::NotSolved);
     i->ScaleInArcsecondsPerPixel(1.77);
     i->Save();
     i->InsertWCS(true);

@@ -5,6 +5,7 @@
 #include "solve/AstrometrySolver.h"
 
 #include "platform/AutomationError.h"
+#include "platform/AutomationErrors.h"
 #include "support/FakeSolveFieldOnPath.h"
 #include "support/Fakes.h"
 #include "support/TempDirs.h"
@@ -64,7 +65,8 @@ TEST_F(AstrometrySolverTest, ReadsTheSolutionAndTheMatchedStarsAndRemovesItsFold
 
 TEST_F(AstrometrySolverTest, NoSolutionIsTheNoSolutionError) {
     setenv("FAKE_SOLVE_MODE", "none", 1);
-    EXPECT_NE(failure(kNoSolution).find("No astrometric solution for /data/MAP.00000012.FIT"), std::string::npos);
+    EXPECT_NE(failure(errnum::NoSolution).find("No astrometric solution for /data/MAP.00000012.FIT"),
+              std::string::npos);
     expectFolderGone();
 }
 
@@ -72,18 +74,18 @@ TEST_F(AstrometrySolverTest, StopAndTheTimeLimitEndTheSolve) {
     setenv("FAKE_SOLVE_MODE", "hang", 1);
     // Stop once the stand-in has written all its arguments (the image comes last).
     auto running = [&] { return argument("--") == request.imagePath; };
-    EXPECT_NE(failure(kNoSolution, running).find("was stopped"), std::string::npos);
+    EXPECT_NE(failure(errnum::NoSolution, running).find("was stopped"), std::string::npos);
     expectFolderGone();
 
     request.timeLimitSeconds = 2;
-    EXPECT_EQ(failure(kNoSolution), "No solution within 2 seconds for /data/MAP.00000012.FIT.");
+    EXPECT_EQ(failure(errnum::NoSolution), "No solution within 2 seconds for /data/MAP.00000012.FIT.");
     expectFolderGone();
 }
 
 TEST_F(AstrometrySolverTest, AMissingSolveFieldSaysWhatToInstall) {
     TempDir empty;
     setenv("PATH", empty.path().c_str(), 1);
-    const std::string text = failure(kSolverMissing);
+    const std::string text = failure(errnum::SolverMissing);
     EXPECT_NE(text.find("apt-get install astrometry.net"), std::string::npos) << text;
 }
 
@@ -119,7 +121,7 @@ TEST_F(AstrometrySolverTest, AHintedSearchThatFindsNothingIsMadeOnceMoreWiderOrB
                 solveWithAstrometry(request, events, {});
                 ADD_FAILURE() << "solved";
             } catch (const AutomationError& e) {
-                EXPECT_EQ(e.number(), kNoSolution);
+                EXPECT_EQ(e.number(), errnum::NoSolution);
                 EXPECT_EQ(e.description(), "No astrometric solution for /data/MAP.00000012.FIT (solve-field exit 0).");
             }
         }
@@ -146,23 +148,23 @@ TEST_F(AstrometrySolverTest, StopTheTimeLimitAndAMissingSolveFieldAreNotSearched
     request.retryRadiusDeg = 0;
     setenv("FAKE_SOLVE_MODE", "hang", 1);
     auto running = [&] { return argument("--") == request.imagePath; };
-    EXPECT_NE(failure(kNoSolution, running).find("was stopped"), std::string::npos);
+    EXPECT_NE(failure(errnum::NoSolution, running).find("was stopped"), std::string::npos);
     EXPECT_EQ(solveField.calls(), 1);
 
     request.timeLimitSeconds = 2;
-    EXPECT_EQ(failure(kNoSolution), "No solution within 2 seconds for /data/MAP.00000012.FIT.");
+    EXPECT_EQ(failure(errnum::NoSolution), "No solution within 2 seconds for /data/MAP.00000012.FIT.");
     EXPECT_EQ(solveField.calls(), 2);  // this one and the stopped one
 
     // Stop pressed while a first search finds nothing.
     setenv("FAKE_SOLVE_MODE", "none", 1);
     const int before = solveField.calls();
-    EXPECT_NE(failure(kNoSolution, [&] { return solveField.calls() > before; }).find("was stopped"),
+    EXPECT_NE(failure(errnum::NoSolution, [&] { return solveField.calls() > before; }).find("was stopped"),
               std::string::npos);
     EXPECT_EQ(solveField.calls(), before + 1);
 
     TempDir empty;
     setenv("PATH", empty.path().c_str(), 1);
-    EXPECT_NE(failure(kSolverMissing).find("apt-get install astrometry.net"), std::string::npos);
+    EXPECT_NE(failure(errnum::SolverMissing).find("apt-get install astrometry.net"), std::string::npos);
 }
 
 }  // namespace
