@@ -82,6 +82,9 @@ std::optional<UtcTime> fitsDateTime(const std::string& text) {
     if (fits_str2time(copy.data(), &year, &month, &day, &hour, &minute, &second, &status) != 0 ||
         !std::isfinite(second))
         return std::nullopt;
+    // No camera took an image outside these years, and the clock's
+    // nanoseconds would overflow not far beyond them.
+    if (year < 1900 || year > 2200) return std::nullopt;
     using namespace std::chrono;
     const year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
                               std::chrono::day{static_cast<unsigned>(day)}};

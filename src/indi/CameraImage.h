@@ -20,7 +20,7 @@ std::string saveCameraImage(const void* data, std::size_t size, const std::strin
                             const std::optional<SkyPosition>& mountJ2000, std::size_t limitBytes);
 
 // "yyyy-mm-ddThh:mm:ss[.fff]" (UTC, as FITS writes DATE-OBS); nothing when
-// the text is no such date and time.
+// the text is no such date and time, or its year is not 1900 to 2200.
 std::optional<UtcTime> fitsDateTime(const std::string& text);
 
 // The DATE-OBS card of the FITS file at `path`: when the camera driver says

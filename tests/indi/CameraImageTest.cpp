@@ -93,6 +93,9 @@ TEST(FitsDateTimeTest, ReadsDateAndTimeToTheFractionAndNothingElse) {
         {"2026-12-15", std::nullopt},  // no time: not midnight
         {"2026-13-15T03:25:35", std::nullopt},
         {"2026-12-15T25:00:00", std::nullopt},
+        // Beyond the clock's nanoseconds (from a fuzzed image card).
+        {"4053-12-15T03:25:35", std::nullopt},
+        {"1492-10-12T03:25:35", std::nullopt},
         {"yesterday", std::nullopt},
         {"", std::nullopt},
     };
