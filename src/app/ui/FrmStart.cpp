@@ -158,6 +158,11 @@ void FrmStart::buildMenus() {
     }
 }
 
+void FrmStart::shareShortcuts(QWidget* window) const {
+    for (const MenuEntry& e : kMenuEntries)
+        if (*e.keys) window->addAction(this->*e.action);
+}
+
 void FrmStart::bindFields() {
     MainWindowFields& f = ctx_.main;
     bindTitle(this, f.caption);

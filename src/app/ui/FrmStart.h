@@ -22,6 +22,10 @@ class FrmStart : public QMainWindow {
 public:
     FrmStart(Context& ctx, MainWindow& logic);
 
+    // The menu's shortcuts work in `window` too: the same actions, so that a
+    // key is never claimed twice.
+    void shareShortcuts(QWidget* window) const;
+
     // Client area in pixels (9630 x 4380 twips).
     static constexpr int kClientWidth = 642;
     static constexpr int kClientHeight = 292;

@@ -28,9 +28,16 @@ Program::Program(const std::string& storeFolder, Modal* modal)
         delete editor;
         return nullptr;
     });
-    windows_.addOnDemand(WindowId::SkyView, [this] { return new FrmSky(ctx_, model_, window_.get()); });
+    // The views take the menu's keys, their own close key among them.
+    windows_.addOnDemand(WindowId::SkyView, [this] {
+        auto* view = new FrmSky(ctx_, model_, window_.get());
+        window_->shareShortcuts(view);
+        return view;
+    });
     windows_.addOnDemand(WindowId::ModelView, [this] {
-        return new FrmModel(ctx_, model_, window_.get(), windows_.window(WindowId::SkyView));
+        auto* view = new FrmModel(ctx_, model_, window_.get(), windows_.window(WindowId::SkyView));
+        window_->shareShortcuts(view);
+        return view;
     });
     windows_.addOnDemand(WindowId::RunOrder, [this] { return new RunOrderDialog(store_, window_.get()); });
     addObservatoryBackends(ctx_);

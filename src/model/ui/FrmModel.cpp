@@ -22,7 +22,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -185,8 +184,6 @@ FrmModel::FrmModel(Context& ctx, model::LiveModel& model, QWidget* parent, const
         showPointing();
     });
     connect(cmdCheckPointing, &QPushButton::clicked, this, &FrmModel::checkPointingClicked);
-    connect(new QShortcut(QKeySequence("Ctrl+M"), this), &QShortcut::activated, this,
-            [this] { runGuarded(ctx_, [this] { toggleModelWindow(ctx_); }); });
 
     tick_ = new QTimer(this);
     connect(tick_, &QTimer::timeout, this, &FrmModel::refresh);

@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -73,8 +72,6 @@ FrmSky::FrmSky(Context& ctx, model::LiveModel& model, QWidget* parent)
             saveSkyImage(ctx_, [this](const std::string& path) { return writePngFile(canvas->picture(), path); });
         });
     });
-    connect(new QShortcut(QKeySequence("Ctrl+K"), this), &QShortcut::activated, this,
-            [this] { runGuarded(ctx_, [this] { toggleSkyView(ctx_); }); });
 
     tick_ = new QTimer(this);
     connect(tick_, &QTimer::timeout, this, &FrmSky::refresh);
