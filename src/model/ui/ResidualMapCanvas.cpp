@@ -2,11 +2,13 @@
 
 #include "model/ModelView.h"
 #include "platform/NumberText.h"
+#include "platform/ui/LegendGrid.h"
 #include "sky/ui/SkyDome.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace vantrel {
@@ -21,14 +23,18 @@ const QColor kSuggested(255, 215, 0);
 const QColor kChecked(235, 80, 200);
 constexpr double kCrossHalf = 5;
 constexpr double kDiamondHalf = 5;
-constexpr int kLegendHeight = 22;
+// Above the legend, the least room the dome is given.
+constexpr int kLeastMapHeight = 200;
+constexpr int kLeastWidth = 240;
 constexpr double kPointRadius = 3.5;
 // The scale bar, and so the largest arrow, is this part of the dome's radius.
 constexpr double kBarPart = 0.2;
 
-Dome domeOf(const QRect& area) {
-    return domeIn(QRectF(area.left(), area.top(), area.width(), area.height() - kLegendHeight));
-}
+// The legend's words: the points' always, then the suggested points' and the
+// check's, shown only while there are some; room is kept for all of them.
+enum LegendEntry { kFittedEntry, kLeftOutEntry, kOutlierEntry, kGrossEntry, kSuggestedEntry, kCheckEntry };
+const QStringList kLegendTexts = {"fitted", "left out", "outlier", "left out by the fit", "suggested",
+                                  "pointing check"};
 
 QPointF onDome(const Dome& dome, DiskPosition p) { return dome.centre + QPointF(p.x, p.y) * dome.radius; }
 
@@ -70,20 +76,36 @@ void drawDiamond(QPainter& p, QPointF at) {
     p.drawPolygon(corners, 4);
 }
 
-// An entry of the legend's right end, for what is shown only at times;
-// gives where the next one to its left ends.
-double drawRightEntry(QPainter& p, double right, double y, const QString& text,
-                      const std::function<void(QPointF)>& mark) {
-    const int width = p.fontMetrics().horizontalAdvance(text);
-    mark({right - width - 12, y});
-    p.setPen(kSkyText);
-    p.drawText(QRectF(right - width, y - kLegendHeight / 2.0, width + 2, kLegendHeight), Qt::AlignVCenter, text);
-    return right - width - 30;
-}
-
 QString arcsecText(double arcsec) { return QString::fromStdString(formatNumber(arcsec)) + QChar(0x2033); }
 
 }  // namespace
+
+LegendGrid ResidualMapCanvas::legend(const QRect& area) const {
+    return LegendGrid(QFontMetricsF(font()), kLegendTexts, area.width());
+}
+
+QPointF ResidualMapCanvas::legendOrigin(const QRect& area) const {
+    return {double(area.left()), area.top() + area.height() - legend(area).height()};
+}
+
+Dome ResidualMapCanvas::domeOf(const QRect& area) const {
+    return domeIn(QRectF(area.left(), area.top(), area.width(), legendOrigin(area).y() - area.top()));
+}
+
+QSize ResidualMapCanvas::minimumSizeHint() const {
+    return {kLeastWidth, kLeastMapHeight + static_cast<int>(std::ceil(legend(QRect(0, 0, kLeastWidth, 1)).height()))};
+}
+
+std::vector<std::pair<QString, QRectF>> ResidualMapCanvas::legendEntries() const {
+    const LegendGrid grid = legend(rect());
+    const QPointF origin = legendOrigin(rect());
+    std::vector<std::pair<QString, QRectF>> entries;
+    for (int i = 0; i < kLegendTexts.size(); ++i) {
+        const bool shown = (i != kSuggestedEntry || !suggestions_.empty()) && (i != kCheckEntry || !checks_.empty());
+        if (shown) entries.emplace_back(kLegendTexts[i], grid.textRect(i, origin));
+    }
+    return entries;
+}
 
 ResidualMapCanvas::ResidualMapCanvas(QWidget* parent) : QWidget(parent) {
     setObjectName("residualMap");
@@ -161,25 +183,24 @@ const QPixmap& ResidualMapCanvas::background(const QRect& area) const {
     const QRect local(QPoint(0, 0), area.size());
     const Dome dome = domeOf(local);
     QPainter p(&background_);
+    p.setFont(font());
     p.fillRect(local, kSkyBackground);
     p.setRenderHint(QPainter::Antialiasing);
     drawSkyDisk(p, dome);
     drawSkyGrid(p, dome);
 
     // The legend: what the points mean.
-    const double y = local.bottom() - kLegendHeight / 2.0;
-    double x = local.left() + 12;
-    auto entry = [&](const QColor& colour, bool hollow, const QString& text) {
-        drawPoint(p, {x, y}, colour, hollow);
+    const LegendGrid grid = legend(local);
+    const QPointF origin = legendOrigin(local);
+    auto entry = [&](LegendEntry i, const QColor& colour, bool hollow) {
+        drawPoint(p, grid.markAt(i, origin), colour, hollow);
         p.setPen(kSkyText);
-        const int width = p.fontMetrics().horizontalAdvance(text);
-        p.drawText(QRectF(x + 9, y - kLegendHeight / 2.0, width + 2, kLegendHeight), Qt::AlignVCenter, text);
-        x += width + 30;
+        p.drawText(grid.textRect(i, origin), Qt::AlignVCenter | Qt::AlignLeft, kLegendTexts[i]);
     };
-    entry(kFitted, false, "fitted");
-    entry(kLeftOut, true, "left out");
-    entry(kOutlier, false, "outlier");
-    entry(kGross, true, "left out by the fit");
+    entry(kFittedEntry, kFitted, false);
+    entry(kLeftOutEntry, kLeftOut, true);
+    entry(kOutlierEntry, kOutlier, false);
+    entry(kGrossEntry, kGross, true);
     return background_;
 }
 
@@ -211,12 +232,16 @@ void ResidualMapCanvas::render(QPainter& p, const QRect& area) const {
     for (const DiskPosition& place : suggestions_) drawCross(p, onDome(dome, place));
 
     // Their legend entries only while there is something they name.
-    const double legendY = area.bottom() - kLegendHeight / 2.0;
-    double legendRight = area.right() - 12;
-    if (!suggestions_.empty())
-        legendRight = drawRightEntry(p, legendRight, legendY, "suggested", [&p](QPointF at) { drawCross(p, at); });
-    if (!checks_.empty())
-        drawRightEntry(p, legendRight, legendY, "pointing check", [&p](QPointF at) { drawDiamond(p, at); });
+    const LegendGrid grid = legend(area);
+    const QPointF origin = legendOrigin(area);
+    p.setFont(font());
+    auto entry = [&](LegendEntry i, const std::function<void(QPointF)>& mark) {
+        mark(grid.markAt(i, origin));
+        p.setPen(kSkyText);
+        p.drawText(grid.textRect(i, origin), Qt::AlignVCenter | Qt::AlignLeft, kLegendTexts[i]);
+    };
+    if (!suggestions_.empty()) entry(kSuggestedEntry, [&p](QPointF at) { drawCross(p, at); });
+    if (!checks_.empty()) entry(kCheckEntry, [&p](QPointF at) { drawDiamond(p, at); });
 
     // The scale bar, in the dome's top right corner.
     const double length = dome.radius * kBarPart;

@@ -5,12 +5,14 @@
 // the suggested next points as yellow crosses, and the last pointing check's
 // positions as magenta diamonds with their errors. A click on a point picks it.
 #include "model/ResidualMap.h"
+#include "platform/ui/LegendGrid.h"
 
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
 #include <cstddef>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vantrel {
@@ -43,7 +45,10 @@ public:
     QImage picture() const;
 
     QSize sizeHint() const override { return {460, 480}; }
-    QSize minimumSizeHint() const override { return {240, 260}; }
+    // Room for the whole legend at the least width, and a dome above it.
+    QSize minimumSizeHint() const override;
+    // The legend's words shown now and where they are painted at the canvas's size.
+    std::vector<std::pair<QString, QRectF>> legendEntries() const;
 
 signals:
     void pointPicked(std::size_t sample);
@@ -53,6 +58,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    LegendGrid legend(const QRect& area) const;
+    QPointF legendOrigin(const QRect& area) const;
+    Dome domeOf(const QRect& area) const;
     void render(QPainter& painter, const QRect& area) const;
     // The dome, grid and legend, painted again only when the size changes.
     const QPixmap& background(const QRect& area) const;

@@ -1,6 +1,7 @@
 #include "sky/ui/SkyCanvas.h"
 
 #include "sky/SkyPicture.h"
+#include "platform/ui/LegendGrid.h"
 #include "sky/ui/SkyDome.h"
 #include "state/Context.h"
 
@@ -17,8 +18,9 @@ const QColor kGround(92, 72, 50, 220);
 const QColor kOutsideLimits(150, 150, 150, 110);
 const QColor kMount(255, 255, 255);
 const QColor kDome(60, 210, 210);
-constexpr int kLegendRowHeight = 17;
-constexpr int kLegendRows = 3;
+// Below the legend, the least room the dome is given.
+constexpr int kLeastSkyHeight = 240;
+constexpr int kLeastWidth = 260;
 
 QColor qColour(Rgb rgb) { return QColor(rgb.r, rgb.g, rgb.b); }
 
@@ -56,17 +58,20 @@ void drawDome(QPainter& p, const QRectF& rim, double azimuth) {
     p.drawArc(rim, qRound(Dome::qtAngle(azimuth - kHalfSlit) * 16), qRound(2 * kHalfSlit * 16));
 }
 
-void drawLegend(QPainter& p, const QRect& area, double size) {
-    const int columns = 3;
-    const int width = area.width() / columns;
+QStringList legendTexts() {
+    QStringList texts;
+    for (PointState state : kAllPointStates)
+        texts << QString::fromUtf8(stateLabel(state).data(), static_cast<int>(stateLabel(state).size()));
+    return texts << "in progress" << "mount" << "dome";
+}
+
+void drawLegend(QPainter& p, const LegendGrid& grid, QPointF origin, double size) {
+    const QStringList texts = legendTexts();
     int entry = 0;
-    auto place = [&](auto drawSymbol, const QString& text) {
-        const QPointF symbol(area.left() + (entry % columns) * width + 14,
-                             area.top() + (entry / columns) * kLegendRowHeight + kLegendRowHeight / 2.0);
-        drawSymbol(symbol);
+    auto place = [&](auto drawSymbol) {
+        drawSymbol(grid.markAt(entry, origin));
         p.setPen(kSkyText);
-        p.drawText(QRectF(symbol.x() + 14, symbol.y() - kLegendRowHeight / 2.0, width - 30, kLegendRowHeight),
-                   Qt::AlignVCenter | Qt::AlignLeft, text);
+        p.drawText(grid.textRect(entry, origin), Qt::AlignVCenter | Qt::AlignLeft, texts[entry]);
         ++entry;
     };
     for (PointState state : kAllPointStates) {
@@ -74,18 +79,18 @@ void drawLegend(QPainter& p, const QRect& area, double size) {
             p.setPen(QPen(QColor(0, 0, 0, 170), 1));
             p.setBrush(qColour(stateColour(state)));
             p.drawEllipse(at, size, size);
-        }, QString::fromUtf8(stateLabel(state).data(), static_cast<int>(stateLabel(state).size())));
+        });
     }
     place([&](QPointF at) {
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(qColour(kInProgressColour), 2.5));
         p.drawEllipse(at, 6.0, 6.0);
-    }, "in progress");
-    place([&](QPointF at) { drawMount(p, at, 4.5); }, "mount");
+    });
+    place([&](QPointF at) { drawMount(p, at, 4.5); });
     place([&](QPointF at) {
         p.setPen(QPen(kDome, 6, Qt::SolidLine, Qt::FlatCap));
         p.drawLine(at - QPointF(6, 0), at + QPointF(6, 0));
-    }, "dome");
+    });
 }
 
 }  // namespace
@@ -118,26 +123,33 @@ void SkyCanvas::paintEvent(QPaintEvent*) {
     render(painter, rect());
 }
 
-namespace {
-
 // Where the dome and the legend go inside `area`.
-struct Layout {
+struct SkyCanvas::Layout {
     Dome dome;
-    QRect legend;
+    LegendGrid legend;
+    QPointF legendOrigin;
     double pointSize = 0;
 };
 
-Layout layoutOf(const QRect& area) {
-    Layout l;
-    l.legend = QRect(area.left(), area.bottom() - kLegendRows * kLegendRowHeight - 4, area.width(),
-                     kLegendRows * kLegendRowHeight);
-    const QRect sky(area.left(), area.top(), area.width(), l.legend.top() - area.top());
-    l.dome = domeIn(QRectF(sky));
-    l.pointSize = std::clamp(l.dome.radius / 80.0, 2.5, 6.0);
-    return l;
+SkyCanvas::Layout SkyCanvas::layoutOf(const QRect& area) const {
+    LegendGrid legend(QFontMetricsF(font()), legendTexts(), area.width());
+    const QPointF origin(area.left(), area.top() + area.height() - legend.height());
+    const Dome dome = domeIn(QRectF(area.left(), area.top(), area.width(), origin.y() - area.top()));
+    return {dome, legend, origin, std::clamp(dome.radius / 80.0, 2.5, 6.0)};
 }
 
-}  // namespace
+QSize SkyCanvas::minimumSizeHint() const {
+    const LegendGrid legend(QFontMetricsF(font()), legendTexts(), kLeastWidth);
+    return {kLeastWidth, kLeastSkyHeight + static_cast<int>(std::ceil(legend.height()))};
+}
+
+std::vector<std::pair<QString, QRectF>> SkyCanvas::legendEntries() const {
+    const Layout l = layoutOf(rect());
+    const QStringList texts = legendTexts();
+    std::vector<std::pair<QString, QRectF>> entries;
+    for (int i = 0; i < texts.size(); ++i) entries.emplace_back(texts[i], l.legend.textRect(i, l.legendOrigin));
+    return entries;
+}
 
 const QPixmap& SkyCanvas::background(const QRect& area) const {
     auto outline = horizonOutline(ctx_.limits);
@@ -150,12 +162,13 @@ const QPixmap& SkyCanvas::background(const QRect& area) const {
     const QRect local(QPoint(0, 0), area.size());
     const Layout l = layoutOf(local);
     QPainter p(&background_);
+    p.setFont(font());
     p.fillRect(local, kSkyBackground);
     p.setRenderHint(QPainter::Antialiasing);
     drawSkyDisk(p, l.dome);
     drawLimits(p, l.dome, ctx_.limits);
     drawSkyGrid(p, l.dome);
-    drawLegend(p, l.legend, 4.5);
+    drawLegend(p, l.legend, l.legendOrigin, 4.5);
     return background_;
 }
 

@@ -8,6 +8,8 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QRectF>
+#include <QString>
 #include <QWidget>
 #include <array>
 #include <utility>
@@ -28,12 +30,17 @@ public:
     QImage picture() const;
 
     QSize sizeHint() const override { return {560, 600}; }
-    QSize minimumSizeHint() const override { return {260, 300}; }
+    // Room for the whole legend at the least width, and a dome above it.
+    QSize minimumSizeHint() const override;
+    // The legend's words and where they are painted at the canvas's size.
+    std::vector<std::pair<QString, QRectF>> legendEntries() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Layout;
+    Layout layoutOf(const QRect& area) const;
     void render(QPainter& painter, const QRect& area) const;
     // The parts that change only with the size and the limits, painted once.
     const QPixmap& background(const QRect& area) const;
