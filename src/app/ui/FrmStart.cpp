@@ -78,6 +78,7 @@ void FrmStart::buildControls(QWidget* client) {
     Combo1 = place<QComboBox>(client, twips(6480, 780, 1935, 315), "Combo1");
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
+    widenListToEntries(Combo1);
     Command1 = button(client, twips(8640, 780, 795, 315), "Command1", "Map at current telescope location");
 
     Label2 = place<QLabel>(client, twips(180, 1320, 4755, 255), "Label2");

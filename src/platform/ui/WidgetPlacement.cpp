@@ -1,7 +1,10 @@
 #include "platform/ui/WidgetPlacement.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QStyle>
+#include <algorithm>
 
 namespace vantrel {
 
@@ -62,6 +65,23 @@ void fitFace(const std::vector<QWidget*>& widgets, double largest) {
         }
         if (everyCaptionWhole(widgets)) return;
     }
+}
+
+void widenListToEntries(QComboBox* combo) {
+    auto widen = [combo] {
+        QAbstractItemView* list = combo->view();
+        // The entries as the list's own delegate draws them, and room for the
+        // scroll bar a long list shows.
+        const int entries = std::max(0, list->sizeHintForColumn(0));
+        const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+        list->setMinimumWidth(entries + scrollBar + 2 * list->frameWidth());
+    };
+    QAbstractItemModel* model = combo->model();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, combo, widen);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, combo, widen);
+    QObject::connect(model, &QAbstractItemModel::modelReset, combo, widen);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, combo, widen);
+    widen();
 }
 
 QPlainTextEdit* pane(QWidget* parent, QRect where, const char* name, const char* tip) {

@@ -3,6 +3,7 @@
 // every window of the program shares.
 #include "platform/ui/FieldBinding.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -37,6 +38,9 @@ void shrinkToFit(QLabel* label);
 // spare at both ends. One face for all, so no caption looks smaller than its
 // neighbours; each keeps its own weight.
 void fitFace(const std::vector<QWidget*>& widgets, double largest);
+// Keeps the combo's open list as wide as its longest entry, however narrow
+// the closed control is.
+void widenListToEntries(QComboBox* combo);
 // A read-only multi-line pane with its vertical scroll bar always shown.
 QPlainTextEdit* pane(QWidget* parent, QRect where, const char* name, const char* tip = nullptr);
 // A button that Enter does not press unless the window makes it its default.
