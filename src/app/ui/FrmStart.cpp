@@ -160,8 +160,10 @@ void FrmStart::buildMenus() {
 }
 
 void FrmStart::shareShortcuts(QWidget* window) const {
+    // Exit stays the main window's: Ctrl+X in a view must not end the program
+    // (and a run with it) for a user who meant to close the view.
     for (const MenuEntry& e : kMenuEntries)
-        if (*e.keys) window->addAction(this->*e.action);
+        if (*e.keys && e.action != &FrmStart::file_exit) window->addAction(this->*e.action);
 }
 
 void FrmStart::bindFields() {

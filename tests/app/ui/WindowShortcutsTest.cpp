@@ -100,7 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
               {"frmSky", Qt::Key_K, "frmSky", false}}},
         Case{"CtrlLFromTheSkyView", "frmSky", {{"frmSky", Qt::Key_L, "frmLimits", true}}},
         Case{"CtrlPFromTheModelWindow", "frmModel", {{"frmModel", Qt::Key_P, "frmPoints", true}}},
-        Case{"CtrlDFromTheSkyView", "frmSky", {{"frmSky", Qt::Key_D, "frmSettings", true}}}),
+        Case{"CtrlDFromTheSkyView", "frmSky", {{"frmSky", Qt::Key_D, "frmSettings", true}}},
+        // Exit is the main window's alone: the program and the view stay.
+        Case{"CtrlXInAViewExitsNothing", "frmSky",
+             {{"frmSky", Qt::Key_X, "frmStart", true}, {"frmSky", Qt::Key_X, "frmSky", true}}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
