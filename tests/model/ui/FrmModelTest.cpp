@@ -355,17 +355,18 @@ TEST_F(FrmModelTest, ItsPlaceIsKeptInASectionOfItsOwn) {
     start();
     FrmModel* v = openFromMenu();
     ASSERT_NE(v, nullptr);
-    v->resize(900, 640);
+    // Whole on the 800 x 600 screen, so that it is used again.
+    v->setGeometry(20, 30, 760, 540);
     QApplication::processEvents();
     program.mainWindow().view_model->trigger();
     deleteClosedWindows();
     SettingsStore stored(config.path());
-    EXPECT_EQ(stored.get(kApplication, "ModelView", "windowWidth", ""), "900");
-    EXPECT_EQ(stored.get(kApplication, "ModelView", "windowHeight", ""), "640");
+    EXPECT_EQ(stored.get(kApplication, "ModelView", "windowWidth", ""), "760");
+    EXPECT_EQ(stored.get(kApplication, "ModelView", "windowHeight", ""), "540");
 
     v = openFromMenu();
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v->size(), QSize(900, 640));
+    EXPECT_EQ(v->size(), QSize(760, 540));
 }
 
 // A run on the simulator with the window open: each recorded point is fitted
