@@ -21,12 +21,6 @@ long long covered(const WindowGeometry& place, const std::vector<WindowGeometry>
     return sum;
 }
 
-bool inside(const WindowGeometry& place, const WindowGeometry& screen) {
-    return place.left >= screen.left && place.top >= screen.top &&
-           place.left + place.width <= screen.left + screen.width &&
-           place.top + place.height <= screen.top + screen.height;
-}
-
 // Places of a window of this size touching the screen's edges or standing
 // off each other window's sides, pulled onto the screen.
 std::vector<WindowGeometry> placesOfSize(int width, int height, const PlacementAsk& ask) {
@@ -70,12 +64,29 @@ std::optional<WindowGeometry> placeBelow(const WindowGeometry& frame, const Wind
 
 }  // namespace
 
-bool keptPlaceUsable(const KeptPlace& kept, const WindowGeometry& screen, int scalePercent) {
-    return (kept.scalePercent == 0 || kept.scalePercent == scalePercent) && inside(kept.geometry, screen);
+namespace {
+
+// Whole along one axis; a window that cannot be as small as the screen
+// there, starting on it and no larger than it must be.
+bool fitsAlong(int start, int size, int from, int extent, int least) {
+    if (least > extent) return start >= from && start < from + extent && size <= least;
+    return start >= from && start + size <= from + extent;
+}
+
+}  // namespace
+
+bool keptPlaceUsable(const KeptPlace& kept, const WindowGeometry& screen, int scalePercent, int leastWidth,
+                     int leastHeight) {
+    const WindowGeometry& g = kept.geometry;
+    return (kept.scalePercent == 0 || kept.scalePercent == scalePercent) &&
+           fitsAlong(g.left, g.width, screen.left, screen.width, leastWidth) &&
+           fitsAlong(g.top, g.height, screen.top, screen.height, leastHeight);
 }
 
 WindowGeometry placeWindow(const PlacementAsk& ask) {
-    if (ask.stored && keptPlaceUsable(*ask.stored, ask.screen, ask.scalePercent)) return ask.stored->geometry;
+    if (ask.stored &&
+        keptPlaceUsable(*ask.stored, ask.screen, ask.scalePercent, ask.leastWidth, ask.leastHeight))
+        return ask.stored->geometry;
     const WindowGeometry& s = ask.screen;
     // Shrunk to the screen, though not below the least, which the window
     // cannot go below.

@@ -46,8 +46,10 @@ struct PlacementAsk {
 };
 
 // A kept place is used when it was kept at this scale (or at one not known)
-// and lies whole on the screen.
-bool keptPlaceUsable(const KeptPlace& kept, const WindowGeometry& screen, int scalePercent);
+// and lies whole on the screen; along an axis where the window's least size
+// is larger than the screen, when it starts on the screen at its least size.
+bool keptPlaceUsable(const KeptPlace& kept, const WindowGeometry& screen, int scalePercent,
+                     int leastWidth = kWindowMinimumSize, int leastHeight = kWindowMinimumSize);
 
 // The place a window opens at: the kept one when usable; else to the right
 // of, else below, the first of the others with room there (as placeBeside)

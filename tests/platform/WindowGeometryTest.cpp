@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace vantrel {
 namespace {
 
@@ -41,6 +44,7 @@ TEST(PlaceWindowTest, ClearOfOurWindowsWhereTheScreenHasRoomElseTheFreest) {
         WindowGeometry place;
         bool model = false;
         int scalePercent = 100;
+        std::pair<int, int> least{0, 0};  // when not the window's usual
     };
     const Case cases[] = {
         {"room to the right", wide, {main}, std::nullopt, {668, 0, 600, 700}},
@@ -68,6 +72,11 @@ TEST(PlaceWindowTest, ClearOfOurWindowsWhereTheScreenHasRoomElseTheFreest) {
         {"stored partly off the screen", wide, {main}, KeptPlace{{1200, 0, 600, 700}, 100}, {668, 0, 600, 700}},
         {"stored on a screen no longer there", wide, {main}, KeptPlace{{-700, 0, 600, 700}, 100},
          {668, 0, 600, 700}},
+        // The model window cannot be smaller than 836 x 538 on an 800 x 500 screen.
+        {"larger than the screen at its least, starting on it: used", {0, 0, 800, 500}, {main},
+         KeptPlace{{10, 0, 836, 538}, 200}, {10, 0, 836, 538}, true, 200, {836, 538}},
+        {"larger than its least on a screen too small: the top left", {0, 0, 800, 500}, {},
+         KeptPlace{{10, 0, 900, 538}, 200}, {0, 0, 836, 538}, true, 200, {836, 538}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,8 +87,8 @@ TEST(PlaceWindowTest, ClearOfOurWindowsWhereTheScreenHasRoomElseTheFreest) {
         ask.stored = c.stored;
         ask.preferredWidth = c.model ? 1100 : 600;
         ask.preferredHeight = c.model ? 720 : 700;
-        ask.leastWidth = c.model ? 780 : 200;
-        ask.leastHeight = c.model ? 450 : 200;
+        ask.leastWidth = c.least.first ? c.least.first : c.model ? 780 : 200;
+        ask.leastHeight = c.least.second ? c.least.second : c.model ? 450 : 200;
         EXPECT_EQ(placeWindow(ask), c.place);
     }
 }
