@@ -41,24 +41,34 @@ WindowPlacement loadWindowPlacement(const SettingsStore& store, const PlacementK
     };
     if (left && top && usableSize(width) && usableSize(height))
         placement.geometry = WindowGeometry{*left, *top, *width, *height};
+    const auto scale = storedWhole(store, keys, "Scale");
+    if (scale && *scale > 0) placement.scalePercent = *scale;
     return placement;
 }
 
 StoredPlace storedPlace(SettingsStore& store, const PlacementKeys& keys) {
-    return {[&store, keys] { return loadWindowPlacement(store, keys).geometry; },
-            [&store, keys](const WindowGeometry& geometry) { saveWindowGeometry(store, keys, geometry); }};
+    return {[&store, keys]() -> std::optional<KeptPlace> {
+                const WindowPlacement placement = loadWindowPlacement(store, keys);
+                if (!placement.geometry) return std::nullopt;
+                return KeptPlace{*placement.geometry, placement.scalePercent};
+            },
+            [&store, keys](const KeptPlace& kept) {
+                saveWindowGeometry(store, keys, kept.geometry, kept.scalePercent);
+            }};
 }
 
 void saveWindowOpen(SettingsStore& store, const PlacementKeys& keys, bool open) {
     store.set(kApplication, keys.section, key(keys, "Open"), open ? "1" : "0");
 }
 
-void saveWindowGeometry(SettingsStore& store, const PlacementKeys& keys, const WindowGeometry& geometry) {
-    store.setMany(kApplication, keys.section,
-                  {{key(keys, "Left"), std::to_string(geometry.left)},
-                   {key(keys, "Top"), std::to_string(geometry.top)},
-                   {key(keys, "Width"), std::to_string(geometry.width)},
-                   {key(keys, "Height"), std::to_string(geometry.height)}});
+void saveWindowGeometry(SettingsStore& store, const PlacementKeys& keys, const WindowGeometry& geometry,
+                        int scalePercent) {
+    std::vector<std::pair<std::string, std::string>> values{{key(keys, "Left"), std::to_string(geometry.left)},
+                                                            {key(keys, "Top"), std::to_string(geometry.top)},
+                                                            {key(keys, "Width"), std::to_string(geometry.width)},
+                                                            {key(keys, "Height"), std::to_string(geometry.height)}};
+    if (scalePercent > 0) values.emplace_back(key(keys, "Scale"), std::to_string(scalePercent));
+    store.setMany(kApplication, keys.section, values);
 }
 
 void toggleViewWindow(Context& ctx, const ViewWindow& window) {

@@ -18,10 +18,13 @@ struct WindowPlacement {
     bool open = false;
     // Absent when never stored, or when a stored value is not usable.
     std::optional<WindowGeometry> geometry;
+    // The screen's scale when it was stored, in percent; 0 when not stored.
+    int scalePercent = 0;
 };
 
 // The store section and the start of the keys: {"View", "skyView"} keeps
-// skyViewOpen, skyViewLeft, skyViewTop, skyViewWidth and skyViewHeight.
+// skyViewOpen, skyViewLeft, skyViewTop, skyViewWidth, skyViewHeight and
+// skyViewScale.
 struct PlacementKeys {
     const char* section;
     const char* prefix;
@@ -29,7 +32,9 @@ struct PlacementKeys {
 
 WindowPlacement loadWindowPlacement(const SettingsStore& store, const PlacementKeys& keys);
 void saveWindowOpen(SettingsStore& store, const PlacementKeys& keys, bool open);
-void saveWindowGeometry(SettingsStore& store, const PlacementKeys& keys, const WindowGeometry& geometry);
+// The scale is written only when known (above 0).
+void saveWindowGeometry(SettingsStore& store, const PlacementKeys& keys, const WindowGeometry& geometry,
+                        int scalePercent = 0);
 // The window's place as these keys keep it, for the window's placer.
 StoredPlace storedPlace(SettingsStore& store, const PlacementKeys& keys);
 

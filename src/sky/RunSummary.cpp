@@ -93,7 +93,11 @@ RunSummary summarizeRun(const Context& ctx, std::chrono::system_clock::time_poin
             case PointState::Waiting: break;
         }
     }
-    if (s.phase == RunPhase::Idle) return s;
+    if (s.phase == RunPhase::Idle) {
+        // Rows a resumed journal marked done count before the run goes on.
+        for (int row = 0; row < s.inList; ++row) ++(table[row].done ? s.visitsDone : s.visitsLeft);
+        return s;
+    }
 
     s.visitsDone = progress.visits;
     const std::vector<int> left = rowsLeft(ctx);
@@ -117,7 +121,11 @@ namespace {
 std::string runLine(const RunSummary& s) {
     switch (s.phase) {
         case RunPhase::Idle:
-            return s.inList == 0 ? "No point list." : plural(s.inList, "point", "points") + " in the list. No run yet.";
+            if (s.inList == 0) return "No point list.";
+            if (s.visitsDone > 0)
+                return std::to_string(s.visitsDone) + " of " + plural(s.inList, "point", "points") +
+                       " done by an earlier run: " + counts(s) + ". GO goes on with the rest.";
+            return plural(s.inList, "point", "points") + " in the list. No run yet.";
         case RunPhase::Running: {
             std::string line = "Pass " + std::to_string(s.pass) + " of " + std::to_string(s.passes) + ": " +
                                counts(s) + ". Elapsed " + durationText(s.elapsed) + ", ";

@@ -20,6 +20,7 @@ struct RunSummary {
     int mapped = 0, failed = 0, rejected = 0, skipped = 0;
     // Visits that have ended, and visits still to come if no more fail:
     // the open rows ahead in this pass, and those behind when a pass remains.
+    // Before a run: the rows done (by a resumed journal) and those open.
     int visitsDone = 0, visitsLeft = 0;
     std::chrono::seconds elapsed{0};
     // The estimated moves through the visits left, in their order, plus the
@@ -35,6 +36,7 @@ struct RunSummary {
 RunSummary summarizeRun(const Context& ctx, std::chrono::system_clock::time_point now);
 
 // "Pass 1 of 2: 12 / 200 mapped, 3 failed, 1 rejected, 2 skipped. Elapsed 0:05:12, about 1:10:00 left."
+// Before a run with rows done: "24 of 60 points done by an earlier run: 20 / 60 mapped, ...".
 // With a model fit it ends " Model RMS 4.2″."
 std::string progressLine(const RunSummary& summary);
 

@@ -161,13 +161,25 @@ TEST_F(RunSummaryTest, BeforeAnyRunTheLineTellsTheList) {
     EXPECT_EQ(progressPercent(s), 0);
 }
 
+// A resumed journal marks rows done before any run of this session: the
+// line and the bar count them; a failed row is still open.
+TEST_F(RunSummaryTest, BeforeARunTheRowsAResumedJournalGaveBackCount) {
+    list({{S::Mapped, false}, {S::Failed, true}, {S::Skipped, false}, {S::Waiting, true}, {S::RejectedStars, false}});
+    const RunSummary s = at(0s);
+    EXPECT_EQ(progressLine(s), "3 of 5 points done by an earlier run: 1 / 5 mapped, 1 failed, 1 rejected, 1 skipped. "
+                               "GO goes on with the rest.");
+    EXPECT_EQ(progressPercent(s), 60);
+}
+
 // Once the model file has a fit, the line ends with its RMS, in every phase;
 // without one it is as it was.
 TEST_F(RunSummaryTest, AModelFitAddsItsRms) {
     list({{S::Mapped, false}, {S::Waiting, true}});
     RunSummary idle = at(0s);
     idle.modelRms = 4.2149;
-    EXPECT_EQ(progressLine(idle), "2 points in the list. No run yet. Model RMS 4.2\u2033.");
+    EXPECT_EQ(progressLine(idle),
+              "1 of 2 points done by an earlier run: 1 / 2 mapped, 0 failed, 0 rejected, 0 skipped. GO goes on with "
+              "the rest. Model RMS 4.2\u2033.");
     running(1, 1, 1, 1, 60s);
     RunSummary s = at(90s);
     const std::string withoutFit = progressLine(s);

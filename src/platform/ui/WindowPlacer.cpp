@@ -1,10 +1,18 @@
 #include "platform/ui/WindowPlacer.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace vantrel {
@@ -23,40 +31,89 @@ WindowPlacer::WindowPlacer(QWidget* window, StoredPlace stored)
     window_->installEventFilter(this);
 }
 
-void WindowPlacer::place(QSize size, const std::vector<const QWidget*>& neighbours, QSize least) {
-    stored_ = place_.load();
-    if (!stored_) {
-        window_->resize(size);
-        for (const QWidget* neighbour : neighbours)
-            if (placeBeside(size, neighbour, least)) return;
-        return;
-    }
-    const WindowGeometry& g = *stored_;
-    // Placed as it is saved, without the frame, so that it does not creep.
-    // A place on a screen that is no longer there is not used.
-    const QRect place(g.left, g.top, g.width, g.height);
-    if (QGuiApplication::screenAt(place.center()))
-        window_->setGeometry(place);
-    else
-        window_->resize(g.width, g.height);
+namespace {
+
+WindowGeometry geometryOf(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+
+// Our top-level windows shown beside this one: `neighbours` first.
+std::vector<const QWidget*> shownOthers(const QWidget* self, const std::vector<const QWidget*>& neighbours) {
+    std::vector<const QWidget*> others;
+    auto add = [&](const QWidget* w) {
+        if (w && w != self && w->isVisible() && std::find(others.begin(), others.end(), w) == others.end())
+            others.push_back(w);
+    };
+    for (const QWidget* w : neighbours) add(w);
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog) add(w);
+    return others;
 }
 
-bool WindowPlacer::placeBeside(QSize size, const QWidget* neighbour, QSize least) {
-    if (!neighbour || !neighbour->isVisible()) return false;
-    const QRect frame = neighbour->frameGeometry();
-    const QScreen* screen = QGuiApplication::screenAt(frame.center());
-    if (!screen) return false;
-    const QRect room = screen->availableGeometry();
-    // This window's frame is not known before it is shown: take the neighbour's.
-    const QSize border = frame.size() - neighbour->geometry().size();
-    const auto place = vantrel::placeBeside({frame.x(), frame.y(), frame.width(), frame.height()},
-                                            {room.x(), room.y(), room.width(), room.height()},
-                                            size.width() + border.width(), size.height() + border.height(),
-                                            least.width(), least.height());
-    if (!place) return false;
-    window_->move(place->left, place->top);
-    window_->resize(place->width - border.width(), place->height - border.height());
-    return true;
+// What a user works with in `window`, on the screen.
+void addControls(const QWidget* window, std::vector<WindowGeometry>& controls) {
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+                             qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QComboBox*>(w) ||
+                             qobject_cast<const QAbstractSpinBox*>(w);
+        if (control && w->window() == window && w->isVisible())
+            controls.push_back(geometryOf(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())));
+    }
+}
+
+}  // namespace
+
+void WindowPlacer::place(QSize size, const std::vector<const QWidget*>& neighbours, QSize least) {
+    // Qt keeps a window no smaller than its layout allows: placed smaller, it
+    // would grow over its neighbours or off the screen.
+    least = least.expandedTo(window_->minimumSizeHint());
+    size = size.expandedTo(least);
+    stored_ = place_.load();
+    const std::vector<const QWidget*> others = shownOthers(window_, neighbours);
+    // The screen of the kept place, else of the first neighbour shown.
+    const QScreen* screen = stored_ ? QGuiApplication::screenAt(QRect(stored_->geometry.left, stored_->geometry.top,
+                                                                       stored_->geometry.width,
+                                                                       stored_->geometry.height)
+                                                                     .center())
+                                    : nullptr;
+    if (!screen && !others.empty()) screen = QGuiApplication::screenAt(others.front()->frameGeometry().center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    // This window's frame is not known before it is shown: take a neighbour's.
+    QMargins border;
+    if (!others.empty()) {
+        const QRect frame = others.front()->frameGeometry(), inner = others.front()->geometry();
+        border = QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                          frame.bottom() - inner.bottom());
+    }
+    PlacementAsk ask;
+    ask.screen = geometryOf(screen->availableGeometry());
+    ask.scalePercent = scalePercent();
+    for (const QWidget* w : others) {
+        ask.others.push_back(geometryOf(w->frameGeometry()));
+        addControls(w, ask.controls);
+    }
+    ask.preferredWidth = size.width() + border.left() + border.right();
+    ask.preferredHeight = size.height() + border.top() + border.bottom();
+    ask.leastWidth = least.width() + border.left() + border.right();
+    ask.leastHeight = least.height() + border.top() + border.bottom();
+    // Kept as it is saved, without the frame, so that it does not creep.
+    if (stored_)
+        ask.stored = KeptPlace{geometryOf(QRect(stored_->geometry.left, stored_->geometry.top, stored_->geometry.width,
+                                                stored_->geometry.height)
+                                              .marginsAdded(border)),
+                               stored_->scalePercent};
+    const WindowGeometry frame = placeWindow(ask);
+    if (ask.stored && frame == ask.stored->geometry) {
+        const WindowGeometry& g = stored_->geometry;
+        window_->setGeometry(g.left, g.top, g.width, g.height);
+        return;
+    }
+    window_->move(frame.left, frame.top);
+    window_->resize(frame.width - border.left() - border.right(), frame.height - border.top() - border.bottom());
+}
+
+int WindowPlacer::scalePercent() const {
+    const QScreen* screen = window_->screen();
+    return screen ? static_cast<int>(std::lround(screen->devicePixelRatio() * 100)) : 100;
 }
 
 WindowGeometry WindowPlacer::current() const {
@@ -66,7 +123,7 @@ WindowGeometry WindowPlacer::current() const {
 
 void WindowPlacer::saveNow() {
     save_->stop();
-    const WindowGeometry now = current();
+    const KeptPlace now{current(), scalePercent()};
     if (stored_ == now) return;
     place_.save(now);
     stored_ = now;

@@ -1,7 +1,9 @@
 #pragma once
-// Places a window of its own where its place is kept (config/ViewWindow.h's
-// storedPlace), or beside a neighbour the first time, and keeps its place a
-// second after it was last moved or resized, and when it closes.
+// Places a window of its own by placeWindow (platform/WindowGeometry.h): where
+// its place is kept (config/ViewWindow.h's storedPlace) when that fits the
+// screen at this scale, else the first time's way, clear of our other windows
+// shown; and keeps its place a second after it was last moved or resized,
+// and when it closes.
 #include "platform/WindowGeometry.h"
 
 #include <QObject>
@@ -19,9 +21,9 @@ class WindowPlacer : public QObject {
 public:
     WindowPlacer(QWidget* window, StoredPlace stored);
 
-    // As stored; without a usable stored place at `size`, beside the first
-    // of `neighbours` that is shown and has room for `least` beside it; else
-    // where the system puts it.
+    // As stored when usable; else at `size` (at least `least` where it can)
+    // beside the first of `neighbours`, then of our other windows shown,
+    // that has room, covering none of them; else where it covers the least.
     void place(QSize size, const std::vector<const QWidget*>& neighbours,
                QSize least = {kWindowMinimumSize, kWindowMinimumSize});
     // Stores the place now (the window is closing).
@@ -33,13 +35,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool placeBeside(QSize size, const QWidget* neighbour, QSize least);
     WindowGeometry current() const;
+    // The screen's scale, in percent.
+    int scalePercent() const;
 
     QWidget* window_;
     StoredPlace place_;
     QTimer* save_ = nullptr;
-    std::optional<WindowGeometry> stored_;
+    std::optional<KeptPlace> stored_;
 };
 
 }  // namespace vantrel

@@ -3,10 +3,14 @@
 // when the journal is of the list before a bad line of it was mended.
 #include "app/ui/Program.h"
 #include "points/PointLine.h"
+#include "sky/ui/FrmSky.h"
 #include "support/Fakes.h"
 #include "support/TempDirs.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -87,6 +91,45 @@ TEST_P(ResumeListTest, GoVisitsWhatTheAnswerLeavesOpen) {
 INSTANTIATE_TEST_SUITE_P(Answers, ResumeListTest,
                          ::testing::Values(Answer{MsgResult::Yes, {2, 4}, 1},  // the same journal, gone on with
                                            Answer{MsgResult::No, {1, 2, 3, 4}, 2}));  // the old one kept beside
+
+// The sky view, open while the list is chosen, shows the rows the journal
+// gave back and how far the run is at once, before GO goes on with the rest.
+class ResumeViewTest : public ResumeListTest {};
+
+TEST_F(ResumeViewTest, YesShowsTheDoneRowsAndTheProgressAtOnce) {
+    program.start();
+    Context& ctx = program.context();
+    selectList();
+    const std::string journal = ctx.journal.path;
+    std::filesystem::create_directories(std::filesystem::path(journal).parent_path());
+    test::writeAll(journal,
+                   "Vantrel II run journal\nlist," + listFile + "\nlines,4\nbegan,2026-03-01 21:00:00\n"
+                   "2026-03-01 21:01:00,1,0,1,mapped,1\n2026-03-01 21:02:00,1,1,2,failed,2\n"
+                   "2026-03-01 21:03:00,1,2,3,mapped,3\n");
+    QWidget& main = program.mainWindow();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&main] { return QApplication::activeWindow() == &main; }));
+    QTest::keyClick(&main, Qt::Key_K, Qt::ControlModifier);
+    auto* view = main.findChild<FrmSky*>("frmSky");
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->lblProgress->text().toStdString(), "4 points in the list. No run yet.");
+
+    modal.answers = {MsgResult::Yes};
+    selectList();
+    ASSERT_EQ(modal.messages.size(), 1u);
+    const std::string shown = "2 of 4 points done by an earlier run: 2 / 4 mapped, 1 failed, 0 rejected, 0 skipped. "
+                              "GO goes on with the rest.";
+    // The view's next look, a quarter of a second at most.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->lblProgress->text().toStdString() == shown; }, 1000))
+        << view->lblProgress->text().toStdString();
+    EXPECT_EQ(view->barProgress->value(), 50);
+
+    QTest::mouseClick(program.mainWindow().Command2, Qt::LeftButton);
+    EXPECT_EQ(visitedPositions(), (std::vector<int>{2, 4}));
+    view->refresh();
+    EXPECT_THAT(view->lblProgress->text().toStdString(), ::testing::StartsWith("Complete after 1 pass: "));
+    EXPECT_EQ(view->barProgress->value(), 100);
+}
 
 // The first night stops at a blank line (the error box); the line is filled
 // in and the list chosen again.

@@ -355,17 +355,22 @@ TEST_F(FrmModelTest, ItsPlaceIsKeptInASectionOfItsOwn) {
     start();
     FrmModel* v = openFromMenu();
     ASSERT_NE(v, nullptr);
-    v->resize(900, 640);
+    // On the 800 x 600 screen: as small as the window goes (wider than the
+    // screen), so that it is used again.
+    v->setGeometry(20, 30, 600, 400);
     QApplication::processEvents();
+    const QSize kept = v->size();
+    ASSERT_GT(kept.width(), 600);
     program.mainWindow().view_model->trigger();
     deleteClosedWindows();
     SettingsStore stored(config.path());
-    EXPECT_EQ(stored.get(kApplication, "ModelView", "windowWidth", ""), "900");
-    EXPECT_EQ(stored.get(kApplication, "ModelView", "windowHeight", ""), "640");
+    EXPECT_EQ(stored.get(kApplication, "ModelView", "windowWidth", ""), std::to_string(kept.width()));
+    EXPECT_EQ(stored.get(kApplication, "ModelView", "windowHeight", ""), std::to_string(kept.height()));
 
     v = openFromMenu();
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v->size(), QSize(900, 640));
+    EXPECT_EQ(v->size(), kept);
+    EXPECT_EQ(v->geometry().topLeft(), QPoint(20, 30));
 }
 
 // A run on the simulator with the window open: each recorded point is fitted

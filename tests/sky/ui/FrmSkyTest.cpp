@@ -392,6 +392,8 @@ TEST_F(FrmSkyTest, ExitWithTheViewOpenShowsItAgainAtTheNextStart) {
     start();
     FrmSky* v = openFromMenu();
     ASSERT_NE(v, nullptr);
+    // Whole on the 800 x 600 screen, so that the next start uses it.
+    v->move(100, 10);
     v->resize(480, 560);
 
     bool quitCame = false;

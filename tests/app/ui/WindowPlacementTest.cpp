@@ -1,0 +1,207 @@
+// Where the sky view and the pointing-model window open, opened with their
+// keys from the main window, on a 1600 x 1000 screen at scale 1 and at scale
+// 2 (800 x 500 of the windows' pixels): with a fresh store, with a store
+// written at the other scale and with one written at this scale. The scale
+// is fixed when the program starts, so PlacementAtScale runs these in a
+// shell_tests of their own for each scale; run directly they are skipped.
+#include "app/ui/Program.h"
+#include "config/StoreKeys.h"
+#include "model/ModelWindowCommands.h"
+#include "model/ui/FrmModel.h"
+#include "platform/SettingsStore.h"
+#include "sky/SkyViewPlacement.h"
+#include "sky/ui/FrmSky.h"
+#include "support/ProgramFixture.h"
+#include "support/TempDirs.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTest>
+
+#include <gmock/gmock.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vantrel {
+namespace {
+
+constexpr const char* kScaleVariable = "VANTREL_PLACEMENT_SCALE";
+
+std::string rect(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+
+// The controls of `window` that `frame` lies over, by name.
+std::vector<std::string> controlsUnder(const QWidget* window, const QRect& frame) {
+    std::vector<std::string> names;
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+                             qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+                             qobject_cast<const QAbstractSpinBox*>(w);
+        if (control && w->window() == window && w->isVisible() && frame.intersects(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())))
+            names.push_back(w->objectName().toStdString());
+    }
+    return names;
+}
+
+class WindowPlacementOnScreen : public test::ProgramFixture {
+protected:
+    void SetUp() override {
+        if (!std::getenv(kScaleVariable)) GTEST_SKIP() << "run by PlacementAtScale, once at each scale";
+    }
+    static int scale() { return std::atoi(std::getenv(kScaleVariable)); }
+    static QRect screen() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+    void start() {
+        program.start();
+        QApplication::processEvents();
+    }
+    QWidget& main() { return program.mainWindow(); }
+    FrmSky* sky() { return main().findChild<FrmSky*>("frmSky"); }
+    FrmModel* model() { return main().findChild<FrmModel*>(); }
+    // The View menu's keys, pressed on the main window as a user does.
+    void press(Qt::Key key) {
+        main().activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &main(); }));
+        QTest::keyClick(&main(), key, Qt::ControlModifier);
+        QApplication::processEvents();
+    }
+    void storeBoth(int storedScale) {
+        const std::string s = std::to_string(storedScale * 100);
+        ctx().store.setMany(kApplication, kViewSection,
+                            {{"skyViewOpen", "1"},
+                             {"skyViewLeft", "10"},
+                             {"skyViewTop", "20"},
+                             {"skyViewWidth", "600"},
+                             {"skyViewHeight", "450"},
+                             {"skyViewScale", s}});
+        ctx().store.setMany(kApplication, kModelWindowKeys.section,
+                            {{"windowOpen", "1"},
+                             {"windowLeft", "20"},
+                             {"windowTop", "30"},
+                             {"windowWidth", "840"},
+                             {"windowHeight", "540"},
+                             {"windowScale", s}});
+    }
+    // At scale 1 there is room beside the main window. At scale 2 there is
+    // none (800 x 500 less the main window's 644 x 313 leaves no 274 x 376,
+    // the view's least): it covers one control at most, and not GO.
+    void expectSkyViewLeavesTheMainWindowWorkable() {
+        const QRect frame = sky()->frameGeometry();
+        const std::vector<std::string> under = controlsUnder(&main(), frame);
+        if (scale() == 1) {
+            EXPECT_THAT(under, ::testing::IsEmpty()) << rect(frame);
+            EXPECT_FALSE(frame.intersects(main().frameGeometry())) << rect(frame);
+        } else {
+            EXPECT_LE(under.size(), 1u) << rect(frame);
+            EXPECT_THAT(under, ::testing::Not(::testing::Contains("Command2"))) << rect(frame);
+        }
+    }
+    // Whole on the screen; a window whose layout cannot be as small as the
+    // screen (the model window at scale 2) from the screen's top left.
+    void expectWholeOnTheScreen(const QWidget* w) {
+        const QRect frame = w->frameGeometry();
+        const QSize least = w->minimumSizeHint() + (frame.size() - w->size());
+        if (least.width() <= screen().width() && least.height() <= screen().height())
+            EXPECT_TRUE(screen().contains(frame)) << rect(frame) << " on " << rect(screen());
+        else
+            EXPECT_EQ(frame.topLeft(), screen().topLeft()) << rect(frame) << " on " << rect(screen());
+    }
+};
+
+TEST_F(WindowPlacementOnScreen, FreshStoreLeavesTheMainWindowsControlsClear) {
+    start();
+    press(Qt::Key_K);
+    ASSERT_NE(sky(), nullptr);
+    expectWholeOnTheScreen(sky());
+    expectSkyViewLeavesTheMainWindowWorkable();
+
+    press(Qt::Key_M);
+    ASSERT_NE(model(), nullptr);
+    expectWholeOnTheScreen(model());
+    if (scale() == 1) {
+        EXPECT_THAT(controlsUnder(&main(), model()->frameGeometry()), ::testing::IsEmpty())
+            << rect(model()->frameGeometry());
+    }
+    std::printf("scale %d: main %s, sky view %s, model %s\n", scale(), rect(main().frameGeometry()).c_str(),
+                rect(sky()->frameGeometry()).c_str(), rect(model()->frameGeometry()).c_str());
+}
+
+// Places kept at the other scale, over the main window (and, at scale 1, both
+// on the same corner): not used, as if the store were fresh.
+TEST_F(WindowPlacementOnScreen, PlacesKeptAtTheOtherScaleAreNotUsed) {
+    storeBoth(scale() == 1 ? 2 : 1);
+    start();
+    ASSERT_NE(sky(), nullptr);
+    ASSERT_NE(model(), nullptr);
+    EXPECT_NE(sky()->geometry(), QRect(10, 20, 600, 450));
+    EXPECT_NE(model()->geometry(), QRect(20, 30, 840, 540));
+    expectWholeOnTheScreen(sky());
+    expectWholeOnTheScreen(model());
+    expectSkyViewLeavesTheMainWindowWorkable();
+    // With room beside the main window at scale 1, neither covers its controls.
+    if (scale() == 1) {
+        EXPECT_THAT(controlsUnder(&main(), model()->frameGeometry()), ::testing::IsEmpty())
+            << rect(model()->frameGeometry());
+    }
+}
+
+TEST_F(WindowPlacementOnScreen, PlacesKeptAtThisScaleAreUsedAndKeptWithIt) {
+    storeBoth(scale());
+    start();
+    ASSERT_NE(sky(), nullptr);
+    ASSERT_NE(model(), nullptr);
+    EXPECT_EQ(sky()->geometry(), QRect(10, 20, 600, 450));
+    // At scale 2 the model window cannot be whole on 800 x 500.
+    if (scale() == 1) {
+        EXPECT_EQ(model()->geometry(), QRect(20, 30, 840, 540));
+    }
+    sky()->move(40, 30);
+    const int left = sky()->geometry().left();
+    sky()->close();
+    QApplication::processEvents();
+    SettingsStore again(config.path());
+    EXPECT_EQ(again.get(kApplication, kViewSection, "skyViewLeft", ""), std::to_string(left));
+    EXPECT_EQ(again.get(kApplication, kViewSection, "skyViewScale", ""), std::to_string(scale() * 100));
+}
+
+// Runs the tests above in a program of their own at each scale.
+class PlacementAtScale : public ::testing::TestWithParam<int> {};
+
+TEST_P(PlacementAtScale, PassesOnAWideScreen) {
+    if (std::getenv(kScaleVariable)) GTEST_SKIP() << "this is the run at one scale";
+    test::TempDir dir;
+    const std::string screens = dir / "screen.json";
+    test::writeAll(screens,
+                   R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1600, "height": 1000,)"
+                   R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = "env QT_QPA_PLATFORM=offscreen:configfile=" + screens +
+                                " QT_SCALE_FACTOR=" + std::to_string(GetParam()) + " " + kScaleVariable + "=" +
+                                std::to_string(GetParam()) + " '" + self +
+                                "' --gtest_filter='WindowPlacementOnScreen.*' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    const int status = pclose(pipe);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_THAT(output, ::testing::HasSubstr("[  PASSED  ] 3 tests.")) << output;
+    std::printf("%s", output.substr(0, output.find("[==========]", 20)).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, PlacementAtScale, ::testing::Values(1, 2));
+
+}  // namespace
+}  // namespace vantrel
