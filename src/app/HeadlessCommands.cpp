@@ -174,6 +174,7 @@ int runCommand(const std::string& storeFolder, const std::string& pointFile, std
             // A finished list has nothing to resume; mapping it again would record every position twice.
             if (resume && continueJournal(ctx) == Resumed::WasFinished) return 0;
             RunOutcome outcome = goClicked(ctx);
+            err << budgetLine(ctx.state.progress.budget.totals()) << "\n";
             bool open = false;
             for (int row = 0; row < PointTable::kRows; ++row) open = open || !ctx.myPoints[row].done;
             status = outcome == RunOutcome::Abandoned   ? 4

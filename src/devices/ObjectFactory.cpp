@@ -49,6 +49,11 @@ MotionRates ObjectFactory::motionRates() {
     return backend ? backend->motionRates() : MotionRates{};
 }
 
+std::optional<double> ObjectFactory::observatorySeconds() {
+    ObservatoryBackend* backend = currentBackend();
+    return backend ? backend->observatorySeconds() : std::nullopt;
+}
+
 template <class Object>
 std::unique_ptr<Object> ObjectFactory::create(const std::string& progId, const char* kind5, const char* kind6,
                                               std::unique_ptr<Object> (ObservatoryBackend::*make)(const std::string&)) {

@@ -44,6 +44,9 @@ public:
     virtual DevicePositions positions() { return {}; }
     // How fast the devices move; typical rates when the backend cannot tell.
     virtual MotionRates motionRates() { return {}; }
+    // Seconds on the observatory's own clock (a simulator's runs faster than
+    // the program's); none: it keeps the program's time.
+    virtual std::optional<double> observatorySeconds() { return std::nullopt; }
 };
 
 namespace progids {
@@ -76,6 +79,8 @@ public:
     DevicePositions positions();
     // The current backend's rates; typical ones when there is no backend.
     MotionRates motionRates();
+    // The current backend's own seconds; none when it keeps the program's time.
+    std::optional<double> observatorySeconds();
 
 private:
     template <class Object>

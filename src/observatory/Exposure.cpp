@@ -64,6 +64,8 @@ void setSubframe(Context& ctx) {
     camera.BinY(bin);
 }
 
+bool shutterClosed(const std::string& status) { return status.rfind("Exposing", 0) != 0; }
+
 void exposeImage(Context& ctx, int binFactor, double seconds) {
     std::string& step = ctx.state.errorContext;
     CameraObject* exposing = nullptr;  // the camera while its exposure is waited for
@@ -78,9 +80,12 @@ void exposeImage(Context& ctx, int binFactor, double seconds) {
         step = "Take image method";
         camera.takeImage();
         exposing = &camera;
+        PhaseScope timing(ctx.state.progress.budget, TimePhase::Exposure);
         step = "Waiting for exposure to complete.";
         while (camera.IsExposureComplete() == 0) {
-            showMessage(ctx, camera.ExposureStatus());
+            const std::string status = camera.ExposureStatus();
+            if (shutterClosed(status)) ctx.state.progress.budget.enter(TimePhase::ReadOut);
+            showMessage(ctx, status);
             ctx.seams.events.waitForEvents();
             endWaitAtCancelTime(ctx);
             if (ctx.state.cancelRequested) {
@@ -91,6 +96,7 @@ void exposeImage(Context& ctx, int binFactor, double seconds) {
             }
         }
         exposing = nullptr;
+        timing.end();
         if (!ctx.state.cancelRequested && ctx.settingsDialog.ST6Resize.get()) {
             step = "Attaching to active image, ST-6 resize.";
             std::unique_ptr<ImageObject> image = ctx.observatory.createImage(progids::Image);

@@ -13,6 +13,10 @@ struct Context;
 // set and the failure reported in the errors pane.
 void exposeImage(Context& ctx, int binFactor, double seconds);
 
+// Whether a camera's ExposureStatus says the shutter has closed: reading out,
+// downloading or ready, anything but "Exposing...".
+bool shutterClosed(const std::string& status);
+
 // Places the subframe on the connected camera (part of exposeImage).
 void setSubframe(Context& ctx);
 

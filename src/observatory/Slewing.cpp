@@ -17,6 +17,7 @@ std::string rounded2(double value) { return formatNumber(roundHalfEven(value, 2)
 
 void slewTo(Context& ctx, double az, double alt) {
     std::string& step = ctx.state.errorContext;
+    PhaseScope slewing(ctx.state.progress.budget, TimePhase::Slew);
     step = "Set waitForDome synch";
     TelescopeObject& tele = present(ctx.objects.objTele);
     const bool waitForDome = ctx.settings.chkWaitForDome != 0;
@@ -61,6 +62,7 @@ void slewTo(Context& ctx, double az, double alt) {
     std::int32_t lastError = tele.GetLastSlewError();
     if (lastError == 0) {
         if (waitForDome) {
+            PhaseScope domeWait(ctx.state.progress.budget, TimePhase::Dome);
             std::unique_ptr<DomeObject> dome = ctx.observatory.createDome(progids::Dome);
             dome->Connect();
             while (!aborted && dome->IsSlewComplete() == 0) {

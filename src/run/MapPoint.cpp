@@ -99,6 +99,7 @@ ImageMeasures solveAndMeasure(Context& ctx, const std::string& position) {
     RunState& state = ctx.state;
     std::string& step = state.errorContext;
     const RunSettings& settings = ctx.settings;
+    PhaseScope solving(state.progress.budget, TimePhase::Solve);
     auto solveFailed = [&](const AutomationError& error) {
         state.cannotContinue = true;
         if (error.number() == errnum::NoSolution) {

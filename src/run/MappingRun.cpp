@@ -326,6 +326,7 @@ void TargetLoop::visitEnded(int rowIndex) {
     progress.currentRow = -1;
     progress.passRow = progress.passOrder.empty() ? rowIndex + 1 : passStep_ + 1;
     ++progress.visits;
+    progress.budget.visitEnded();
     progress.lastVisitEnded = ctx_.seams.clock.now();
     ctx_.myPoints.changed.notify();
     progress.changed.notify();
@@ -362,6 +363,7 @@ TargetLoop::Next TargetLoop::settle() {
 TargetLoop::Next TargetLoop::waitToSettle(int whole, const std::string& message) {
     st_.errorContext = "Waiting for mount to settle.";
     st_.settleWaiting = true;
+    PhaseScope settling(st_.progress.budget, TimePhase::Settle);
     showMessage(ctx_, message);
     TimerState& timer = ctx_.main.timerSettle;
     timer.interval.set(whole * 1000);
@@ -444,6 +446,10 @@ void beginProgress(Context& ctx) {
     progress.rates = ctx.observatory.motionRates();
     progress.rates.waitForDome = ctx.settings.chkWaitForDome != 0;
     progress.movesSeconds = 0;
+    progress.budget.start([&ctx] {
+        return ctx.observatory.observatorySeconds().value_or(
+            std::chrono::duration<double>(ctx.seams.clock.now().time_since_epoch()).count());
+    });
     const DevicePositions now = ctx.observatory.positions();
     progress.placeKnown = now.mount.has_value();
     if (now.mount) {
@@ -465,6 +471,7 @@ void endProgress(Context& ctx, RunPhase phase) {
     progress.phase = phase;
     progress.currentRow = -1;
     progress.ended = ctx.seams.clock.now();
+    progress.budget.stop();
     progress.changed.notify();
 }
 
@@ -475,6 +482,8 @@ RunOutcome runTargetLoop(Context& ctx) {
     beginJournalRun(ctx);
     try {
         const RunOutcome outcome = TargetLoop(ctx).run();
+        ctx.state.progress.budget.stop();
+        journalTimeBudget(ctx, ctx.state.progress.budget.totals());
         bool open = false;
         for (int row = 0; row < PointTable::kRows && !open; ++row) open = !ctx.myPoints[row].done;
         // A model good enough ends the list's run for good, rows left open.

@@ -366,6 +366,10 @@ JournalReading readJournal(const std::string& path, int n) {
             reading.finishedAt = line.substr(9);
             continue;
         }
+        if (std::optional<TimeTotals> budget = readBudgetJournalLine(line)) {
+            reading.budgets.push_back(*budget);
+            continue;
+        }
         JournalEntry entry;
         if (readEntry(line, n, entry))
             reading.entries.push_back(std::move(entry));
@@ -474,6 +478,11 @@ void syncJournal(Context& ctx) {
     } catch (const AutomationError& error) {
         writeFailed(ctx, "Writing to run journal " + ctx.journal.path, error);
     }
+}
+
+void journalTimeBudget(Context& ctx, const TimeTotals& totals) {
+    if (ctx.journal.path.empty()) return;
+    append(ctx, budgetJournalLine(totals) + "\n");
 }
 
 void finishJournal(Context& ctx) {

@@ -5,6 +5,7 @@
 // short by a crash, a power cut or the end of the night can go on where it
 // stopped, also after a line of the list was mended.
 #include "state/PointTable.h"
+#include "state/TimeBudget.h"
 
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ struct JournalReading {
     // they were kept have none.
     std::vector<std::string> listLines;
     std::vector<JournalEntry> entries;
+    // Each run's time budget, in the order of the runs ("time," lines).
+    std::vector<TimeTotals> budgets;
     int unreadable = 0;  // lines left out: torn by a crash, or not ours
 };
 
@@ -69,6 +72,8 @@ void beginJournalRun(Context& ctx);
 void journalOutcome(Context& ctx, int pass, int row, PointState outcome, const std::string& image,
                     bool toDisk = true);
 void syncJournal(Context& ctx);
+// The run's time budget, after its last visit: a "time," line of its own.
+void journalTimeBudget(Context& ctx, const TimeTotals& totals);
 // Every row done: the journal is finished and no longer offered.
 void finishJournal(Context& ctx);
 

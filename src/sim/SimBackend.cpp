@@ -84,4 +84,6 @@ MotionRates SimBackend::motionRates() {
     return rates;
 }
 
+std::optional<double> SimBackend::observatorySeconds() { return world_->clock().seconds(); }
+
 }  // namespace vantrel::sim

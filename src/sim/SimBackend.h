@@ -38,6 +38,8 @@ public:
     // The simulated mount and dome where they are at the clock's time.
     DevicePositions positions() override;
     MotionRates motionRates() override;
+    // Simulated seconds since the simulator started.
+    std::optional<double> observatorySeconds() override;
 
     // The simulated world, for tests and diagnostics.
     SimObservatory& observatory() { return *world_; }

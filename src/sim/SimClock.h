@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -32,11 +33,17 @@ public:
     // clock it sleeps the scaled real time; on any other clock (tests) it
     // moves simulated time on at once, so that nothing waits on a clock that
     // only the test advances.
-    void waitUntil(double target) {
+    // With `pass`, each pass on the wall clock calls it instead of sleeping
+    // (it waits for the program's events); it returns false to end the wait early.
+    void waitUntil(double target, const std::function<bool()>& pass = {}) {
         for (double left = target - seconds(); left > 0; left = target - seconds()) {
             if (!dynamic_cast<const SystemClock*>(&clock_)) {
                 skipped_ += left;
                 return;
+            }
+            if (pass) {
+                if (!pass()) return;
+                continue;
             }
             double realSeconds = std::min(left / scale_, 0.05);
             std::this_thread::sleep_for(std::chrono::duration<double>(realSeconds));

@@ -152,6 +152,7 @@ SimConfig loadSimConfig(const SettingsStore& store, const std::string& dataFolde
     if (auto text = r.raw("faultLog")) c.faultLog = trimmedSetting(*text);
     if (auto text = r.raw("catalogueFolder")) c.catalogueFolder = trimmedSetting(*text);
     r.real("readoutSeconds", c.readoutSeconds, [](double v) { return v >= 0 && v <= 3600; });
+    r.real("solveSeconds", c.solveSeconds, [](double v) { return v >= 0 && v <= 3600; });
     r.whole("keepImages", c.keepImages, 0, 100000000);
     return c;
 }

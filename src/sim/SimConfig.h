@@ -49,6 +49,7 @@ struct SimConfig {
     std::string faults;
     std::string faultLog;          // a file told of every fault fired; empty: none
     double readoutSeconds = 2;     // added to every exposure
+    double solveSeconds = 0;       // simulated seconds a plate solve takes
     // How many of its own saved pictures the simulator keeps; 0 keeps all.
     int keepImages = 200;
     // astrometry.net index files whose stars the camera photographs; a folder

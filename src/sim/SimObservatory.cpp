@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 namespace vantrel::sim {
 
@@ -408,6 +409,16 @@ void SimObservatory::solveImage(SimImage& image, double givenScale) {
         applySolution(image, result.wcs, std::move(result.matched), timeAt(image.request.middleSeconds));
         return;
     }
+    // The solution is there solveSeconds after the call; the wait serves the
+    // program's events, and Stop ends it early.
+    clock_.waitUntil(now() + config_.solveSeconds, [this] {
+        if (solving_.stopRequested && solving_.stopRequested()) return false;
+        if (solving_.events)
+            solving_.events->waitForEvents();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return true;
+    });
     solve(image, givenScale, config_.minSolveStars, mixSeed(mixSeed(image.request.seed, kSolveStream), 0));
 }
 

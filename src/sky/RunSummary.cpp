@@ -99,6 +99,7 @@ RunSummary summarizeRun(const Context& ctx, std::chrono::system_clock::time_poin
         return s;
     }
 
+    s.timeShares = budgetShares(progress.budget.totals());
     s.visitsDone = progress.visits;
     const std::vector<int> left = rowsLeft(ctx);
     s.visitsLeft = static_cast<int>(left.size());
@@ -110,7 +111,7 @@ RunSummary summarizeRun(const Context& ctx, std::chrono::system_clock::time_poin
         const Seconds ownPerVisit(progress.restOfVisitSeconds().value_or(0));
         const auto perVisit = (progress.lastVisitEnded - progress.started) / s.visitsDone;
         const auto intoVisit = std::clamp(now - progress.lastVisitEnded, decltype(perVisit)::zero(), perVisit);
-        const Seconds estimate = ownPerVisit * s.visitsLeft + Seconds(movesLeftSeconds(ctx, left)) - intoVisit;
+        const Seconds estimate = ownPerVisit * s.visitsLeft + Seconds(movesLeftSeconds(ctx, left) * progress.movesMeasuredOverEstimated()) - intoVisit;
         s.left = duration_cast<seconds>(std::chrono::round<std::chrono::milliseconds>(estimate));
     }
     return s;
@@ -149,6 +150,7 @@ std::string runLine(const RunSummary& s) {
 
 std::string progressLine(const RunSummary& s) {
     std::string line = runLine(s);
+    if (!s.timeShares.empty()) line += " " + s.timeShares + ".";
     if (s.modelRms) {
         char rms[32];
         std::snprintf(rms, sizeof rms, " Model RMS %.1f\u2033.", *s.modelRms);

@@ -28,6 +28,8 @@ struct RunSummary {
     // the visit in progress has used of its share. Only while running, and
     // once a visit has ended.
     std::optional<std::chrono::seconds> left;
+    // "26.1 s a point: slew 31 %, exposure 38 %, ..." once a visit has ended.
+    std::string timeShares;
     // The pointing model's sky RMS after the fit, in arc seconds, when the
     // model file has one.
     std::optional<double> modelRms;
@@ -37,6 +39,7 @@ RunSummary summarizeRun(const Context& ctx, std::chrono::system_clock::time_poin
 
 // "Pass 1 of 2: 12 / 200 mapped, 3 failed, 1 rejected, 2 skipped. Elapsed 0:05:12, about 1:10:00 left."
 // Before a run with rows done: "24 of 60 points done by an earlier run: 20 / 60 mapped, ...".
+// Once a visit has ended, the time budget follows: " 26.1 s a point: slew 31 %, exposure 38 %, ...".
 // With a model fit it ends " Model RMS 4.2″."
 std::string progressLine(const RunSummary& summary);
 

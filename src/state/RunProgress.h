@@ -4,6 +4,7 @@
 // steps and tells the listeners; the rows' own states are in the point table.
 #include "devices/MotionRates.h"
 #include "platform/Observable.h"
+#include "state/TimeBudget.h"
 
 #include <algorithm>
 #include <chrono>
@@ -40,14 +41,37 @@ struct RunProgress {
     bool placeKnown = false;
     double lastAz = 0, lastAlt = 0, lastDomeAz = 0;
     double movesSeconds = 0;
+    // Where the run's time went, on the observatory's clock; "a point" is a visit.
+    TimeBudget budget;
     Listeners changed;
+
+    // Visits after which the measured budget replaces the estimate of the moves.
+    static constexpr int kMeasuredAfter = 3;
 
     // The average seconds of a visit beyond its estimated move (settling,
     // exposure, read-out, solving) over the visits so far; none before the first.
+    // Once a few visits are done, the moves' share is the measured one.
     std::optional<double> restOfVisitSeconds() const {
         if (visits <= 0) return std::nullopt;
         const double spent = std::chrono::duration<double>(lastVisitEnded - started).count();
+        if (const std::optional<double> share = measuredMoveShare()) return spent * (1 - *share) / visits;
         return std::max(0.0, spent - movesSeconds) / visits;
+    }
+    // The share of the run's time spent waiting for the mount and the dome,
+    // once kMeasuredAfter visits are done; none before.
+    std::optional<double> measuredMoveShare() const {
+        const TimeTotals totals = budget.totals();
+        if (visits < kMeasuredAfter || totals.visits < kMeasuredAfter || !(totals.total() > 0)) return std::nullopt;
+        return totals.share(TimePhase::Slew) + totals.share(TimePhase::Dome);
+    }
+    // How much longer the measured moves took than their estimate (the
+    // estimate's seconds are the observatory's, the run's the program's);
+    // 1 until measured.
+    double movesMeasuredOverEstimated() const {
+        const std::optional<double> share = measuredMoveShare();
+        if (!share || !(movesSeconds > 0)) return 1;
+        const double spent = std::chrono::duration<double>(lastVisitEnded - started).count();
+        return spent * *share / movesSeconds;
     }
 };
 

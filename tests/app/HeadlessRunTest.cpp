@@ -5,6 +5,7 @@
 #include "points/PointLine.h"
 #include "support/TempDirs.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -44,6 +45,34 @@ TEST_F(HeadlessRunTest, ACompleteRunExitsZeroAndItsOutputIsTheLog) {
     EXPECT_EQ(out.str().substr(first.size()), readAll(data / "Vantrel/vantrel2.log"));
     EXPECT_THAT(out.str(), HasSubstr("Mapped 3 points.\r\n\r\nMapping complete.\r\n"));
     EXPECT_THAT(err.str(), HasSubstr("Using file: 3 points.\n"));
+}
+
+// The budget's parts are simulated seconds: together they are the run's
+// simulated time, the real time it took times the time scale (the program's
+// start and end, outside the run, are a small part of it at this scale).
+TEST_F(HeadlessRunTest, TheTimeBudgetLineAddsUpToTheRunsSimulatedTime) {
+    const double scale = 50;
+    writeAll(config / "Corvane Vantrel II.ini",
+             "[Simulator]\ntimeScale=50\nsolveSeconds=1\n[Resume]\nmyExposure=2\nCancelTime=\n");
+    const std::string points = list(6);
+    const auto before = std::chrono::steady_clock::now();
+    ASSERT_EQ(run(points), 0) << err.str();
+    const double simulated = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count() * scale;
+    std::smatch m;
+    const std::string text = err.str();
+    ASSERT_TRUE(std::regex_search(text, m,
+                                  std::regex("\nTime: slew (\\d+) s, dome (\\d+) s, settle (\\d+) s, exposure (\\d+) s, "
+                                             "read-out (\\d+) s, solve (\\d+) s, other (\\d+) s; ([0-9.]+) s a point\\.\n")))
+        << text;
+    double parts = 0;
+    for (int i = 1; i <= 7; ++i) parts += std::stod(m[i]);
+    EXPECT_NEAR(parts, simulated, 0.05 * simulated);
+    EXPECT_NEAR(std::stod(m[8]), parts / 6, 0.5);
+    // 2 s exposed and, at the least, 2 s read out and 1 s solving each point.
+    EXPECT_GE(std::stod(m[4]), 12);
+    EXPECT_GE(std::stod(m[5]), 12);
+    EXPECT_GE(std::stod(m[6]), 6);
+    EXPECT_EQ(out.str().find("Time:"), std::string::npos) << "the log is unchanged";
 }
 
 TEST_F(HeadlessRunTest, PointsLeftOpenExitOne) {

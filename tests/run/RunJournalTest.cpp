@@ -66,6 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
              "2026-03-01 21:03:00,1,2,3,failed,6\n",
              {true, true, false}, "Continuing the run journal: 2 of 3 points done.",
              "1,40,100,4,25,,1.5,40.2,True\r\n2,45,120,5,31,,2.5,45.2,True\r\n3,50,140,6,0,,0,0,False\r\n"},
+        // Each run's time budget has a line of its own, read beside the outcomes.
+        Case{"TimeBudgetLinesAreNoOutcomes",
+             "2026-03-01 21:01:00,1,0,1,out of bounds,\n"
+             "time,20.000,0.000,9.000,15.000,6.000,12.000,0.500,3\n"
+             "2026-03-01 21:03:00,1,2,3,out of bounds,\n",
+             {true, false, true}, "Continuing the run journal: 2 of 3 points done."},
         // The same image number of another position, or a line not mapped, is not its line.
         Case{"OnlyTheRowsOwnMappedLineCounts",
              "2026-03-01 21:01:00,1,1,2,mapped,5\n", {false, false, false},

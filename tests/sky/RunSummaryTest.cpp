@@ -121,6 +121,39 @@ TEST_F(RunSummaryMovesTest, TimeLeftIsTheRestOfAVisitByTheAverageAndTheMovesByTh
     EXPECT_EQ(*at(100s).left, 80s + 10s);
 }
 
+// After a few visits the budget measures what the moves cost: here half the
+// time, 200 s of 400 where 80 s were estimated, so the moves left take 2.5
+// times their estimate and the rest of a visit is the other half, 50 s.
+TEST_F(RunSummaryMovesTest, OnceAFewVisitsAreDoneTheMeasuredBudgetGivesTheTimeLeftAndTheLineItsShares) {
+    RunProgress& p = ctx.state.progress;
+    double now = 0;
+    p.budget.start([&] { return now; });
+    for (int visit = 0; visit < 4; ++visit) {
+        p.budget.enter(TimePhase::Slew);
+        now += 50;
+        p.budget.enter(TimePhase::Exposure);
+        now += 40;
+        p.budget.enter(TimePhase::ReadOut);
+        now += 10;
+        p.budget.enter(TimePhase::Other);
+        p.budget.visitEnded();
+    }
+    p.budget.stop();
+    p.visits = 4;
+    p.lastVisitEnded = start + 400s;
+    p.movesSeconds = 80;
+    const RunSummary s = at(400s);
+    ASSERT_TRUE(s.left);
+    EXPECT_EQ(*s.left, 2 * 50s + 50s);
+    EXPECT_EQ(progressLine(s), "Pass 1 of 1: 1 / 3 mapped, 0 failed, 0 rejected, 0 skipped. Elapsed 0:06:40, about "
+                               "0:02:30 left. 100.0 s a point: slew 50 %, exposure 40 %, read-out 10 %.");
+    // With fewer visits the estimate of the moves stands.
+    p.visits = 2;
+    p.lastVisitEnded = start + 200s;
+    p.movesSeconds = 40;
+    EXPECT_EQ(*at(200s).left, 2 * 80s + 20s);
+}
+
 struct Ended {
     RunPhase phase;
     const char* line;

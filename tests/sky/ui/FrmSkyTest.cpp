@@ -29,6 +29,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -382,6 +383,34 @@ TEST_F(FrmSkyTest, TheProgressLineEndsWithTheModelsRms) {
     FrmSky* v = openFromMenu();
     ASSERT_NE(v, nullptr);
     EXPECT_THAT(str(v->lblProgress->text()), ::testing::MatchesRegex("No point list\\. Model RMS [1-4]\\.[0-9]\u2033\\."));
+}
+
+// After a run the line ends with where its time went; the window wraps it.
+TEST_F(FrmSkyTest, TheProgressLineShowsTheTimeBudgetsShares) {
+    start();
+    FrmSky* v = openFromMenu();
+    ASSERT_NE(v, nullptr);
+    RunProgress& p = ctx().state.progress;
+    double now = 0;
+    p.budget.start([&] { return now; });
+    p.budget.enter(TimePhase::Slew);
+    now += 31;
+    p.budget.enter(TimePhase::Exposure);
+    now += 38;
+    p.budget.enter(TimePhase::ReadOut);
+    now += 21;
+    p.budget.enter(TimePhase::Solve);
+    now += 10;
+    p.budget.visitEnded();
+    p.budget.stop();
+    p.phase = RunPhase::Completed;
+    p.visits = p.passes = 1;
+    p.started = p.ended = ctx().seams.clock.now();
+    v->refresh();
+    EXPECT_THAT(str(v->lblProgress->text()),
+                ::testing::EndsWith(" 100.0 s a point: exposure 38 %, slew 31 %, read-out 21 %, solve 10 %."));
+    EXPECT_TRUE(v->lblProgress->wordWrap());
+    if (const char* shots = std::getenv("VANTREL_SCREENSHOTS")) v->grab().save(QString(shots) + "/sky-budget.png");
 }
 
 // ---------------------------------------------------------------- program exit
