@@ -54,28 +54,28 @@ void loadSettings(Context& ctx) {
     // Star count limits, each with its Active box.
     loadRepaired(ctx, f.txtNumStars, keys::txtNumStars);
     s.txtNumStars = asWhole(f.txtNumStars, keys::txtNumStars);
-    f.chkNumStarsActive.set(storedCheck(ctx, "chkNumStarsActive", "0"));
+    f.chkNumStarsActive.set(storedCheck(ctx, keys::resume::chkNumStarsActive, "0"));
     // The dialog's box reads "onTop" as a check box (absent: off); the setting
     // in force reads it again below as a truth (absent: on). Both stay so.
-    f.chkOnTop.set(storedCheck(ctx, "onTop", "0"));
+    f.chkOnTop.set(storedCheck(ctx, keys::resume::onTop, "0"));
     s.chkNumStarsActive = f.chkNumStarsActive.get();
     loadRepaired(ctx, f.txtMaxStars, keys::txtMaxStars);
     s.txtMaxStars = asWhole(f.txtMaxStars, keys::txtMaxStars);
-    f.chkMaxStarsActive.set(storedCheck(ctx, "chkMaxStarsActive", "0"));
+    f.chkMaxStarsActive.set(storedCheck(ctx, keys::resume::chkMaxStarsActive, "0"));
     s.chkMaxStarsActive = f.chkMaxStarsActive.get();
 
     // Subframe size and auto-dark.
-    f.optHalf.set(storedTruth(ctx, "optHalf", "True"));
-    f.optQtr.set(storedTruth(ctx, "optQtr", "False"));
-    f.chkAutoDark.set(storedCheck(ctx, "chkAutoDark", "1"));
+    f.optHalf.set(storedTruth(ctx, keys::resume::optHalf, "True"));
+    f.optQtr.set(storedTruth(ctx, keys::resume::optQtr, "False"));
+    f.chkAutoDark.set(storedCheck(ctx, keys::resume::chkAutoDark, "1"));
 
     // North angle, its tolerance and whether it is checked; waiting for the dome.
     loadRepaired(ctx, f.txtNorthAngle, keys::myNorthAngle);
     s.myNorthAngle = asReal(f.txtNorthAngle, keys::myNorthAngle);
     loadRepaired(ctx, f.txtNorthAngleLimit, keys::myNorthAngleLimit);
     s.myNorthAngleLimit = asReal(f.txtNorthAngleLimit, keys::myNorthAngleLimit);
-    f.chkNAActive.set(storedCheck(ctx, "myNAActive", "0"));
-    f.chkWaitForDome.set(storedCheck(ctx, "chkWaitForDome", "0"));
+    f.chkNAActive.set(storedCheck(ctx, keys::resume::myNAActive, "0"));
+    f.chkWaitForDome.set(storedCheck(ctx, keys::resume::chkWaitForDome, "0"));
     s.myNAActive = f.chkNAActive.get();
     s.chkWaitForDome = f.chkWaitForDome.get();
 
@@ -86,22 +86,22 @@ void loadSettings(Context& ctx) {
 
     // The main window's exposure and bin mode.
     loadRepaired(ctx, w.Text5, keys::myExposure);
-    std::string bin = readResume(ctx, "myBin", "1x1");
+    std::string bin = readResume(ctx, keys::resume::myBin, "1x1");
     w.comboBin.text.set(bin.size() >= 2 && bin[1] == 'x' ? bin : "1x1");
 
     // Image scale, confirmation before each image, subframes.
     loadRepaired(ctx, f.txtImageScale, keys::myScale);
-    f.chkVideo.set(storedCheck(ctx, "confirmMode", "0"));
-    f.chkAllowSubFrames.set(storedCheck(ctx, "myAllowSubFrames", "0"));
+    f.chkVideo.set(storedCheck(ctx, keys::resume::confirmMode, "0"));
+    f.chkAllowSubFrames.set(storedCheck(ctx, keys::resume::myAllowSubFrames, "0"));
 
     loadFilterList(ctx);
 
     // The three output folders, each created when missing.
     std::string defaultFolder = defaultDataFolder() + "/Vantrel";
     std::vector<std::string> unmade;
-    for (auto [key, member] : {std::pair{"myLogPath", &s.myLogPath},
-                               std::pair{"myCSVPath", &s.myCSVPath},
-                               std::pair{"myUnmappedPath", &s.myUnmappedPath}}) {
+    for (auto [key, member] : {std::pair{keys::resume::myLogPath, &s.myLogPath},
+                               std::pair{keys::resume::myCSVPath, &s.myCSVPath},
+                               std::pair{keys::resume::myUnmappedPath, &s.myUnmappedPath}}) {
         std::string folder = readResume(ctx, key, defaultFolder);
         if (std::string why = ensureFolder(folder); !why.empty()) {
             std::string note = "Cannot create folder \"" + folder + "\": " + why + ".";
@@ -112,23 +112,23 @@ void loadSettings(Context& ctx) {
     }
 
     loadRepaired(ctx, f.txtMeridianClearance, keys::myMeridianClearance);
-    f.txtCancelTime.set(readResume(ctx, "CancelTime", "0600"));
+    f.txtCancelTime.set(readResume(ctx, keys::resume::CancelTime, "0600"));
     // The scroll bar follows the exposure just loaded.
     moveScrollToExposure(ctx);
 
     // TheSky version: both menu marks, and the title, which reads the key again.
-    s.targetVersion = readResume(ctx, "targetVersion", "5");
+    s.targetVersion = readResume(ctx, keys::resume::targetVersion, "5");
     w.option_Sky6.checked.set(s.targetVersion != "5");
     f.file_versionSky.checked.set(s.targetVersion != "5");
 
-    s.ParkWhenDone = storedCheck(ctx, "ParkWhenDone", "0");
+    s.ParkWhenDone = storedCheck(ctx, keys::resume::ParkWhenDone, "0");
     f.chkPark.set(s.ParkWhenDone == 1);
-    w.lblSky.set("Vantrel II - TheSky version " + readResume(ctx, "targetVersion", "5"));
+    w.lblSky.set("Vantrel II - TheSky version " + readResume(ctx, keys::resume::targetVersion, "5"));
 
     // Always on top (see the dialog's box above) and logging every message.
-    s.onTop = storedTruth(ctx, "onTop", "1");
+    s.onTop = storedTruth(ctx, keys::resume::onTop, "1");
     if (s.onTop) setTopmost(ctx, WindowId::Main);
-    s.writeAllToLog = storedTruth(ctx, "writeAllToLog", "0");
+    s.writeAllToLog = storedTruth(ctx, keys::resume::writeAllToLog, "0");
 
     // Reported last, so that the message stays on the message line.
     if (!unmade.empty()) {

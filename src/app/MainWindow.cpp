@@ -80,10 +80,10 @@ void MainWindow::closing() {
 
     MainWindowFields& w = ctx_.main;
     if (!isNumeric(w.Text5.get())) w.Text5.set("10");
-    writeResume(ctx_, "myExposure", w.Text5.get());
+    writeResume(ctx_, keys::resume::myExposure, w.Text5.get());
     const std::string& bin = w.comboBin.text.get();
     if (bin.size() < 2 || bin[1] != 'x') w.comboBin.text.set("1x1");
-    writeResume(ctx_, "myBin", w.comboBin.text.get());
+    writeResume(ctx_, keys::resume::myBin, w.comboBin.text.get());
 
     ctx_.seams.windows.close(WindowId::Limits);
     ctx_.seams.windows.close(WindowId::PointList);

@@ -21,6 +21,7 @@
 #include "points/PointLine.h"
 #include "sim/SimConfig.h"
 #include "state/Context.h"
+#include "platform/StoreNames.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,10 +31,10 @@ namespace vantrel {
 
 namespace {
 
-constexpr const char* kApplication = "Corvane Vantrel II";
 
 std::string backendName(const SettingsStore& store) {
-    std::string name = store.get(kApplication, "Observatory", "backend", "simulator");
+    std::string name = store.get(keys::application, keys::section::observatory,
+                                 keys::observatory::backend, "simulator");
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     return name;
 }
@@ -51,12 +52,12 @@ std::optional<std::string> readModelFile(const std::string& path, std::ostream& 
 model::SiteFallback siteFallback(const SettingsStore& store) {
     model::SiteFallback site;
     auto stored = [&store](const char* key, double low, double high) -> std::optional<double> {
-        std::optional<double> v = toNumber(store.get(kApplication, "Observatory", key, ""));
+        std::optional<double> v = toNumber(store.get(keys::application, keys::section::observatory, key, ""));
         if (v && *v >= low && *v <= high) return v;
         return std::nullopt;
     };
-    site.latitudeDeg = stored("latitude", -90, 90);
-    site.longitudeDeg = stored("longitude", -360, 360);
+    site.latitudeDeg = stored(keys::observatory::latitude, -90, 90);
+    site.longitudeDeg = stored(keys::observatory::longitude, -360, 360);
     if (backendName(store) == "simulator") {
         std::vector<std::string> ignored;
         const sim::SimConfig config = sim::loadSimConfig(store, dataFolder(), ignored);

@@ -7,7 +7,7 @@
 namespace vantrel {
 
 namespace {
-constexpr std::string_view kRun = "Run";
+constexpr std::string_view kRun = keys::section::run;
 }
 
 std::optional<int> flipSettleFromText(const std::string& text) {
@@ -24,19 +24,21 @@ std::optional<double> stopAtSigmaFromText(const std::string& text) {
 
 RunOrderSettings loadRunOrder(const SettingsStore& store) {
     RunOrderSettings settings;
-    settings.shortestOrder = store.get(kApplication, kRun, "shortestOrder", "0") == "1";
-    settings.informativeOrder = store.get(kApplication, kRun, "informativeOrder", "0") == "1";
-    settings.flipSettleSeconds = flipSettleFromText(store.get(kApplication, kRun, "flipSettleTime", "0")).value_or(0);
-    settings.stopAtSigma = stopAtSigmaFromText(store.get(kApplication, kRun, "stopAtSigma", "0")).value_or(0);
+    settings.shortestOrder = store.get(kApplication, kRun, keys::run::shortestOrder, "0") == "1";
+    settings.informativeOrder = store.get(kApplication, kRun, keys::run::informativeOrder, "0") == "1";
+    settings.flipSettleSeconds = flipSettleFromText(store.get(kApplication, kRun, keys::run::flipSettleTime, "0"))
+                                     .value_or(0);
+    settings.stopAtSigma = stopAtSigmaFromText(store.get(kApplication, kRun, keys::run::stopAtSigma, "0"))
+                               .value_or(0);
     return settings;
 }
 
 void saveRunOrder(SettingsStore& store, const RunOrderSettings& settings) {
     store.setMany(kApplication, kRun,
-                  {{"shortestOrder", settings.shortestOrder ? "1" : "0"},
-                   {"informativeOrder", settings.informativeOrder ? "1" : "0"},
-                   {"flipSettleTime", std::to_string(settings.flipSettleSeconds)},
-                   {"stopAtSigma", formatNumber(settings.stopAtSigma)}});
+                  {{keys::run::shortestOrder, settings.shortestOrder ? "1" : "0"},
+                   {keys::run::informativeOrder, settings.informativeOrder ? "1" : "0"},
+                   {keys::run::flipSettleTime, std::to_string(settings.flipSettleSeconds)},
+                   {keys::run::stopAtSigma, formatNumber(settings.stopAtSigma)}});
 }
 
 }  // namespace vantrel

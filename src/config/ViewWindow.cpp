@@ -31,17 +31,17 @@ void remember(Context& ctx, const ViewWindow& window, bool open) {
 
 WindowPlacement loadWindowPlacement(const SettingsStore& store, const PlacementKeys& keys) {
     WindowPlacement placement;
-    placement.open = store.get(kApplication, keys.section, key(keys, "Open"), "0") == "1";
-    const auto left = storedWhole(store, keys, "Left");
-    const auto top = storedWhole(store, keys, "Top");
-    const auto width = storedWhole(store, keys, "Width");
-    const auto height = storedWhole(store, keys, "Height");
+    placement.open = store.get(kApplication, keys.section, key(keys, keys::view::open), "0") == "1";
+    const auto left = storedWhole(store, keys, keys::view::left);
+    const auto top = storedWhole(store, keys, keys::view::top);
+    const auto width = storedWhole(store, keys, keys::view::width);
+    const auto height = storedWhole(store, keys, keys::view::height);
     auto usableSize = [](const std::optional<int>& size) {
         return size && *size >= kWindowMinimumSize && *size <= kWindowMaximumSize;
     };
     if (left && top && usableSize(width) && usableSize(height))
         placement.geometry = WindowGeometry{*left, *top, *width, *height};
-    const auto scale = storedWhole(store, keys, "Scale");
+    const auto scale = storedWhole(store, keys, keys::view::scale);
     if (scale && *scale > 0) placement.scalePercent = *scale;
     return placement;
 }
@@ -58,16 +58,16 @@ StoredPlace storedPlace(SettingsStore& store, const PlacementKeys& keys) {
 }
 
 void saveWindowOpen(SettingsStore& store, const PlacementKeys& keys, bool open) {
-    store.set(kApplication, keys.section, key(keys, "Open"), open ? "1" : "0");
+    store.set(kApplication, keys.section, key(keys, keys::view::open), open ? "1" : "0");
 }
 
 void saveWindowGeometry(SettingsStore& store, const PlacementKeys& keys, const WindowGeometry& geometry,
                         int scalePercent) {
-    std::vector<std::pair<std::string, std::string>> values{{key(keys, "Left"), std::to_string(geometry.left)},
-                                                            {key(keys, "Top"), std::to_string(geometry.top)},
-                                                            {key(keys, "Width"), std::to_string(geometry.width)},
-                                                            {key(keys, "Height"), std::to_string(geometry.height)}};
-    if (scalePercent > 0) values.emplace_back(key(keys, "Scale"), std::to_string(scalePercent));
+    std::vector<std::pair<std::string, std::string>> values{{key(keys, keys::view::left), std::to_string(geometry.left)},
+                                                            {key(keys, keys::view::top), std::to_string(geometry.top)},
+                                                            {key(keys, keys::view::width), std::to_string(geometry.width)},
+                                                            {key(keys, keys::view::height), std::to_string(geometry.height)}};
+    if (scalePercent > 0) values.emplace_back(key(keys, keys::view::scale), std::to_string(scalePercent));
     store.setMany(kApplication, keys.section, values);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/AutomationError.h"
 #include "platform/AutomationErrors.h"
 #include "platform/SettingsStore.h"
+#include "platform/StoreNames.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,7 +31,8 @@ void ObjectFactory::addBackend(const std::string& name, BackendMaker make) {
 }
 
 ObservatoryBackend* ObjectFactory::currentBackend() {
-    std::string name = lowered(store_.get("Corvane Vantrel II", "Observatory", "backend", "simulator"));
+    std::string name = lowered(store_.get(keys::application, keys::section::observatory,
+                                          keys::observatory::backend, "simulator"));
     if (auto it = made_.find(name); it != made_.end()) return it->second.get();
     auto maker = makers_.find(name);
     if (maker == makers_.end()) return nullptr;

@@ -8,6 +8,7 @@
 #include "platform/AutomationError.h"
 #include "platform/AutomationErrors.h"
 #include "platform/NumberText.h"
+#include "platform/StoreNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,10 +48,10 @@ const std::string& IndiCamera::device(const char* member) {
 
 void IndiCamera::Connect() {
     IndiSession& s = *session_;
-    s.connectDevice(s.settings().camera, "indiCamera",
+    s.connectDevice(s.settings().camera, keys::observatory::indiCamera,
                     {kExposure, "CCD_INFO", "CCD_BINNING", "CCD_FRAME", "CCD_ABORT_EXPOSURE", kImageBlob});
     if (!s.settings().filterWheel.empty())
-        s.connectDevice(s.settings().filterWheel, "indiFilterWheel", {"FILTER_SLOT", "FILTER_NAME"});
+        s.connectDevice(s.settings().filterWheel, keys::observatory::indiFilterWheel, {"FILTER_SLOT", "FILTER_NAME"});
     s.receiveBlobs(s.settings().camera, kImageBlob);
     s.camera.connected = true;
 }

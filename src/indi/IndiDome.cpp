@@ -1,6 +1,7 @@
 // The dome: ABS_DOME_POSITION. Whether it follows the mount is the
 // observatory's own setting (DOME_AUTOSYNC); the program only waits for it.
 #include "indi/IndiObjects.h"
+#include "platform/StoreNames.h"
 
 namespace vantrel::indi {
 
@@ -15,7 +16,7 @@ const std::string& IndiDome::device(const char* member) {
 }
 
 void IndiDome::Connect() {
-    session_->connectDevice(session_->settings().dome, "indiDome", {kPosition});
+    session_->connectDevice(session_->settings().dome, keys::observatory::indiDome, {kPosition});
     session_->dome.connected = true;
 }
 

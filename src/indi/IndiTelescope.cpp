@@ -5,6 +5,7 @@
 #include "indi/MountSky.h"
 #include "platform/AutomationError.h"
 #include "platform/AutomationErrors.h"
+#include "platform/StoreNames.h"
 
 #include <cmath>
 #include <erfa.h>
@@ -75,7 +76,7 @@ const std::string& IndiTelescope::device(const char* member) {
 }
 
 void IndiTelescope::Connect() {
-    session_->connectDevice(session_->settings().telescope, "indiTelescope",
+    session_->connectDevice(session_->settings().telescope, keys::observatory::indiTelescope,
                             {kCoords, "ON_COORD_SET", "TELESCOPE_ABORT_MOTION", "GEOGRAPHIC_COORD"});
     session_->mount.connected = true;
 }

@@ -8,6 +8,7 @@
 #include "platform/AutomationError.h"
 #include "platform/AutomationErrors.h"
 #include "platform/LocalTime.h"
+#include "platform/StoreNames.h"
 
 #include <string>
 
@@ -53,10 +54,11 @@ void syncMount(IndiSession& s, const std::string& mount, const SkyPosition& solv
 void IndiTheSky::Connect() {
     IndiSession& s = *session_;
     const IndiSettings& names = s.settings();
-    s.connectDevice(names.telescope, "indiTelescope", {"EQUATORIAL_EOD_COORD", "ON_COORD_SET"});
-    if (!names.camera.empty()) s.connectDevice(names.camera, "indiCamera", {"CCD_EXPOSURE"});
-    if (!names.filterWheel.empty()) s.connectDevice(names.filterWheel, "indiFilterWheel", {"FILTER_SLOT"});
-    if (!names.dome.empty()) s.connectDevice(names.dome, "indiDome", {"ABS_DOME_POSITION"});
+    s.connectDevice(names.telescope, keys::observatory::indiTelescope, {"EQUATORIAL_EOD_COORD", "ON_COORD_SET"});
+    if (!names.camera.empty()) s.connectDevice(names.camera, keys::observatory::indiCamera, {"CCD_EXPOSURE"});
+    if (!names.filterWheel.empty())
+        s.connectDevice(names.filterWheel, keys::observatory::indiFilterWheel, {"FILTER_SLOT"});
+    if (!names.dome.empty()) s.connectDevice(names.dome, keys::observatory::indiDome, {"ABS_DOME_POSITION"});
     s.theSky.connected = true;
 }
 

@@ -49,13 +49,13 @@ void readRow(Context& ctx, int row, const std::string& markerStep, const std::st
     auto& cells = ctx.limits.limitPoints[row];
     RowDefaults defaults = defaultsOf(row);
     ctx.state.errorContext = markerStep;
-    cells[HorizonProfile::Marker] = storedWhole(ctx, rowKey("index", row), defaults.marker);
+    cells[HorizonProfile::Marker] = storedWhole(ctx, rowKey(keys::limits::rowIndex, row), defaults.marker);
     ctx.state.errorContext = altitudeStep;
-    int altitude = storedWhole(ctx, rowKey("alt", row), defaults.altitude);
+    int altitude = storedWhole(ctx, rowKey(keys::limits::rowAlt, row), defaults.altitude);
     if (altitude > 90) throw AutomationError(errnum::Overflow, "Altitude above 90 degrees");
     cells[HorizonProfile::Altitude] = altitude;
     ctx.state.errorContext = azimuthStep;
-    cells[HorizonProfile::Azimuth] = storedWhole(ctx, rowKey("az", row), defaults.azimuth);
+    cells[HorizonProfile::Azimuth] = storedWhole(ctx, rowKey(keys::limits::rowAz, row), defaults.azimuth);
 }
 
 }  // namespace
@@ -63,10 +63,10 @@ void readRow(Context& ctx, int row, const std::string& markerStep, const std::st
 void loadLimits(Context& ctx) {
     HorizonProfile& profile = ctx.limits;
     ctx.state.errorContext = "Setting limits.";
-    profile.meridianClearance = storedWhole(ctx, "txtMeridianClearance", 5);
+    profile.meridianClearance = storedWhole(ctx, keys::limits::txtMeridianClearance, 5);
     ctx.settingsDialog.txtMeridianClearance.set(std::to_string(profile.meridianClearance));
-    profile.azLowLimit = storedWhole(ctx, "azLowLimit", 0);
-    profile.azHighLimit = storedWhole(ctx, "azHighLimit", 359);
+    profile.azLowLimit = storedWhole(ctx, keys::limits::azLowLimit, 0);
+    profile.azHighLimit = storedWhole(ctx, keys::limits::azHighLimit, 359);
 
     ctx.state.errorContext = "Getting starting/ending registry values.";
     for (int row : {0, kLastStoredRow}) {
@@ -119,7 +119,7 @@ bool setLimits(Context& ctx) {
     if (!whole || *whole > 30 || *whole < 1) {
         ctx.seams.modal.message("Invalid meridian clearance: must be from 1 to 30.");
     } else {
-        ctx.store.set(kApplication, kLimitsSection, "txtMeridianClearance", clearance);
+        ctx.store.set(kApplication, kLimitsSection, keys::limits::txtMeridianClearance, clearance);
     }
 
     profile.horizonCheck = true;
@@ -131,14 +131,17 @@ bool setLimits(Context& ctx) {
     std::vector<std::pair<std::string, std::string>> entries;
     auto storeRow = [&](int row) {
         const auto& cells = profile.limitPoints[row];
-        entries.emplace_back(rowKey("index", row), std::to_string(cells[HorizonProfile::Marker]));
-        entries.emplace_back(rowKey("alt", row), std::to_string(cells[HorizonProfile::Altitude]));
-        entries.emplace_back(rowKey("az", row), std::to_string(cells[HorizonProfile::Azimuth]));
+        entries.emplace_back(rowKey(keys::limits::rowIndex, row),
+                             std::to_string(cells[HorizonProfile::Marker]));
+        entries.emplace_back(rowKey(keys::limits::rowAlt, row),
+                             std::to_string(cells[HorizonProfile::Altitude]));
+        entries.emplace_back(rowKey(keys::limits::rowAz, row),
+                             std::to_string(cells[HorizonProfile::Azimuth]));
     };
     for (int row = 0; row <= kLastStoredRow; ++row) storeRow(row);
     storeRow(360);
-    entries.emplace_back("azLowLimit", formatNumber(profile.azLowLimit));
-    entries.emplace_back("azHighLimit", formatNumber(profile.azHighLimit));
+    entries.emplace_back(keys::limits::azLowLimit, formatNumber(profile.azLowLimit));
+    entries.emplace_back(keys::limits::azHighLimit, formatNumber(profile.azHighLimit));
     ctx.store.setMany(kApplication, kLimitsSection, entries);
 
     ctx.state.errorContext = "Fill in interpolated data between the set points.";

@@ -2,6 +2,7 @@
 // The horizon limit profile's life: loaded from the store, checked, stored and
 // filled, and the lookups of the bounds test.
 #include "state/HorizonProfile.h"
+#include "platform/StoreNames.h"
 
 #include <string>
 
@@ -9,7 +10,7 @@ namespace vantrel {
 
 struct Context;
 
-inline constexpr const char* kLimitsSection = "limits";
+inline constexpr const char* kLimitsSection = keys::section::limits;
 
 // Reads rows 0 to 359 (and a point at 360), the azimuth limits and the
 // meridian clearance from the store. Each step sets errorContext first; a

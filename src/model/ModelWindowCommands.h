@@ -5,6 +5,7 @@
 #include "config/ViewWindow.h"
 #include "model/PointingCheck.h"
 #include "state/PointingCorrection.h"
+#include "platform/StoreNames.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +21,7 @@ namespace model {
 class LiveModel;
 }
 
-inline constexpr PlacementKeys kModelWindowKeys{"ModelView", "window"};
+inline constexpr PlacementKeys kModelWindowKeys{keys::section::modelView, keys::view::modelWindow};
 
 void toggleModelWindow(Context& ctx);
 void modelWindowClosed(Context& ctx);

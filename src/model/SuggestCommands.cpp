@@ -10,6 +10,7 @@
 #include "points/PointFile.h"
 #include "points/PointListDialog.h"
 #include "state/Context.h"
+#include "platform/StoreNames.h"
 
 namespace vantrel {
 
@@ -28,8 +29,8 @@ model::SuggestRequest suggestRequestFor(const Context& ctx, const model::ModelAn
 
 void takePointListAltitudes(const Context& ctx, model::SuggestRequest& request) {
     // A remembered range the generator itself would refuse keeps the default.
-    const std::optional<double> low = toNumber(rememberedPointListText(ctx, "txtLowALT"));
-    const std::optional<double> high = toNumber(rememberedPointListText(ctx, "txtHighALT"));
+    const std::optional<double> low = toNumber(rememberedPointListText(ctx, keys::pointList::txtLowALT));
+    const std::optional<double> high = toNumber(rememberedPointListText(ctx, keys::pointList::txtHighALT));
     if (low && *low >= 1 && *low < 89) request.lowAltitude = *low;
     if (high && *high > request.lowAltitude && *high <= 89) request.highAltitude = *high;
 }

@@ -34,7 +34,7 @@ void abortFailedExposure(Context& ctx, CameraObject& camera) {
 void setSubframe(Context& ctx) {
     CameraObject& camera = present(ctx.objects.objCamera);
     // Read from the store at every exposure, not from the dialog.
-    if (toWhole(readResume(ctx, "myAllowSubFrames", "0")).value_or(0) == 0) {
+    if (toWhole(readResume(ctx, keys::resume::myAllowSubFrames, "0")).value_or(0) == 0) {
         camera.Subframe(false);
         return;
     }

@@ -23,9 +23,12 @@ struct RememberedText {
 };
 
 constexpr RememberedText kRememberedTexts[] = {
-    {"density", &PointListFields::txtDensity, "20"},       {"txtLowALT", &PointListFields::txtLowALT, "20"},
-    {"txtHighALT", &PointListFields::txtHighALT, "85"},    {"txtLowAZ", &PointListFields::txtLowAZ, "5"},
-    {"txtHighAZ", &PointListFields::txtHighAZ, "354"},     {"txtInitRadius", &PointListFields::txtInitRadius, "3"},
+    {keys::pointList::density, &PointListFields::txtDensity, "20"},
+    {keys::pointList::txtLowALT, &PointListFields::txtLowALT, "20"},
+    {keys::pointList::txtHighALT, &PointListFields::txtHighALT, "85"},
+    {keys::pointList::txtLowAZ, &PointListFields::txtLowAZ, "5"},
+    {keys::pointList::txtHighAZ, &PointListFields::txtHighAZ, "354"},
+    {keys::pointList::txtInitRadius, &PointListFields::txtInitRadius, "3"},
 };
 
 struct RememberedBox {
@@ -35,9 +38,9 @@ struct RememberedBox {
 };
 
 constexpr RememberedBox kRememberedBoxes[] = {
-    {"chkInit", &PointListFields::chkInit, false},
-    {"chkEastFirst", &PointListFields::chkEastFirst, true},
-    {"chkALTFirst", &PointListFields::chkALTFirst, true},
+    {keys::pointList::chkInit, &PointListFields::chkInit, false},
+    {keys::pointList::chkEastFirst, &PointListFields::chkEastFirst, true},
+    {keys::pointList::chkALTFirst, &PointListFields::chkALTFirst, true},
 };
 
 std::string stored(const Context& ctx, std::string_view key, std::string_view defaultValue) {

@@ -4,13 +4,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include "platform/StoreNames.h"
 
 namespace vantrel {
 
 struct Context;
 
 // Section "resume" of the store (the same section as "Resume").
-inline constexpr std::string_view kPointListSection = "resume";
+inline constexpr std::string_view kPointListSection = keys::section::pointList;
 
 // Make List's box after a generation that made no list.
 inline constexpr std::string_view kListNotMadeMessage =

@@ -426,8 +426,8 @@ void prepareRun(Context& ctx) {
     st.passes = std::max(1, wholeField(ctx, ctx.settingsDialog.Text7, keys::myRetries));
     st.confirmMode = ctx.settingsDialog.chkVideo.get();
     st.mappedCount = 0;
-    ctx.settings.txtNumStars = toWhole(readResume(ctx, "txtNumStars", "10")).value_or(10);
-    ctx.settings.txtMaxStars = toWhole(readResume(ctx, "txtMaxStars", "200")).value_or(200);
+    ctx.settings.txtNumStars = toWhole(readResume(ctx, keys::resume::txtNumStars, "10")).value_or(10);
+    ctx.settings.txtMaxStars = toWhole(readResume(ctx, keys::resume::txtMaxStars, "200")).value_or(200);
 }
 
 namespace {

@@ -41,7 +41,7 @@ void loadFilterList(Context& ctx) {
                 list.addItem(std::move(name));
             }
             step = "Setting ListIndex of comboFilters to default value";
-            const std::optional<int> index = toWhole(readResume(ctx, "myFilter", "0"));
+            const std::optional<int> index = toWhole(readResume(ctx, keys::resume::myFilter, "0"));
             if (!index) throw AutomationError(errnum::TypeMismatch, "Type mismatch");
             if (!list.select(*index)) throw AutomationError(errnum::InvalidPropertyValue, "Invalid property value");
         }

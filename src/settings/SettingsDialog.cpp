@@ -98,28 +98,28 @@ void settingsDoneClicked(Context& ctx) {
     s.chkNumStarsActive = f.chkNumStarsActive.get();
     s.chkMaxStarsActive = f.chkMaxStarsActive.get();
     const std::vector<std::pair<std::string, std::string>> keys{
-        {"myNorthAngle", f.txtNorthAngle.get()},
-        {"txtNumStars", f.txtNumStars.get()},
-        {"txtMaxStars", f.txtMaxStars.get()},
-        {"myNorthAngleLimit", f.txtNorthAngleLimit.get()},
-        {"myNAActive", box(f.chkNAActive.get())},
-        {"chkWaitForDome", box(f.chkWaitForDome.get())},
-        {"chkNumStarsActive", box(f.chkNumStarsActive.get())},
-        {"chkMaxStarsActive", box(f.chkMaxStarsActive.get())},
-        {"myRetries", f.Text7.get()},
-        {"myMaxErrors", f.Text4.get()},
-        {"mySettleTime", f.txtSettleTime.get()},
-        {"myScale", f.txtImageScale.get()},
-        {"confirmMode", box(f.chkVideo.get())},
-        {"myFilter", std::to_string(f.comboFilters.listIndex.get())},
-        {"myAllowSubFrames", box(f.chkAllowSubFrames.get())},
-        {"chkAutoDark", box(f.chkAutoDark.get())},
-        {"optHalf", truth(f.optHalf.get())},
-        {"optQtr", truth(f.optQtr.get())},
-        {"myMeridianClearance", f.txtMeridianClearance.get()},
-        {"CancelTime", f.txtCancelTime.get()},
-        {"parkWhenDone", box(f.chkPark.get())},
-        {"onTop", box(f.chkOnTop.get())},
+        {keys::resume::myNorthAngle, f.txtNorthAngle.get()},
+        {keys::resume::txtNumStars, f.txtNumStars.get()},
+        {keys::resume::txtMaxStars, f.txtMaxStars.get()},
+        {keys::resume::myNorthAngleLimit, f.txtNorthAngleLimit.get()},
+        {keys::resume::myNAActive, box(f.chkNAActive.get())},
+        {keys::resume::chkWaitForDome, box(f.chkWaitForDome.get())},
+        {keys::resume::chkNumStarsActive, box(f.chkNumStarsActive.get())},
+        {keys::resume::chkMaxStarsActive, box(f.chkMaxStarsActive.get())},
+        {keys::resume::myRetries, f.Text7.get()},
+        {keys::resume::myMaxErrors, f.Text4.get()},
+        {keys::resume::mySettleTime, f.txtSettleTime.get()},
+        {keys::resume::myScale, f.txtImageScale.get()},
+        {keys::resume::confirmMode, box(f.chkVideo.get())},
+        {keys::resume::myFilter, std::to_string(f.comboFilters.listIndex.get())},
+        {keys::resume::myAllowSubFrames, box(f.chkAllowSubFrames.get())},
+        {keys::resume::chkAutoDark, box(f.chkAutoDark.get())},
+        {keys::resume::optHalf, truth(f.optHalf.get())},
+        {keys::resume::optQtr, truth(f.optQtr.get())},
+        {keys::resume::myMeridianClearance, f.txtMeridianClearance.get()},
+        {keys::resume::CancelTime, f.txtCancelTime.get()},
+        {keys::resume::parkWhenDone, box(f.chkPark.get())},
+        {keys::resume::onTop, box(f.chkOnTop.get())},
     };
     // One save: the keys reach the disk together or not at all.
     ctx.store.setMany(kApplication, kResume, keys);
@@ -164,7 +164,7 @@ void northAngleGetClicked(Context& ctx) {
 }
 
 void imageScaleGetClicked(Context& ctx) {
-    const std::string scale = ctx.store.get("Ondrel", kResume, "scale", "0");
+    const std::string scale = ctx.store.get(keys::ondrel::application, kResume, keys::ondrel::scale, "0");
     if (scale != "0") {
         ctx.settingsDialog.txtImageScale.set(scale);
         return;
@@ -183,11 +183,11 @@ void folderItemClicked(Context& ctx, OutputFolder which) {
         const char* key;
     };
     const Item item = which == OutputFolder::Log   ? Item{"Select output folder for log", &RunSettings::myLogPath,
-                                                          "myLogPath"}
+                                                          keys::resume::myLogPath}
                       : which == OutputFolder::Csv ? Item{"Select output folder for CSV file",
-                                                          &RunSettings::myCSVPath, "myCSVPath"}
+                                                          &RunSettings::myCSVPath, keys::resume::myCSVPath}
                                                    : Item{"Select output folder for unmapped locations log file",
-                                                          &RunSettings::myUnmappedPath, "myUnmappedPath"};
+                                                          &RunSettings::myUnmappedPath, keys::resume::myUnmappedPath};
     std::string& folder = ctx.settings.*item.folder;
     FileDialogRequest request{item.title, folder, "Select Folder", "All files (*.*)|*.*", false};
     std::optional<std::string> chosen = ctx.seams.modal.openFile(request);

@@ -10,7 +10,7 @@ void setTargetVersion(Context& ctx, const std::string& version) {
     bool six = version != "5";
     ctx.main.option_Sky6.checked.set(six);
     ctx.settingsDialog.file_versionSky.checked.set(six);
-    writeResume(ctx, "targetVersion", version);
+    writeResume(ctx, keys::resume::targetVersion, version);
     ctx.main.lblSky.set("Vantrel II - TheSky version " + version);
 }
 

@@ -3,6 +3,7 @@
 #include "config/SettingText.h"
 #include "platform/NumberText.h"
 #include "platform/SettingsStore.h"
+#include "platform/StoreNames.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,8 +18,6 @@ namespace vantrel::sim {
 
 namespace {
 
-constexpr const char* kApplication = "Corvane Vantrel II";
-constexpr const char* kSection = "Simulator";
 
 std::string lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -31,13 +30,13 @@ public:
 
     // The stored text, or nullopt when the key is absent or blank (blank means "not set").
     std::optional<std::string> raw(const char* key) const {
-        std::string value = store_.get(kApplication, kSection, key, "");
+        std::string value = store_.get(keys::application, keys::section::simulator, key, "");
         if (trimmedSetting(value).empty()) return std::nullopt;
         return value;
     }
 
     void refuse(const char* key, const std::string& value, const std::string& used) {
-        problems_.push_back(refusedSetting(kSection, key, value, used));
+        problems_.push_back(refusedSetting(keys::section::simulator, key, value, used));
     }
 
     void real(const char* key, double& target, const std::function<bool(double)>& usable) {
@@ -92,32 +91,32 @@ SimConfig loadSimConfig(const SettingsStore& store, const std::string& dataFolde
     SimConfig c;
     Reader r(store, problems);
 
-    r.real("timeScale", c.timeScale, [](double v) { return v > 0 && v <= 1e6; });
-    if (auto text = r.raw("startUtc")) {
+    r.real(keys::simulator::timeScale, c.timeScale, [](double v) { return v > 0 && v <= 1e6; });
+    if (auto text = r.raw(keys::simulator::startUtc)) {
         c.startUtc = utcMoment(trimmedSetting(*text));
-        if (!c.startUtc) r.refuse("startUtc", *text, "the clock's own time");
+        if (!c.startUtc) r.refuse(keys::simulator::startUtc, *text, "the clock's own time");
     }
-    r.real("latitude", c.latitude, altitude);
-    r.real("longitude", c.longitude, [](double v) { return v >= -360 && v <= 360; });
-    if (auto text = r.raw("mountType")) {
+    r.real(keys::simulator::latitude, c.latitude, altitude);
+    r.real(keys::simulator::longitude, c.longitude, [](double v) { return v >= -360 && v <= 360; });
+    if (auto text = r.raw(keys::simulator::mountType)) {
         std::string type = lowered(trimmedSetting(*text));
         if (type == "fork" || type == "gem")
             c.mountType = type;
         else
-            r.refuse("mountType", *text, c.mountType);
+            r.refuse(keys::simulator::mountType, *text, c.mountType);
     }
-    r.real("slewRate", c.slewRate, positive);
-    r.real("domeRate", c.domeRate, positive);
-    r.real("flipSeconds", c.flipSeconds, [](double v) { return v >= 0 && v <= 3600; });
-    r.real("slitWidth", c.slitWidth, [](double v) { return v >= 0 && v < 360; });
-    r.real("minAltitude", c.minAltitude, altitude);
-    r.real("parkAz", c.parkAz, anyAngle);
-    r.real("parkAlt", c.parkAlt, altitude);
+    r.real(keys::simulator::slewRate, c.slewRate, positive);
+    r.real(keys::simulator::domeRate, c.domeRate, positive);
+    r.real(keys::simulator::flipSeconds, c.flipSeconds, [](double v) { return v >= 0 && v <= 3600; });
+    r.real(keys::simulator::slitWidth, c.slitWidth, [](double v) { return v >= 0 && v < 360; });
+    r.real(keys::simulator::minAltitude, c.minAltitude, altitude);
+    r.real(keys::simulator::parkAz, c.parkAz, anyAngle);
+    r.real(keys::simulator::parkAlt, c.parkAlt, altitude);
     // Room for 3x3 binning; the upper bound keeps one frame within memory.
-    r.whole("chipWidth", c.chipWidth, 3, 10000);
-    r.whole("chipHeight", c.chipHeight, 3, 10000);
-    r.real("pixelScale", c.pixelScale, [](double v) { return v > 0 && v <= 3600; });
-    if (auto text = r.raw("filters")) {
+    r.whole(keys::simulator::chipWidth, c.chipWidth, 3, 10000);
+    r.whole(keys::simulator::chipHeight, c.chipHeight, 3, 10000);
+    r.real(keys::simulator::pixelScale, c.pixelScale, [](double v) { return v > 0 && v <= 3600; });
+    if (auto text = r.raw(keys::simulator::filters)) {
         std::string rest = *text;
         for (std::size_t start = 0; start <= rest.size();) {
             std::size_t comma = rest.find(',', start);
@@ -128,32 +127,32 @@ SimConfig loadSimConfig(const SettingsStore& store, const std::string& dataFolde
         }
         if (c.filters.size() > 32767) c.filters.resize(32767);
     }
-    r.whole("stars", c.stars, 0, 100000);
-    r.whole("minSolveStars", c.minSolveStars, 0, 100000);
-    r.real("northAngle", c.northAngle, anyAngle);
+    r.whole(keys::simulator::stars, c.stars, 0, 100000);
+    r.whole(keys::simulator::minSolveStars, c.minSolveStars, 0, 100000);
+    r.real(keys::simulator::northAngle, c.northAngle, anyAngle);
     c.northAngle = std::fmod(std::fmod(c.northAngle, 360.0) + 360.0, 360.0);
     for (int i = 0; i < model::kTermCount; ++i) r.real(model::termName(model::termAt(i)), c.terms[i], anyAngle);
-    r.real("noise", c.noise, notNegative);
-    if (auto text = r.raw("seed")) {
+    r.real(keys::simulator::noise, c.noise, notNegative);
+    if (auto text = r.raw(keys::simulator::seed)) {
         std::string digits = trimmedSetting(*text);
         std::uint64_t value = 0;
         auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
         if (error == std::errc() && end == digits.data() + digits.size())
             c.seed = value;
         else
-            r.refuse("seed", *text, std::to_string(c.seed));
+            r.refuse(keys::simulator::seed, *text, std::to_string(c.seed));
     }
     std::string base = dataFolder;
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     c.imageFolder = base + "/Images/";
-    if (auto text = r.raw("imageFolder")) c.imageFolder = trimmedSetting(*text);
+    if (auto text = r.raw(keys::simulator::imageFolder)) c.imageFolder = trimmedSetting(*text);
     if (c.imageFolder.back() != '/') c.imageFolder += '/';
-    if (auto text = r.raw("faults")) c.faults = *text;
-    if (auto text = r.raw("faultLog")) c.faultLog = trimmedSetting(*text);
-    if (auto text = r.raw("catalogueFolder")) c.catalogueFolder = trimmedSetting(*text);
-    r.real("readoutSeconds", c.readoutSeconds, [](double v) { return v >= 0 && v <= 3600; });
-    r.real("solveSeconds", c.solveSeconds, [](double v) { return v >= 0 && v <= 3600; });
-    r.whole("keepImages", c.keepImages, 0, 100000000);
+    if (auto text = r.raw(keys::simulator::faults)) c.faults = *text;
+    if (auto text = r.raw(keys::simulator::faultLog)) c.faultLog = trimmedSetting(*text);
+    if (auto text = r.raw(keys::simulator::catalogueFolder)) c.catalogueFolder = trimmedSetting(*text);
+    r.real(keys::simulator::readoutSeconds, c.readoutSeconds, [](double v) { return v >= 0 && v <= 3600; });
+    r.real(keys::simulator::solveSeconds, c.solveSeconds, [](double v) { return v >= 0 && v <= 3600; });
+    r.whole(keys::simulator::keepImages, c.keepImages, 0, 100000000);
     return c;
 }
 

@@ -2,13 +2,14 @@
 // Whether the sky view was open, and where, kept in the store's section
 // "View" so that the next start shows it again in the same place.
 #include "config/ViewWindow.h"
+#include "platform/StoreNames.h"
 
 namespace vantrel {
 
 using SkyViewPlacement = WindowPlacement;
 
-inline constexpr const char* kViewSection = "View";
-inline constexpr PlacementKeys kSkyViewKeys{kViewSection, "skyView"};
+inline constexpr const char* kViewSection = keys::section::view;
+inline constexpr PlacementKeys kSkyViewKeys{kViewSection, keys::view::skyView};
 inline constexpr int kSkyViewMinimumSize = kWindowMinimumSize;
 inline constexpr int kSkyViewMaximumSize = kWindowMaximumSize;
 

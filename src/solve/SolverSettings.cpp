@@ -3,6 +3,7 @@
 #include "config/SettingText.h"
 #include "platform/NumberText.h"
 #include "platform/SettingsStore.h"
+#include "platform/StoreNames.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,21 +22,25 @@ std::string lowered(std::string text) {
 
 SolverSettings loadSolverSettings(const SettingsStore& store, std::vector<std::string>& problems) {
     SolverSettings settings;
-    const std::string solver = store.get("Corvane Vantrel II", "Observatory", "solver", "");
+    const std::string solver = store.get(keys::application, keys::section::observatory,
+                                         keys::observatory::solver, "");
     const std::string kind = lowered(trimmedSetting(solver));
     if (kind == "astrometry") {
         settings.kind = SolverKind::Astrometry;
     } else if (!kind.empty() && kind != "simulated") {
-        problems.push_back(refusedSetting("Observatory", "solver", solver, "simulated"));
+        problems.push_back(refusedSetting(keys::section::observatory, keys::observatory::solver, solver,
+                                          "simulated"));
     }
-    const std::string timeout = store.get("Corvane Vantrel II", "Observatory", "solveTimeout", "");
+    const std::string timeout = store.get(keys::application, keys::section::observatory,
+                                          keys::observatory::solveTimeout, "");
     if (!trimmedSetting(timeout).empty()) {
         const std::optional<double> seconds = toNumber(timeout);
         if (seconds && *seconds >= 1 && *seconds <= kMaxSolveTimeoutSeconds && std::floor(*seconds) == *seconds) {
             settings.timeoutSeconds = static_cast<int>(*seconds);
         } else {
             problems.push_back(
-                refusedSetting("Observatory", "solveTimeout", timeout, std::to_string(settings.timeoutSeconds)));
+                refusedSetting(keys::section::observatory, keys::observatory::solveTimeout, timeout,
+                               std::to_string(settings.timeoutSeconds)));
         }
     }
     return settings;
