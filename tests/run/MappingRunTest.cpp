@@ -587,10 +587,8 @@ TEST_F(MappingRunBounds, RoundedAltitudeAndAzimuthAgainstTheLimits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.az) + " / " + c.alt);
-        ctx.state.outOfBounds = false;
         ctx.main.txtStatus.clear();
-        checkBounds(ctx, c.az, c.alt);
-        EXPECT_EQ(ctx.state.outOfBounds, c.out);
+        EXPECT_EQ(checkBounds(ctx, c.az, c.alt), c.out);
         EXPECT_EQ(status(), c.out ? " - SKIP\r\n" : "\r\n");
     }
 }
