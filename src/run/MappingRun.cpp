@@ -179,13 +179,15 @@ TargetLoop::Next TargetLoop::visit(int rowIndex) {
     // From here a failure of a step is the point's own, reported by that step.
     generalHandler_ = false;
     readCoordinates(point, outcome);
-    if (ctx_.limits.horizonCheck && checkBounds(ctx_, st_.pointAz, st_.pointAlt))
-        outcome.note(VisitOutcome::Kind::OutOfBounds);
+    // Kept beside the outcome: a point out of bounds skips the settling even
+    // when a failure outweighs it in the outcome.
+    const bool outOfBounds = ctx_.limits.horizonCheck && checkBounds(ctx_, st_.pointAz, st_.pointAlt);
+    if (outOfBounds) outcome.note(VisitOutcome::Kind::OutOfBounds);
     ctx_.seams.events.processEvents();
     if (st_.cancelRequested) return cancelled();
 
     if (slewToPoint(outcome) == Next::EndOfRun) return Next::EndOfRun;
-    if (settle(outcome.kind == VisitOutcome::Kind::OutOfBounds) == Next::EndOfRun) return Next::EndOfRun;
+    if (settle(outOfBounds) == Next::EndOfRun) return Next::EndOfRun;
     ctx_.seams.events.processEvents();
     if (st_.cancelRequested) return cancelled();
     if (st_.confirmMode) ctx_.seams.modal.message("Click OK to take image at this location.");
