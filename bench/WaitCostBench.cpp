@@ -84,7 +84,6 @@ int main(int argc, char** argv) {
     ctx.settings.chkWaitForDome = 0;
     auto fresh = [&] {
         ctx.state.cancelRequested = false;
-        ctx.state.cannotContinue = false;
         ctx.state.pauseRequested = false;
         ctx.main.cmdPause.caption.set("Pause");
     };

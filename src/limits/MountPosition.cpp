@@ -21,12 +21,11 @@ void addMountPositionClicked(Context& ctx) {
         return;
     }
     BusyGuard busy(ctx);
-    ctx.state.cannotContinue = false;
     f.lblStatus.set("Reading the mount position...");
     createObjects(ctx);
-    connectObjects(ctx);
+    const bool connected = connectObjects(ctx);
     std::optional<std::pair<double, double>> position;
-    if (!ctx.state.cannotContinue) {
+    if (connected) {
         try {
             ctx.state.errorContext = "Reading the telescope position.";
             TelescopeObject& tele = present(ctx.objects.objTele);

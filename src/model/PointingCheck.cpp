@@ -119,8 +119,8 @@ std::optional<ImagePointing> exposeAndSolve(Context& ctx) {
     RunState& state = ctx.state;
     std::string& step = state.errorContext;
     step = "Taking the check's image.";
-    exposeImage(ctx, binFactor(ctx), numberOrTypeMismatch(ctx.main.Text5.get()));
-    if (state.cannotContinue || state.cancelRequested) return std::nullopt;
+    const ExposureEnd exposure = exposeImage(ctx, binFactor(ctx), numberOrTypeMismatch(ctx.main.Text5.get()));
+    if (exposure == ExposureEnd::Failed || state.cancelRequested) return std::nullopt;
     step = "Solving the check's image.";
     std::unique_ptr<ImageObject> image = ctx.observatory.createImage(progids::Image);
     image->AttachToActive();
@@ -206,7 +206,6 @@ int checkExitStatus(CheckVerdict verdict) {
 
 CheckResult checkPointing(Context& ctx, int count) {
     BusyGuard busy(ctx);
-    ctx.state.cannotContinue = false;
     if (count < kFewestCheckPoints || count > kMostCheckPoints)
         return couldNotRun(ctx, "A pointing check takes from " + std::to_string(kFewestCheckPoints) + " to " +
                                     std::to_string(kMostCheckPoints) + " points, not " + std::to_string(count) + ".");
@@ -244,16 +243,15 @@ CheckResult checkPointing(Context& ctx, int count) {
         p.altDeg = positions[static_cast<std::size_t>(i)].altitudeDeg;
         const std::string head = "Check " + std::to_string(i + 1) + " of " + std::to_string(total) + ": az " +
                                  formatNumber(p.azDeg) + " alt " + formatNumber(p.altDeg) + ": ";
-        ctx.state.cannotContinue = false;
         try {
             const MountTarget commanded =
                 ctx.pointing.mountTargetFor ? ctx.pointing.mountTargetFor({p.azDeg, p.altDeg}) : MountTarget{p.azDeg, p.altDeg};
-            slewTo(ctx, p.azDeg, p.altDeg);
+            const SlewEnd slew = slewTo(ctx, p.azDeg, p.altDeg);
             if (ctx.state.cancelRequested || !settle(ctx)) {
                 stopped = true;
                 break;
             }
-            if (ctx.state.cannotContinue) {
+            if (slew == SlewEnd::Failed) {
                 appendStatus(ctx, head + "not measured, the slew failed" + kCrLf);
                 continue;
             }

@@ -43,16 +43,17 @@ void createObjects(Context& ctx) {
     }
 }
 
-void connectObjects(Context& ctx) {
+bool connectObjects(Context& ctx) {
     ObservatoryObjects& o = ctx.objects;
     const SettingsFields& f = ctx.settingsDialog;
     std::string step;
+    bool connected = true;
     auto run = [&](const char* stepText, const std::function<void()>& action) {
         if (stepText) step = stepText;
         try {
             action();
         } catch (const AutomationError& error) {
-            ctx.state.cannotContinue = true;
+            connected = false;
             ctx.seams.modal.message(
                 failureBox("An error occured while trying to connect to an object: ", step, error));
         }
@@ -85,6 +86,7 @@ void connectObjects(Context& ctx) {
     run("Setting 'AutoSavePrefix' property of Camera to 'MAP'", [&] { present(o.objCamera).AutoSavePrefix("MAP"); });
     if (f.chkAutoDark.get()) run(nullptr, [&] { present(o.objCamera).ImageReduction(1); });
     run(nullptr, [&] { appendStatus(ctx, "Connections completed.\r\n"); });
+    return connected;
 }
 
 void disconnectObjects(Context& ctx) {

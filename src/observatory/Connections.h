@@ -9,9 +9,10 @@ namespace vantrel {
 struct Context;
 
 // Each failure shows its box; createObjects ends at the first, connectObjects
-// sets cannotContinue and goes on with the next step, disconnectObjects ends.
+// goes on with the next step, disconnectObjects ends.
 void createObjects(Context& ctx);
-void connectObjects(Context& ctx);
+// True when every step went through.
+bool connectObjects(Context& ctx);
 void disconnectObjects(Context& ctx);
 // Empties the camera's auto-save prefix and releases all three, whatever fails.
 void releaseObjects(Context& ctx);

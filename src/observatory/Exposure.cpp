@@ -66,7 +66,7 @@ void setSubframe(Context& ctx) {
 
 bool shutterClosed(const std::string& status) { return status.rfind("Exposing", 0) != 0; }
 
-void exposeImage(Context& ctx, int binFactor, double seconds) {
+ExposureEnd exposeImage(Context& ctx, int binFactor, double seconds) {
     std::string& step = ctx.state.errorContext;
     CameraObject* exposing = nullptr;  // the camera while its exposure is waited for
     try {
@@ -92,7 +92,7 @@ void exposeImage(Context& ctx, int binFactor, double seconds) {
                 exposing = nullptr;
                 appendStatus(ctx, "\r\nImage cancelled.\r\n");
                 camera.Abort();
-                return;
+                return ExposureEnd::Cancelled;
             }
         }
         exposing = nullptr;
@@ -105,14 +105,15 @@ void exposeImage(Context& ctx, int binFactor, double seconds) {
             image->Resize(319, 242);
             image->Save();
         }
+        return ExposureEnd::Saved;
     } catch (const AutomationError& error) {
-        ctx.state.cannotContinue = true;
         reportError(ctx, std::string("Error taking image.") + kCrLf + "Error occurred" + step + kCrLf + "Details: " +
                              kCrLf + "  ERROR #" + std::to_string(error.number()) + ": " + error.description());
         appendStatus(ctx, " Error taking the image");
         // An exposure left running would refuse every later one of the run.
         if (exposing) abortFailedExposure(ctx, *exposing);
     }
+    return ExposureEnd::Failed;
 }
 
 std::string imageNumberOfPath(Context& ctx, const std::string& path) {
@@ -133,7 +134,7 @@ std::string imageNumberOfPath(Context& ctx, const std::string& path) {
     return number;
 }
 
-std::string imageNumber(Context& ctx) {
+std::optional<std::string> imageNumber(Context& ctx) {
     std::string& step = ctx.state.errorContext;
     try {
         step = "Create image object for getting imagenumber";
@@ -146,12 +147,11 @@ std::string imageNumber(Context& ctx) {
         step = "Leaving imageNumber() with result " + number;
         return number;
     } catch (const AutomationError& error) {
-        ctx.state.cannotContinue = true;
         reportError(ctx, std::string("Error getting image number.") + kCrLf + "Error source: " + step + kCrLf +
                              "Details: " + kCrLf + "  ERROR #" + std::to_string(error.number()) + ": " +
                              error.description());
         appendStatus(ctx, " Error getting image number");
-        return "";
+        return std::nullopt;
     }
 }
 

@@ -2,16 +2,20 @@
 // One light frame: binning, exposure time and subframe set, the exposure
 // taken and waited for; the number of the image saved; the image scale for
 // the current binning.
+#include <optional>
 #include <string>
 
 namespace vantrel {
 
 struct Context;
 
-// Takes an image with `binFactor` (1 to 3) and `seconds`. Afterwards the image
-// is saved, or Stop was honoured ("Image cancelled."), or cannotContinue is
-// set and the failure reported in the errors pane.
-void exposeImage(Context& ctx, int binFactor, double seconds);
+// Takes an image with `binFactor` (1 to 3) and `seconds`.
+enum class ExposureEnd {
+    Saved,
+    Cancelled,  // Stop was honoured ("Image cancelled.")
+    Failed,     // reported in the errors pane
+};
+ExposureEnd exposeImage(Context& ctx, int binFactor, double seconds);
 
 // Whether a camera's ExposureStatus says the shutter has closed: reading out,
 // downloading or ready, anything but "Exposing...".
@@ -21,8 +25,8 @@ bool shutterClosed(const std::string& status);
 void setSubframe(Context& ctx);
 
 // The number of the image saved last, from its file name "prefix.NUMBER.ext",
-// without leading zeros; empty (and cannotContinue set) when it fails.
-std::string imageNumber(Context& ctx);
+// without leading zeros (empty for number 0); none when it fails (reported).
+std::optional<std::string> imageNumber(Context& ctx);
 
 // The bin digit times the base image scale; 0 after a box saying why not.
 double imageScale(Context& ctx);

@@ -15,7 +15,7 @@ std::string rounded2(double value) { return formatNumber(roundHalfEven(value, 2)
 
 }  // namespace
 
-void slewTo(Context& ctx, double az, double alt) {
+SlewEnd slewTo(Context& ctx, double az, double alt) {
     std::string& step = ctx.state.errorContext;
     PhaseScope slewing(ctx.state.progress.budget, TimePhase::Slew);
     step = "Set waitForDome synch";
@@ -92,17 +92,17 @@ void slewTo(Context& ctx, double az, double alt) {
             curAz = rounded2(tele.dAz());
             curAlt = rounded2(tele.dAlt());
             showMessage(ctx, "Current position: Az=" + curAz + "; Alt=" + curAlt);
-            return;
+            return SlewEnd::Ended;
         }
     }
 
     if (lastError == errnum::SlewAborted) {
         showMessage(ctx, "Slewing aborted.");
-        return;
+        return SlewEnd::Aborted;
     }
     showMessage(ctx, "Slewing error: " + std::to_string(lastError));
     appendStatus(ctx, "Slewing error: " + std::to_string(lastError) + "\r\n");
-    ctx.state.cannotContinue = true;
+    return SlewEnd::Failed;
 }
 
 }  // namespace vantrel

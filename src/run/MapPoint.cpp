@@ -10,7 +10,7 @@
 #include "points/PointLine.h"
 #include "run/ResultFiles.h"
 #include "run/RunJournal.h"
-#include "run/Statement.h"
+#include "run/StepSequence.h"
 #include "state/Context.h"
 
 #include <optional>
@@ -53,6 +53,7 @@ struct ImageMeasures {
     long starCount = 0;
     bool enoughStars = false;
     bool tooManyStars = false;
+    bool northAngleOff = false;  // measured outside the accepted window
 
     // A centre never measured fails where it is used, as a missing element.
     double centerAt(std::size_t i) const {
@@ -62,21 +63,21 @@ struct ImageMeasures {
 };
 
 // Exposes the image and reads its number. Nothing when the point ends here:
-// the image could not be taken (reported), or Stop came meanwhile.
-std::optional<std::string> takeImage(Context& ctx, const std::string& position) {
+// the image could not be taken (reported), or Stop came meanwhile. A failed
+// exposure or number read fails the visit, and the image number is read and
+// shown all the same.
+std::optional<std::string> takeImage(Context& ctx, const std::string& position, VisitOutcome& outcome) {
     RunState& state = ctx.state;
     std::string& step = state.errorContext;
     try {
         step = "Mapping a point.";
-        state.northAngleError = false;
-        state.starsRejected = false;
-        state.currentBin = binFactor(ctx);
+        const int bin = binFactor(ctx);
         state.exposureSeconds = numberOrTypeMismatch(ctx.main.Text5.get());
-        if (!state.cannotContinue) exposeImage(ctx, state.currentBin, state.exposureSeconds);
+        if (exposeImage(ctx, bin, state.exposureSeconds) == ExposureEnd::Failed) outcome.fail();
     } catch (const AutomationError& error) {
-        state.cannotContinue = true;
-        reportError(ctx, "Error taking picture Position #" + position +
-                             "-Check that camera server settings allow remote connections." + details(ctx, error));
+        reportFailure(ctx, outcome,
+                      "Error taking picture Position #" + position +
+                          "-Check that camera server settings allow remote connections." + details(ctx, error));
         appendStatus(ctx, " Take Image failure");
         return std::nullopt;
     }
@@ -86,62 +87,64 @@ std::optional<std::string> takeImage(Context& ctx, const std::string& position) 
         return std::nullopt;
     }
     step = "Getting image number.";
-    std::string imgNumber = imageNumber(ctx);
-    state.lastImageNumber = imgNumber;
+    const std::optional<std::string> read = imageNumber(ctx);
+    if (!read) outcome.fail();
+    std::string imgNumber = read.value_or("");
+    outcome.imageNumber = imgNumber;
     step = "Done getting image number:" + imgNumber;
     appendStatus(ctx, "  Img #" + imgNumber + ":");
     return imgNumber;
 }
 
-// Solves the image and measures its north angle, centre and stars. A failed
-// step is reported and sets cannotContinue; the later steps are then passed by.
-ImageMeasures solveAndMeasure(Context& ctx, const std::string& position) {
-    RunState& state = ctx.state;
-    std::string& step = state.errorContext;
+// Solves the image and measures its north angle, centre and stars. Each
+// failed step is reported and fails the visit; the steps of its group still
+// run, and the later groups are passed by.
+ImageMeasures solveAndMeasure(Context& ctx, const std::string& position, VisitOutcome& outcome) {
+    std::string& step = ctx.state.errorContext;
     const RunSettings& settings = ctx.settings;
-    PhaseScope solving(state.progress.budget, TimePhase::Solve);
-    auto solveFailed = [&](const AutomationError& error) {
-        state.cannotContinue = true;
+    PhaseScope solving(ctx.state.progress.budget, TimePhase::Solve);
+    const StepSequence solve([&](const AutomationError& error) {
         if (error.number() == errnum::NoSolution) {
-            reportError(ctx, "Could not insert WCS for Position #" + position + kCrLf +
-                                 "Unable to generate an astrometric solution. May be insufficient stars or a "
-                                 "similar problem with the image.");
+            reportFailure(ctx, outcome,
+                          "Could not insert WCS for Position #" + position + kCrLf +
+                              "Unable to generate an astrometric solution. May be insufficient stars or a "
+                              "similar problem with the image.");
             appendStatus(ctx, " InsertWCS failure");
         } else {
-            reportError(ctx, "Could not insert WCS for Position #" + position + details(ctx, error));
+            reportFailure(ctx, outcome, "Could not insert WCS for Position #" + position + details(ctx, error));
             appendStatus(ctx, " InsertWCS failure.");
         }
-    };
+    });
     std::unique_ptr<ImageObject> objImage;
     auto image = [&]() -> ImageObject& { return present(objImage); };
     ImageMeasures measures;
 
     step = "Regular camera mode.";
-    if (!state.cannotContinue) {
+    if (!outcome.failed()) {
         double scale = 0;
-        statement([&] {
+        solve.step([&] {
             // The first context is overwritten at once; the old code did the same.
             step = "Inserting WCS";
             step = " while creating CCDSoft image object.";
             objImage = ctx.observatory.createImage(progids::Image);
-        }, solveFailed);
-        statement([&] {
+        });
+        solve.step([&] {
             step = " while attaching to image.";
             image().AttachToActive();
-        }, solveFailed);
-        statement([&] { scale = imageScale(ctx); }, solveFailed);
-        statement([&] {
+        });
+        solve.step([&] { scale = imageScale(ctx); });
+        solve.step([&] {
             step = " while setting image scale to " + formatNumber(scale);
             image().ScaleInArcsecondsPerPixel(scale);
-        }, solveFailed);
-        statement([&] {
+        });
+        solve.step([&] {
             step = " while inserting WCS.";
             image().Save();
-        }, solveFailed);
-        statement([&] { image().InsertWCS(true); }, solveFailed);
-        statement([&] { appendStatus(ctx, kCrLf); }, solveFailed);
+        });
+        solve.step([&] { image().InsertWCS(true); });
+        solve.step([&] { appendStatus(ctx, kCrLf); });
 
-        if (!state.cannotContinue) {
+        if (!outcome.failed()) {
             if (settings.myNAActive == 1) {
                 std::optional<double> angle;
                 step = " while calculating North angle.";
@@ -152,31 +155,28 @@ ImageMeasures solveAndMeasure(Context& ctx, const std::string& position) {
                 } catch (const AutomationError&) {
                     // The display below reports an angle that could not be read.
                 }
-                statement([&] {
+                solve.step([&] {
                     if (!angle) throw AutomationError(errnum::TypeMismatch, "Type mismatch");
                     appendStatus(ctx, "    North angle=" + rounded(*angle, 2) + kCrLf);
-                }, solveFailed);
+                });
                 if (angle)
-                    state.northAngleError =
+                    measures.northAngleOff =
                         !northAngleAccepted(*angle, settings.myNorthAngle, settings.myNorthAngleLimit);
-            } else {
-                state.northAngleError = false;
             }
         }
-        if (!state.cannotContinue) {
-            statement([&] {
+        if (!outcome.failed()) {
+            solve.step([&] {
                 step = " while calculating RA/Dec of image center.";
                 measures.center = image().XYToRADec(256, 256);
-            }, solveFailed);
-            statement([&] {
+            });
+            solve.step([&] {
                 appendStatus(ctx, "    Img ctr: RA=" + rounded(measures.centerAt(0), 4) +
                                       " Dec=" + rounded(measures.centerAt(1), 4) + kCrLf);
-            }, solveFailed);
+            });
         }
-        if (!state.cannotContinue) {
-            statement([&] { measures.starCount = static_cast<long>(image().WCSArray(0).size()); }, solveFailed);
-            statement([&] { appendStatus(ctx, "    " + std::to_string(measures.starCount) + " stars" + kCrLf); },
-                      solveFailed);
+        if (!outcome.failed()) {
+            solve.step([&] { measures.starCount = static_cast<long>(image().WCSArray(0).size()); });
+            solve.step([&] { appendStatus(ctx, "    " + std::to_string(measures.starCount) + " stars" + kCrLf); });
             if (settings.chkNumStarsActive == 1) {
                 step = " while accessing WCS array.";
                 measures.enoughStars = measures.starCount >= settings.txtNumStars;
@@ -197,17 +197,18 @@ ImageMeasures solveAndMeasure(Context& ctx, const std::string& position) {
 }
 
 // Maps the point when the image passed its checks, and records the outcome
-// in the status pane and in the CSV or unmapped-points file.
-void recordOutcome(Context& ctx, int pointNumber, std::string imgNumber, const ImageMeasures& measures) {
+// in the status pane and in the CSV or unmapped-points file. Each failed step
+// is reported and fails the visit, and the steps after it still run.
+void recordOutcome(Context& ctx, int pointNumber, std::string imgNumber, const ImageMeasures& measures,
+                   VisitOutcome& outcome) {
     RunState& state = ctx.state;
     std::string& step = state.errorContext;
     const RunSettings& settings = ctx.settings;
     const std::string position = std::to_string(pointNumber);
-    auto mappingFailed = [&](const AutomationError& error) {
-        state.cannotContinue = true;
-        reportError(ctx, "Mapping failure Position #" + position + details(ctx, error));
+    const StepSequence map([&](const AutomationError& error) {
+        reportFailure(ctx, outcome, "Mapping failure Position #" + position + details(ctx, error));
         appendStatus(ctx, " Mapping failure");
-    };
+    });
     // A point without a row (Map Cur) is recorded as a point line made from
     // the telescope's position, with number 0.
     auto pointLine = [&]() -> std::string {
@@ -246,59 +247,62 @@ void recordOutcome(Context& ctx, int pointNumber, std::string imgNumber, const I
 
     ctx.seams.events.processEvents();
     step = " while mapping.";
-    if (state.cannotContinue) {
-        statement([&] { appendStatus(ctx, "  ERROR - not mapped"); }, mappingFailed);
-        statement(recordUnmapped, mappingFailed);
+    if (outcome.failed()) {
+        map.step([&] { appendStatus(ctx, "  ERROR - not mapped"); });
+        map.step(recordUnmapped);
     } else {
         bool okToMap = true;
-        if (state.northAngleError) {
-            statement([&] { appendStatus(ctx, "  NORTH ANGLE ERROR - not mapped\r\n"); }, mappingFailed);
+        if (measures.northAngleOff) {
+            outcome.note(VisitOutcome::Kind::NorthAngleRejected);
+            map.step([&] { appendStatus(ctx, "  NORTH ANGLE ERROR - not mapped\r\n"); });
             okToMap = false;
         }
         if (!measures.enoughStars) {
-            statement([&] { appendStatus(ctx, "  TOO FEW STARS - not mapped\r\n"); }, mappingFailed);
+            map.step([&] { appendStatus(ctx, "  TOO FEW STARS - not mapped\r\n"); });
             okToMap = false;
         }
         if (measures.tooManyStars) {
-            statement([&] { appendStatus(ctx, "  TOO MANY STARS - not mapped\r\n"); }, mappingFailed);
+            map.step([&] { appendStatus(ctx, "  TOO MANY STARS - not mapped\r\n"); });
             okToMap = false;
         }
-        state.starsRejected = !measures.enoughStars || measures.tooManyStars;
+        if (!measures.enoughStars || measures.tooManyStars) outcome.note(VisitOutcome::Kind::StarsRejected);
         if (!okToMap) {
-            statement(recordUnmapped, mappingFailed);
+            map.step(recordUnmapped);
         } else {
-            statement([&] {
+            map.step([&] {
                 step += "(objTele.GetRaDec)";
                 present(ctx.objects.objTele).GetRaDec();
-            }, mappingFailed);
-            statement([&] {
+            });
+            map.step([&] {
                 showMessage(ctx, "Mapping...");
                 step = " while mapping. (objTheSky.AutoMap)";
                 present(ctx.objects.objTheSky).AutoMap();
-            }, mappingFailed);
-            statement([&] {
+            });
+            map.step([&] {
                 step = "Call to imageNumber()";
-                imgNumber = imageNumber(ctx);
-            }, mappingFailed);
-            if (!state.cannotContinue) {
-                statement([&] {
+                const std::optional<std::string> read = imageNumber(ctx);
+                if (!read) outcome.fail();
+                imgNumber = read.value_or("");
+            });
+            if (!outcome.failed()) {
+                map.step([&] {
                     state.mappedCount += 1;
                     appendStatus(ctx, " OK - mapped point #" + formatNumber(state.mappedCount));
-                }, mappingFailed);
-                statement([&] {
+                });
+                map.step([&] {
                     step = " while writing mapping result to file. myCounter=" + position;
                     recordCsv(true);
-                }, mappingFailed);
+                });
                 if (journaled)
                     syncJournal(ctx);
                 else
                     journalMapped(true);
             } else {
-                statement([&] { appendStatus(ctx, "  MAP ERROR - could not map"); }, mappingFailed);
-                statement([&] {
+                map.step([&] { appendStatus(ctx, "  MAP ERROR - could not map"); });
+                map.step([&] {
                     step = " while writing mapping error to file. myCounter=" + position;
                     recordCsv(false);
-                }, mappingFailed);
+                });
             }
         }
     }
@@ -307,12 +311,14 @@ void recordOutcome(Context& ctx, int pointNumber, std::string imgNumber, const I
 
 }  // namespace
 
-void mapPoint(Context& ctx, int pointNumber) {
+VisitOutcome mapPoint(Context& ctx, int pointNumber) {
     const std::string position = std::to_string(pointNumber);
-    const std::optional<std::string> imgNumber = takeImage(ctx, position);
-    if (!imgNumber) return;
-    const ImageMeasures measures = solveAndMeasure(ctx, position);
-    recordOutcome(ctx, pointNumber, *imgNumber, measures);
+    VisitOutcome outcome;
+    const std::optional<std::string> imgNumber = takeImage(ctx, position, outcome);
+    if (!imgNumber) return outcome;
+    const ImageMeasures measures = solveAndMeasure(ctx, position, outcome);
+    recordOutcome(ctx, pointNumber, *imgNumber, measures, outcome);
+    return outcome;
 }
 
 }  // namespace vantrel

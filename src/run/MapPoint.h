@@ -1,8 +1,9 @@
 #pragma once
 // Mapping one position once the telescope is there: exposure, image number,
 // plate solve, north angle and star checks, AutoMap, and the record of the
-// outcome. Callers read the outcome from cannotContinue, northAngleError and
-// mappedCount.
+// outcome, which is returned.
+#include "run/VisitOutcome.h"
+
 #include <string>
 
 namespace vantrel {
@@ -20,6 +21,6 @@ bool northAngleAccepted(double measured, double expected, double tolerance);
 // `pointNumber` is the 1-based row of the point in the list; 0 maps the
 // telescope's current position (Map Cur), whose azimuth and altitude texts
 // are in the run state like a row's.
-void mapPoint(Context& ctx, int pointNumber);
+VisitOutcome mapPoint(Context& ctx, int pointNumber);
 
 }  // namespace vantrel

@@ -20,7 +20,8 @@
 #include "run/PassOrder.h"
 #include "run/ResultFiles.h"
 #include "run/RunJournal.h"
-#include "run/Statement.h"
+#include "run/StepSequence.h"
+#include "run/VisitOutcome.h"
 #include "state/Context.h"
 
 #include <algorithm>
@@ -49,15 +50,16 @@ private:
     // Every row in list order, or the open rows in the shortest order.
     std::vector<int> passRows();
     void waitWhilePaused();
-    // Coordinates, bounds, slew, settling, the image and its mapping.
+    // Coordinates, bounds, slew, settling, the image and its mapping; the
+    // row's state, done flag and journal line follow from the outcome.
     Next visit(int rowIndex);
-    void readCoordinates(const PointRow& point);
-    Next slewToPoint();
-    Next settle();
+    void readCoordinates(const PointRow& point, VisitOutcome& outcome);
+    Next slewToPoint(VisitOutcome& outcome);
+    Next settle(bool outOfBounds);
     // The flip settling time when the pier side changed with this point's slew.
     std::optional<int> flipSettleSeconds();
     Next waitToSettle(int seconds, const std::string& message);
-    void markDone(int rowIndex);
+    void markDone(int rowIndex, VisitOutcome::Kind outcome);
     Next endOfRow();
     // With [Run] stopAtSigma: after a mapped visit, whether the model file's
     // fit now knows every term well enough. Then the rows left are written to
@@ -70,7 +72,7 @@ private:
     }
     RunOutcome endOfRun();
     void visitStarts(int rowIndex);
-    void visitEnded(int rowIndex);
+    void visitEnded(int rowIndex, const VisitOutcome& outcome);
 
     Context& ctx_;
     RunState& st_;
@@ -170,84 +172,86 @@ TargetLoop::Next TargetLoop::visit(int rowIndex) {
     visitStarts(rowIndex);
     ctx_.main.caption.set("Pt " + std::to_string(pointNumber_) + " - Vantrel II");
     appendStatus(ctx_, "Position #" + std::to_string(pointNumberOfLine(point.line)) + ": ");
-    st_.cannotContinue = false;
-    st_.outOfBounds = false;
-    st_.lastImageNumber.clear();
+    VisitOutcome outcome;
     ctx_.seams.events.processEvents();
     if (st_.cancelRequested) return cancelled();
 
     // From here a failure of a step is the point's own, reported by that step.
     generalHandler_ = false;
-    readCoordinates(point);
-    if (ctx_.limits.horizonCheck) checkBounds(ctx_, st_.pointAz, st_.pointAlt);
+    readCoordinates(point, outcome);
+    // Kept beside the outcome: a point out of bounds skips the settling even
+    // when a failure outweighs it in the outcome.
+    const bool outOfBounds = ctx_.limits.horizonCheck && checkBounds(ctx_, st_.pointAz, st_.pointAlt);
+    if (outOfBounds) outcome.note(VisitOutcome::Kind::OutOfBounds);
     ctx_.seams.events.processEvents();
     if (st_.cancelRequested) return cancelled();
 
-    if (slewToPoint() == Next::EndOfRun) return Next::EndOfRun;
-    if (settle() == Next::EndOfRun) return Next::EndOfRun;
+    if (slewToPoint(outcome) == Next::EndOfRun) return Next::EndOfRun;
+    if (settle(outOfBounds) == Next::EndOfRun) return Next::EndOfRun;
     ctx_.seams.events.processEvents();
     if (st_.cancelRequested) return cancelled();
-    st_.currentBin = binFactor(ctx_);
     if (st_.confirmMode) ctx_.seams.modal.message("Click OK to take image at this location.");
 
-    if (!st_.cannotContinue && !st_.outOfBounds) {
+    if (outcome.toImage()) {
         st_.errorContext = "Calling mapPoint()";
-        mapPoint(ctx_, pointNumber_);
+        outcome = mapPoint(ctx_, pointNumber_);
     }
     if (st_.cancelRequested) return cancelled();
-    markDone(rowIndex);
-    visitEnded(rowIndex);
+    markDone(rowIndex, outcome.kind);
+    visitEnded(rowIndex, outcome);
     return Next::Row;
 }
 
-void TargetLoop::readCoordinates(const PointRow& point) {
+void TargetLoop::readCoordinates(const PointRow& point, VisitOutcome& outcome) {
     const std::string position = std::to_string(pointNumber_);
-    statement([&] {
+    StepSequence([&](const AutomationError&) {
+        reportFailure(ctx_, outcome, "Bad coordinates Position #" + position);
+        appendStatus(ctx_, " Bad coordinates");
+    }).step([&] {
         st_.errorContext = "Get Coordinates from Line";
         PointLineFields fields = parsePointLine(point.line);
         st_.pointAz = fields.azimuth;
         st_.pointAlt = fields.altitude;
         appendStatus(ctx_, "Az=" + rounded2(st_.pointAz) + "  Alt=" + rounded2(st_.pointAlt));
-    }, [&](const AutomationError&) {
-        st_.cannotContinue = true;
-        reportError(ctx_, "Bad coordinates Position #" + position);
-        appendStatus(ctx_, " Bad coordinates");
     });
 }
 
-TargetLoop::Next TargetLoop::slewToPoint() {
+TargetLoop::Next TargetLoop::slewToPoint(VisitOutcome& outcome) {
     const std::string position = std::to_string(pointNumber_);
-    auto slewFailed = [&](const AutomationError& error) {
-        st_.cannotContinue = true;
-        reportError(ctx_, "Slew failure Position #" + position + " Details: " + kCrLf + "  ERROR #" +
-                              std::to_string(error.number()) + ": " + error.description() + kCrLf +
-                              "Context: " + st_.errorContext);
+    const StepSequence slew([&](const AutomationError& error) {
+        reportFailure(ctx_, outcome,
+                      "Slew failure Position #" + position + " Details: " + kCrLf + "  ERROR #" +
+                          std::to_string(error.number()) + ": " + error.description() + kCrLf +
+                          "Context: " + st_.errorContext);
         appendStatus(ctx_, " Slew failure");
-    };
+    });
     auto tele = [&]() -> TelescopeObject& { return present(ctx_.objects.objTele); };
     // The mount's position is read before and after the slew and not used:
     // the devices see the same calls as ever, and a failed read is a slew failure.
     auto readPosition = [&](const char* get, const char* ra, const char* dec) {
-        statement([&] {
+        slew.step([&] {
             st_.errorContext = get;
             tele().GetRaDec();
-        }, slewFailed);
-        statement([&] {
+        });
+        slew.step([&] {
             st_.errorContext = ra;
             tele().dRA();
-        }, slewFailed);
-        statement([&] {
+        });
+        slew.step([&] {
             st_.errorContext = dec;
             tele().dDec();
-        }, slewFailed);
+        });
     };
     readPosition("objTele.GetRaDec", "dRA = objTele.dRA", "dDec = objTele.dDec");
-    if (!st_.cannotContinue && !st_.outOfBounds) {
-        statement([&] {
+    if (outcome.toImage()) {
+        slew.step([&] {
             showMessage(ctx_, "Slewing...");
             st_.errorContext = "Slewing...";
-            slewTo(ctx_, numberOrTypeMismatch(st_.pointAz), numberOrTypeMismatch(st_.pointAlt));
-        }, slewFailed);
+            // A slew error was shown by the slew itself.
+            if (slewTo(ctx_, numberOrTypeMismatch(st_.pointAz), numberOrTypeMismatch(st_.pointAlt)) ==
+                SlewEnd::Failed)
+                outcome.fail();
+        });
         if (st_.cancelRequested) return cancelled();
     }
     if (st_.cancelRequested) return cancelled();
@@ -272,13 +276,15 @@ void TargetLoop::leaveUnvisitedRows(const std::vector<int>& rows, std::size_t st
         if (!ctx_.myPoints[rows[step]].done) writeUnmappedLine(ctx_, ctx_.myPoints[rows[step]].line);
 }
 
-void TargetLoop::markDone(int rowIndex) {
-    if (st_.cannotContinue) return;
+// A failed point and one whose north angle was off are visited again in the
+// next pass; every other outcome settles the row.
+void TargetLoop::markDone(int rowIndex, VisitOutcome::Kind outcome) {
+    if (outcome == VisitOutcome::Kind::Failed) return;
     const std::string cell = "myPoints(" + std::to_string(rowIndex) + ", 2)";
-    if (st_.outOfBounds) {
+    if (outcome == VisitOutcome::Kind::OutOfBounds) {
         st_.errorContext = "Marking out of bounds point as mapped: " + cell;
         ctx_.myPoints[rowIndex].done = true;
-    } else if (!st_.northAngleError) {
+    } else if (outcome != VisitOutcome::Kind::NorthAngleRejected) {
         st_.errorContext = "Marking point as mapped: " + cell;
         ctx_.myPoints[rowIndex].done = true;
     }
@@ -309,19 +315,11 @@ void TargetLoop::visitStarts(int rowIndex) {
     progress.changed.notify();
 }
 
-void TargetLoop::visitEnded(int rowIndex) {
-    PointState outcome = PointState::Mapped;
-    if (st_.cannotContinue)
-        outcome = PointState::Failed;
-    else if (st_.outOfBounds)
-        outcome = PointState::Skipped;
-    else if (st_.northAngleError)
-        outcome = PointState::RejectedNorthAngle;
-    else if (st_.starsRejected)
-        outcome = PointState::RejectedStars;
-    ctx_.myPoints[rowIndex].state = outcome;
+void TargetLoop::visitEnded(int rowIndex, const VisitOutcome& outcome) {
+    const PointState state = pointState(outcome.kind);
+    ctx_.myPoints[rowIndex].state = state;
     // A mapped row was journaled with its CSV line.
-    if (outcome != PointState::Mapped) journalOutcome(ctx_, passNumber_, rowIndex, outcome, st_.lastImageNumber);
+    if (state != PointState::Mapped) journalOutcome(ctx_, passNumber_, rowIndex, state, outcome.imageNumber);
     RunProgress& progress = st_.progress;
     progress.currentRow = -1;
     progress.passRow = progress.passOrder.empty() ? rowIndex + 1 : passStep_ + 1;
@@ -340,9 +338,9 @@ std::optional<int> TargetLoop::flipSettleSeconds() {
     return order_.flipSettleSeconds;
 }
 
-TargetLoop::Next TargetLoop::settle() {
+TargetLoop::Next TargetLoop::settle(bool outOfBounds) {
     const std::optional<int> afterFlip = flipSettleSeconds();
-    if (afterFlip && !st_.pauseRequested && !st_.outOfBounds)
+    if (afterFlip && !st_.pauseRequested && !outOfBounds)
         return waitToSettle(*afterFlip, "Waiting " + std::to_string(*afterFlip) +
                                             " seconds for mount to settle after a pier flip.");
     const std::string& text = ctx_.settingsDialog.txtSettleTime.get();
@@ -350,7 +348,7 @@ TargetLoop::Next TargetLoop::settle() {
         showMessage(ctx_, "Non-numeric settling time; zero will be used.");
         return Next::Row;
     }
-    if (st_.pauseRequested || st_.outOfBounds) return Next::Row;
+    if (st_.pauseRequested || outOfBounds) return Next::Row;
     double seconds = roundHalfEven(toNumber(text).value_or(0));
     if (seconds <= 0) {
         showMessage(ctx_, "Settling time invalid; zero used.");
@@ -396,7 +394,7 @@ RunOutcome TargetLoop::endOfRun() {
 
 }  // namespace
 
-void checkBounds(Context& ctx, const std::string& az, const std::string& alt) {
+bool checkBounds(Context& ctx, const std::string& az, const std::string& alt) {
     RunState& st = ctx.state;
     st.errorContext = "Checking for out of bounds condition - alt lower limit.";
     const double azimuth = numberOrTypeMismatch(az);
@@ -405,22 +403,22 @@ void checkBounds(Context& ctx, const std::string& az, const std::string& alt) {
     const std::optional<double> altitude = toNumber(alt);
     const BoundsVerdict verdict = boundsVerdict(ctx.limits, azimuth, altitude.value_or(0));
     if (!altitude) throw AutomationError(errnum::TypeMismatch, "Type mismatch");
-    if (verdict.belowHorizon) st.outOfBounds = true;
+    bool outOfBounds = verdict.belowHorizon;
     // These steps cannot fail; each still names itself, so the context left
     // for the point's later reports is the last one, as before.
     st.errorContext = "Checking for out of bounds condition - az lower limit.";
-    if (verdict.belowAzimuthRange) st.outOfBounds = true;
+    if (verdict.belowAzimuthRange) outOfBounds = true;
     st.errorContext = "Checking for out of bounds condition - az upper limit.";
-    if (verdict.beyondAzimuthRange) st.outOfBounds = true;
+    if (verdict.beyondAzimuthRange) outOfBounds = true;
     st.errorContext = "Checking for out of bounds condition - SKIP test.";
-    if (st.outOfBounds) appendStatus(ctx, " - SKIP");
+    if (outOfBounds) appendStatus(ctx, " - SKIP");
     appendStatus(ctx, kCrLf);
+    return outOfBounds;
 }
 
 void prepareRun(Context& ctx) {
     RunState& st = ctx.state;
     st.errorCount = 0;
-    st.cannotContinue = false;
     st.cancelRequested = false;
     imageScale(ctx);
     st.passes = std::max(1, wholeField(ctx, ctx.settingsDialog.Text7, keys::myRetries));
@@ -502,6 +500,7 @@ RunOutcome performRun(Context& ctx) {
     ctx.state.cancelRequested = false;
     prepareRun(ctx);
     createObjects(ctx);
+    // A failed connection has shown its box; the run goes on as it always has.
     connectObjects(ctx);
     RunOutcome outcome;
     try {

@@ -30,9 +30,9 @@ void prepareRun(Context& ctx);
 // the first point reach the caller.
 RunOutcome runTargetLoop(Context& ctx);
 
-// Sets outOfBounds when the point is below the horizon or outside the
-// azimuth limits; ends the status line. Raises AutomationError for texts that
-// are not numbers or an azimuth that rounds outside 0 to 360.
-void checkBounds(Context& ctx, const std::string& az, const std::string& alt);
+// True (and " - SKIP" shown) when the point is below the horizon or outside
+// the azimuth limits; ends the status line. Raises AutomationError for texts
+// that are not numbers or an azimuth that rounds outside 0 to 360.
+bool checkBounds(Context& ctx, const std::string& az, const std::string& alt);
 
 }  // namespace vantrel

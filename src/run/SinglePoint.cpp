@@ -28,13 +28,11 @@ bool openObservatory(Context& ctx) {
     ctx.state.cancelRequested = false;
     prepareRun(ctx);
     createObjects(ctx);
-    connectObjects(ctx);
-    return !ctx.state.cannotContinue;
+    return connectObjects(ctx);
 }
 
 void mapCurrentPosition(Context& ctx) {
     BusyGuard busy(ctx);
-    ctx.state.cannotContinue = false;
     if (!ctx.limits.limitsSet) {
         showMessage(ctx, "Setting your limits, if any.");
         setLimits(ctx);
@@ -53,6 +51,7 @@ void mapCurrentPosition(Context& ctx) {
         PointLineFields here = parsePointLine(formatPointLine(0, tele.dAz(), tele.dAlt()));
         ctx.state.pointAz = here.azimuth;
         ctx.state.pointAlt = here.altitude;
+        // Its outcome is in the status and errors panes already.
         mapPoint(ctx, 0);
     } catch (const AutomationError& error) {
         ctx.seams.modal.message(standardErrorText(
@@ -65,7 +64,6 @@ void mapCurrentPosition(Context& ctx) {
 
 void goToPoint(Context& ctx) {
     BusyGuard busy(ctx);
-    ctx.state.cannotContinue = false;
     showMessage(ctx, "Moving to a point...");
     if (!ctx.limits.limitsSet) setLimits(ctx);
     if (!openObservatory(ctx)) {
@@ -100,6 +98,7 @@ void goToPoint(Context& ctx) {
             appendStatus(ctx, "   Note: Target az " + azText + " is beyond limit of " +
                                   formatNumber(verdict.azHighLimit) + kCrLf);
         appendStatus(ctx, "Slewing to: Alt=" + formatNumber(alt) + ", Az=" + azText + kCrLf);
+        // A slew error is shown on the message line and in the status pane.
         slewTo(ctx, *toNumber(fields.azimuth), *toNumber(fields.altitude));
         appendStatus(ctx, std::string("Slew complete.") + kCrLf);
         if (!ctx.state.outputSuppressed) ctx.main.lblMsg.set("Slew complete.");

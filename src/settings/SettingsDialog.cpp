@@ -135,7 +135,6 @@ void settingsCancelClicked(Context& ctx) { ctx.seams.windows.hide(WindowId::Sett
 
 void northAngleGetClicked(Context& ctx) {
     SettingsFields& f = ctx.settingsDialog;
-    ctx.state.cannotContinue = false;
     f.Command2.enabled.set(false);
     ctx.state.cancelRequested = false;
     const std::string remembered = f.txtNorthAngle.get();

@@ -13,7 +13,6 @@ struct RunState {
     bool pauseRequested = false;
     bool settleWaiting = false;
     bool outputSuppressed = false;
-    bool cannotContinue = false;
     // The main window is closing: every wait, the pause wait included, ends.
     bool closing = false;
     // What ends a wait for an outside program (a plate solve, say).
@@ -29,15 +28,10 @@ struct RunState {
     bool confirmMode = false;
     double mappedCount = 0;
 
-    // The point in progress.
-    bool northAngleError = false;
-    // The image had too few or too many stars to map.
-    bool starsRejected = false;
-    // The image number of the visit in progress, for the run journal.
-    std::string lastImageNumber;
-    bool outOfBounds = false;
-    int currentBin = 1;
+    // The exposure of the run's images, for the time estimates.
     double exposureSeconds = 0;
+    // The point in progress. A row whose line cannot be read keeps the last
+    // point's texts, and its bounds test reads them.
     std::string pointAz;   // as cut from the point line, spaces kept
     std::string pointAlt;
 

@@ -28,9 +28,10 @@ protected:
     }
     void open() {
         createObjects(ctx);
-        connectObjects(ctx);
+        connected = connectObjects(ctx);
     }
     FakeObservatoryLog log;
+    bool connected = false;
 };
 
 TEST_F(ConnectionsTest, VersionChoosesTheTheSkyProgIds) {
@@ -65,7 +66,7 @@ TEST_F(ConnectionsTest, ConnectSetsUpTelescopeAndCameraInOrder) {
     EXPECT_THAT(ctx.main.txtStatus.text(), ::testing::EndsWith("Camera object created.\r\nConnected to TheSky.\r\n"
                                                                "Connected to telescope.\r\nConnected to camera.\r\n"
                                                                "Connections completed.\r\n"));
-    EXPECT_FALSE(ctx.state.cannotContinue);
+    EXPECT_TRUE(connected);
     EXPECT_THAT(modal.messages, IsEmpty());
 }
 
@@ -110,7 +111,7 @@ TEST_F(ConnectionsTest, AFailingTheSkyConnectIsReportedAndTheRestStillRuns) {
     EXPECT_THAT(ctx.main.txtStatus.text(), ::testing::HasSubstr("Connected to telescope.\r\n"));
     EXPECT_THAT(ctx.main.txtStatus.text(), ::testing::EndsWith("Connections completed.\r\n"));
     EXPECT_THAT(log.calls, Contains("Camera.AutoSavePrefix('MAP')"));
-    EXPECT_TRUE(ctx.state.cannotContinue);
+    EXPECT_FALSE(connected);
 }
 
 TEST_F(ConnectionsTest, StepsWithoutTextOfTheirOwnAreReportedUnderThePreviousOne) {
@@ -132,14 +133,13 @@ TEST_F(ConnectionsTest, MissingCameraGivesOneBoxAtCreationAndOnePerCameraStep) {
     ASSERT_EQ(modal.messages.size(), 1u);
     EXPECT_EQ(modal.messages[0], "An error occured while trying to create an object: Creating CCDSoft.Camera\r\n\r\n"
                                  "ERROR #429: Cannot create object CCDSoft.Camera\r\n");
-    EXPECT_FALSE(ctx.state.cannotContinue);
 
     modal.messages.clear();
-    connectObjects(ctx);
+    connected = connectObjects(ctx);
     // Steps 4 to 12 on the camera: connect, three puts, filter, subframe, two auto-save puts, auto-dark.
     EXPECT_EQ(modal.messages.size(), 9u);
     for (const auto& box : modal.messages) EXPECT_THAT(box, ::testing::HasSubstr("ERROR #91: "));
-    EXPECT_TRUE(ctx.state.cannotContinue);
+    EXPECT_FALSE(connected);
     EXPECT_THAT(ctx.main.txtStatus.text(), Not(::testing::HasSubstr("Connected to camera.")));
 
     releaseObjects(ctx);

@@ -21,12 +21,12 @@ protected:
 
 TEST_F(ExposureTest, TakesAndSavesAnImageWhoseNumberIsRead) {
     open();
-    exposeImage(ctx, 2, 5);
+    const ExposureEnd end = exposeImage(ctx, 2, 5);
     ASSERT_NE(world().lastImage(), nullptr);
     EXPECT_EQ(world().lastImage()->request.binning, 2);
     EXPECT_EQ(world().lastImage()->request.exposureSeconds, 5);
     EXPECT_THAT(world().lastImage()->path, ::testing::EndsWith("/MAP.00000001.FIT"));
-    EXPECT_FALSE(ctx.state.cannotContinue);
+    EXPECT_NE(end, ExposureEnd::Failed);
     EXPECT_GT(waits, 50);  // 5 s and the readout, in 0.1 s steps
     EXPECT_EQ(imageNumber(ctx), "1");
     exposeImage(ctx, 1, 1);
@@ -92,11 +92,11 @@ TEST_F(ExposureTest, StopDuringTheWaitCancelsWithoutResize) {
     atWait = [&] {
         if (waits == 5) ctx.state.cancelRequested = true;
     };
-    exposeImage(ctx, 1, 30);
+    const ExposureEnd end = exposeImage(ctx, 1, 30);
     EXPECT_EQ(ctx.main.txtStatus.text(), "\r\nImage cancelled.\r\n");
     EXPECT_EQ(calls("Camera", "Abort"), 1);
     EXPECT_EQ(calls("Image", "Resize"), 0);
-    EXPECT_FALSE(ctx.state.cannotContinue);
+    EXPECT_NE(end, ExposureEnd::Failed);
     EXPECT_EQ(world().lastImage(), nullptr);
 }
 
@@ -114,8 +114,7 @@ TEST_F(ExposureTest, AFailureIsReportedAndCounted) {
     simSetting("faults", "Camera.takeImage@1=0x80040005");
     restartSimulator();
     open();
-    exposeImage(ctx, 1, 1);
-    EXPECT_TRUE(ctx.state.cannotContinue);
+    EXPECT_EQ(exposeImage(ctx, 1, 1), ExposureEnd::Failed);
     EXPECT_EQ(ctx.state.errorCount, 1);
     EXPECT_THAT(ctx.main.txtErrors.text(),
                 ::testing::StartsWith("Error taking image.\r\nError occurredTake image method\r\nDetails: \r\n"
@@ -141,19 +140,15 @@ TEST_F(ExposureTest, AFailedWaitAbortsTheExposureAndTheNextOneIsTaken) {
         open();
         ctx.main.txtErrors.clear();
         ctx.state.errorCount = 0;
-        ctx.state.cannotContinue = false;
-        exposeImage(ctx, 1, 1);
-        EXPECT_TRUE(ctx.state.cannotContinue);
+        EXPECT_EQ(exposeImage(ctx, 1, 1), ExposureEnd::Failed);
         EXPECT_EQ(ctx.state.errorCount, 1);
         EXPECT_THAT(ctx.main.txtErrors.text(),
                     ::testing::StartsWith(std::string("Error taking image.\r\nError occurred") + c.step));
         EXPECT_EQ(calls("Camera", "Abort"), c.aborts) << ctx.main.txtErrors.text();
 
         ctx.main.txtErrors.clear();
-        ctx.state.cannotContinue = false;
-        exposeImage(ctx, 1, 1);
+        EXPECT_NE(exposeImage(ctx, 1, 1), ExposureEnd::Failed);
         EXPECT_EQ(ctx.main.txtErrors.text(), "");
-        EXPECT_FALSE(ctx.state.cannotContinue);
         EXPECT_NE(world().lastImage(), nullptr);
     }
 }
@@ -203,8 +198,7 @@ TEST_F(ExposureTest, AnImageNumberThatCannotBeReadIsReported) {
     open();
     exposeImage(ctx, 1, 1);
     ctx.main.txtStatus.clear();
-    EXPECT_EQ(imageNumber(ctx), "");
-    EXPECT_TRUE(ctx.state.cannotContinue);
+    EXPECT_EQ(imageNumber(ctx), std::nullopt);
     EXPECT_THAT(ctx.main.txtErrors.text(), ::testing::StartsWith("Error getting image number.\r\nError source: "
                                                                  "Get image path for imagenumber\r\nDetails: \r\n"));
     EXPECT_EQ(ctx.main.txtStatus.text(), " Error getting image number");
@@ -234,7 +228,6 @@ TEST_F(ExposureTest, ImageScaleIsTheBinDigitTimesTheBase) {
             EXPECT_THAT(modal.messages, ElementsAre(c.box));
         else
             EXPECT_TRUE(modal.messages.empty());
-        EXPECT_FALSE(ctx.state.cannotContinue);
     }
 }
 

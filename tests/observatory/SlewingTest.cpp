@@ -23,9 +23,9 @@ protected:
     std::string logFile() { return data / "Vantrel/vantrel2.log"; }
     // Messages shown during the slew, in order, as the log keeps them.
     std::string messages() { return readAll(logFile()); }
-    void slew(double az, double alt, bool waitForDome) {
+    SlewEnd slew(double az, double alt, bool waitForDome) {
         ctx.settings.chkWaitForDome = waitForDome ? 1 : 0;
-        slewTo(ctx, az, alt);
+        return slewTo(ctx, az, alt);
     }
     // Az and Alt of "Current position: Az=..; Alt=.." on the message line.
     std::pair<double, double> finalPosition() {
@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(SlewingTest, WithoutTheDomeTwoAsynchronousSlewsAndTheFinalPosition) {
-    slew(120, 45, false);
+    const SlewEnd end = slew(120, 45, false);
     EXPECT_EQ(world().mount.asynchronous, 1);
     EXPECT_EQ(calls("Telescope", "SlewToAzAlt"), 2);
     EXPECT_EQ(calls("Dome", "Connect"), 0);
@@ -48,7 +48,7 @@ TEST_F(SlewingTest, WithoutTheDomeTwoAsynchronousSlewsAndTheFinalPosition) {
     EXPECT_NEAR(waits * stepSeconds, 15, 0.5);
     // Numbers without trailing zeros.
     EXPECT_THAT(messages(), StartsWith("Start of slew: Az=180; Alt=30Slewing...Slewing..."));
-    EXPECT_FALSE(ctx.state.cannotContinue);
+    EXPECT_NE(end, SlewEnd::Failed);
     EXPECT_EQ(ctx.main.txtStatus.text(), "");
 }
 
@@ -72,10 +72,10 @@ TEST_F(SlewingTest, WithTheDomeSynchronousSlewsAndTheDomeWaitBetweenThem) {
 }
 
 TEST_F(SlewingTest, ASlewErrorCodeStopsBeforeTheDomeAndTheClosingSlew) {
-    slew(120, -5, true);  // below the horizon: code 5
+    const SlewEnd end = slew(120, -5, true);  // below the horizon: code 5
     EXPECT_EQ(ctx.main.lblMsg.get(), "Slewing error: 5");
     EXPECT_EQ(ctx.main.txtStatus.text(), "Slewing error: 5\r\n");
-    EXPECT_TRUE(ctx.state.cannotContinue);
+    EXPECT_EQ(end, SlewEnd::Failed);
     EXPECT_EQ(calls("Telescope", "SlewToAzAlt"), 1);
     EXPECT_EQ(calls("Dome", "Connect"), 0);
 }
@@ -84,10 +84,10 @@ TEST_F(SlewingTest, StopDuringTheMainWaitAbortsOnce) {
     atWait = [&] {
         if (waits == 20) ctx.state.cancelRequested = true;
     };
-    slew(120, 45, false);
+    const SlewEnd end = slew(120, 45, false);
     EXPECT_EQ(calls("Telescope", "Abort"), 1);
     EXPECT_EQ(ctx.main.lblMsg.get(), "Slewing aborted.");
-    EXPECT_FALSE(ctx.state.cannotContinue);
+    EXPECT_NE(end, SlewEnd::Failed);
     EXPECT_EQ(calls("Telescope", "SlewToAzAlt"), 1);
     EXPECT_EQ(waits, 20);  // seen at the wait it was pressed in
 }

@@ -41,9 +41,9 @@ protected:
 
 TEST_F(MapPointTest, AGoodPointIsMappedAndRecorded) {
     ready();
-    mapPoint(ctx, 1);
-    EXPECT_FALSE(ctx.state.cannotContinue);
-    EXPECT_FALSE(ctx.state.northAngleError);
+    const VisitOutcome outcome = mapPoint(ctx, 1);
+    EXPECT_FALSE(outcome.failed());
+    EXPECT_NE(outcome.kind, VisitOutcome::Kind::NorthAngleRejected);
     EXPECT_EQ(ctx.state.mappedCount, 1);
     EXPECT_THAT(status(), StartsWith("  Img #1:\r\n    Img ctr: RA="));
     EXPECT_THAT(status(), EndsWith(" stars\r\n OK - mapped point #1\r\n"));
@@ -68,8 +68,8 @@ TEST_F(MapPointTest, ACheckOffLeavesTheNorthAngleOutAndItsCsvFieldEmpty) {
 TEST_F(MapPointTest, AnAutoMapFailureIsRecordedAsNotMapped) {
     useFaults("TheSky.AutoMap@1=0x80040005");
     ready();
-    mapPoint(ctx, 1);
-    EXPECT_TRUE(ctx.state.cannotContinue);
+    const VisitOutcome outcome = mapPoint(ctx, 1);
+    EXPECT_TRUE(outcome.failed());
     EXPECT_EQ(ctx.state.mappedCount, 0);
     EXPECT_THAT(ctx.main.txtErrors.text(),
                 StartsWith("Mapping failure Position #1\r\nError occurred while mapping. (objTheSky.AutoMap)\r\n"
@@ -100,9 +100,9 @@ TEST_F(MapPointTest, ANorthAngleOutsideTheWindowIsNotMapped) {
     ctx.settings.myNAActive = 1;
     ctx.settings.myNorthAngle = 0;
     ctx.settings.myNorthAngleLimit = 3;
-    mapPoint(ctx, 1);
-    EXPECT_TRUE(ctx.state.northAngleError);
-    EXPECT_FALSE(ctx.state.cannotContinue);
+    const VisitOutcome outcome = mapPoint(ctx, 1);
+    EXPECT_EQ(outcome.kind, VisitOutcome::Kind::NorthAngleRejected);
+    EXPECT_FALSE(outcome.failed());
     EXPECT_THAT(status(), HasSubstr("\r\n    North angle=10"));
     EXPECT_THAT(status(), EndsWith("  NORTH ANGLE ERROR - not mapped\r\n\r\n"));
     EXPECT_EQ(unmapped(), ctx.myPoints[0].line + "\r\n");
@@ -114,8 +114,8 @@ TEST_F(MapPointTest, ANorthAngleInsideTheWindowIsMappedWithItsValueInTheCsv) {
     ctx.settings.myNAActive = 1;
     ctx.settings.myNorthAngle = 0;
     ctx.settings.myNorthAngleLimit = 3;
-    mapPoint(ctx, 1);
-    EXPECT_FALSE(ctx.state.northAngleError);
+    const VisitOutcome outcome = mapPoint(ctx, 1);
+    EXPECT_NE(outcome.kind, VisitOutcome::Kind::NorthAngleRejected);
     EXPECT_EQ(ctx.state.mappedCount, 1);
     double angle = world().lastImage()->solvedNorthAngleDeg;
     EXPECT_THAT(csv(), HasSubstr("," + formatNumber(angle) + ","));
@@ -129,10 +129,10 @@ TEST_F(MapPointTest, TooFewStarsSkipsTheMaximumCheck) {
     events.onEvents = [&] {
         if (world().lastImage()) ctx.settings.txtNumStars = static_cast<int>(starsCaught()) + 1;
     };
-    mapPoint(ctx, 1);
+    const VisitOutcome outcome = mapPoint(ctx, 1);
     EXPECT_THAT(status(), EndsWith("  TOO FEW STARS - not mapped\r\n\r\n"));
     EXPECT_THAT(status(), Not(HasSubstr("TOO MANY")));
-    EXPECT_FALSE(ctx.state.cannotContinue);
+    EXPECT_FALSE(outcome.failed());
     EXPECT_EQ(unmapped(), ctx.myPoints[0].line + "\r\n");
 }
 
@@ -156,12 +156,12 @@ TEST_F(MapPointTest, TheMaximumIsItselfAllowed) {
 TEST_F(MapPointTest, NoAstrometricSolution) {
     useFaults("Image.InsertWCS@1=0x800443ED");
     ready();
-    mapPoint(ctx, 1);
+    const VisitOutcome outcome = mapPoint(ctx, 1);
     EXPECT_EQ(ctx.main.txtErrors.text(),
               "Could not insert WCS for Position #1\r\nUnable to generate an astrometric solution. May be insufficient "
               "stars or a similar problem with the image.\r\n-----------------------------------\r\n");
     EXPECT_EQ(status(), "  Img #1: InsertWCS failure\r\n  ERROR - not mapped\r\n");
-    EXPECT_TRUE(ctx.state.cannotContinue);
+    EXPECT_TRUE(outcome.failed());
     EXPECT_EQ(unmapped(), ctx.myPoints[0].line + "\r\n");
 }
 
@@ -202,13 +202,13 @@ TEST_F(MapPointTest, StopDuringTheExposureRecordsNothing) {
 TEST_F(MapPointTest, AnEmptiedExposureFieldFailsThePicture) {
     ready();
     ctx.main.Text5.set("");
-    mapPoint(ctx, 1);
+    const VisitOutcome outcome = mapPoint(ctx, 1);
     EXPECT_EQ(ctx.main.txtErrors.text(),
               "Error taking picture Position #1-Check that camera server settings allow remote connections.\r\n"
               "Error occurredMapping a point.\r\nDetails: \r\n  ERROR #13: Type mismatch\r\n"
               "-----------------------------------\r\n");
     EXPECT_EQ(status(), " Take Image failure");
-    EXPECT_TRUE(ctx.state.cannotContinue);
+    EXPECT_TRUE(outcome.failed());
     EXPECT_EQ(csv(), "");
     EXPECT_EQ(unmapped(), "");
 }
@@ -228,7 +228,6 @@ TEST_F(MapPointTest, MapCurRecordsTheTelescopePositionAsPointZero) {
     ctx.state.pointAlt = here.altitude;
     mapPoint(ctx, 0);
     EXPECT_EQ(unmapped(), formatPointLine(0, 181.25, 59.5) + "\r\n");
-    ctx.state.cannotContinue = false;
     mapPoint(ctx, 0);
     EXPECT_THAT(csv(), StartsWith("0, 59.5000000, 181.2500000 ,2,"));
 }

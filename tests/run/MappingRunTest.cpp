@@ -547,6 +547,21 @@ TEST_F(MappingRunBounds, AnOutOfBoundsPointIsSkippedMarkedAndNotVisitedAgain) {
     EXPECT_EQ(ctx.state.errorCount, 0);
 }
 
+// A failure outweighs the bounds in the row's state, yet the point out of
+// bounds still is not settled for.
+TEST_F(MappingRunBounds, AFailedPointOutOfBoundsFailsWithoutSettling) {
+    ctx.settingsDialog.txtSettleTime.set("5");
+    ctx.limits.limitPoints[200][HorizonProfile::Altitude] = 10;
+    faults("Telescope.GetRaDec@1");
+    points({{200, 5}, {150, 50}});
+    EXPECT_EQ(goClicked(ctx), RunOutcome::Completed);
+    EXPECT_EQ(ctx.myPoints[0].state, PointState::Failed);
+    EXPECT_FALSE(ctx.myPoints[0].done);
+    EXPECT_EQ(ctx.state.errorCount, 1);
+    EXPECT_EQ(intervals.size(), 1u);
+    EXPECT_EQ(ctx.myPoints[1].state, PointState::Mapped);
+}
+
 // The last row of the table is visited like any other: a 5001-line file
 // whose only point inside the limits is its last line maps that point.
 TEST_F(MappingRunBounds, TheLastLineOfA5001LineListIsMapped) {
@@ -587,10 +602,8 @@ TEST_F(MappingRunBounds, RoundedAltitudeAndAzimuthAgainstTheLimits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.az) + " / " + c.alt);
-        ctx.state.outOfBounds = false;
         ctx.main.txtStatus.clear();
-        checkBounds(ctx, c.az, c.alt);
-        EXPECT_EQ(ctx.state.outOfBounds, c.out);
+        EXPECT_EQ(checkBounds(ctx, c.az, c.alt), c.out);
         EXPECT_EQ(status(), c.out ? " - SKIP\r\n" : "\r\n");
     }
 }
