@@ -6,12 +6,12 @@
 //
 //   informative_order_bench [SEEDS]   (default 8)
 #include "app/Backends.h"
-#include "app/MainWindow.h"
+#include "app/MainWindowCommands.h"
 #include "app/ModelCommands.h"
 #include "config/RunOrderSettings.h"
 #include "limits/HorizonLimits.h"
 #include "points/PointFile.h"
-#include "points/PointListDialog.h"
+#include "points/PointListDialogCommands.h"
 #include "points/SkyGrid.h"
 #include "run/MappingRun.h"
 #include "state/Context.h"
@@ -56,20 +56,20 @@ Night runNight(int seed, bool informative) {
     addObservatoryBackends(ctx);
     installPointingModel(ctx);
     scripted.events.onWait = [&scripted] { scripted.clock.time += milliseconds(50); };
-    MainWindow logic{ctx};
+    MainWindowCommands logic{ctx};
     logic.startUp();
-    ctx.settingsDialog.txtCancelTime.set("");
+    ctx.settingsDialog.cancelTime.set("");
 
     loadPointListFields(ctx);
-    ctx.pointList.txtDensity.set("14");
+    ctx.pointList.density.set("14");
     loadMeridianClearance(ctx);
     Night night;
     if (generateFromFields(ctx) != kListMade) return night;
-    publishPointList(ctx, ctx.myPoints.count);
-    ctx.main.Command2.enabled.set(true);
+    publishPointList(ctx, ctx.points.count);
+    ctx.main.go.enabled.set(true);
     goClicked(ctx);
     night.mapped = static_cast<int>(ctx.state.mappedCount);
-    const std::string& status = ctx.main.txtStatus.text();
+    const std::string& status = ctx.main.statusPane.text();
     for (std::size_t at = status.find("  Img #"); at != std::string::npos; at = status.find("  Img #", at + 1))
         ++night.exposures;
     if (std::getenv("BENCH_DUMP")) std::fputs(status.c_str(), stderr);

@@ -4,7 +4,7 @@
 // back on the next round), the fit redone and the window painted again:
 // table, notes, map and both plots. Goal: under 100 ms.
 #include "BenchProgram.h"
-#include "model/ui/FrmModel.h"
+#include "model/ui/ModelWindow.h"
 #include "model/ui/ResidualMapCanvas.h"
 #include "state/Context.h"
 #include "support/ModelFiles.h"
@@ -29,7 +29,7 @@ void ClickRefitAndPaint(benchmark::State& state) {
     Context& ctx = bench->program().context();
     ctx.seams.windows.show(WindowId::ModelView);
     QApplication::processEvents();
-    auto* view = bench->program().mainWindow().findChild<FrmModel*>("frmModel");
+    auto* view = bench->program().mainWindow().findChild<ModelWindow*>("frmModel");
     if (!view) {
         state.SkipWithError("no pointing model window");
         return;

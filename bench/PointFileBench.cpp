@@ -24,7 +24,7 @@ void ReadFullPointFile(benchmark::State& state) {
         program->logic().selectInputFile();
         QApplication::processEvents();  // the chooser widget is refilled and painted
     }
-    if (program->mainWindow().Combo1->count() != 5001) state.SkipWithError("the chooser is not full");
+    if (program->mainWindow().pointChooser->count() != 5001) state.SkipWithError("the chooser is not full");
 }
 BENCHMARK(ReadFullPointFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 

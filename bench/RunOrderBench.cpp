@@ -6,7 +6,7 @@
 // (every third row open); fork and German mounts; the run waits for a dome
 // with no slit and with a 15 degree slit. Also: ordering 1,000 points.
 #include "app/Backends.h"
-#include "app/MainWindow.h"
+#include "app/MainWindowCommands.h"
 #include "config/RunOrderSettings.h"
 #include "points/PointFile.h"
 #include "points/SkyGrid.h"
@@ -59,7 +59,7 @@ public:
         addObservatoryBackends(ctx);
         events.onWait = [this] { clock.time += std::chrono::milliseconds(50); };
         logic.startUp();
-        ctx.settingsDialog.txtCancelTime.set("");
+        ctx.settingsDialog.cancelTime.set("");
     }
 
     // The generator's list of at least `count` points, cut to `count`.
@@ -69,9 +69,9 @@ public:
             const int made = night.kind == Columns || night.kind == ColumnsShuffled
                                  ? generateColumnGrid(ctx, density, 20, 80, 10, 350)
                                  : generateRowGrid(ctx, density, 20, 80, 10, 350);
-            if (made != kListMade || ctx.myPoints.count < night.points) continue;
+            if (made != kListMade || ctx.points.count < night.points) continue;
             std::vector<std::string> lines;
-            for (int row = 0; row < night.points; ++row) lines.push_back(ctx.myPoints[row].line);
+            for (int row = 0; row < night.points; ++row) lines.push_back(ctx.points[row].line);
             return lines;
         }
         return {};
@@ -79,11 +79,11 @@ public:
 
     RunResult run(const std::vector<std::string>& lines, const Night& night, bool shortest) {
         saveRunOrder(store, RunOrderSettings{shortest, 0});
-        for (auto& row : ctx.myPoints.rows) row = PointRow{"", true};
+        for (auto& row : ctx.points.rows) row = PointRow{"", true};
         for (std::size_t i = 0; i < lines.size(); ++i)
-            ctx.myPoints[static_cast<int>(i)] = PointRow{lines[i], night.kind == SecondPass && i % 3 != 0};
+            ctx.points[static_cast<int>(i)] = PointRow{lines[i], night.kind == SecondPass && i % 3 != 0};
         publishPointList(ctx, static_cast<int>(lines.size()));
-        ctx.main.Command2.enabled.set(true);
+        ctx.main.go.enabled.set(true);
         sim::SimObservatory& world =
             dynamic_cast<sim::SimBackend&>(*ctx.observatory.currentBackend()).observatory();
         const double start = world.clock().seconds();
@@ -91,7 +91,7 @@ public:
         RunResult result;
         result.seconds = world.clock().seconds() - start;
         result.mapped = ctx.state.mappedCount;
-        for (std::size_t i = 0; i < lines.size(); ++i) result.done.push_back(ctx.myPoints[static_cast<int>(i)].done);
+        for (std::size_t i = 0; i < lines.size(); ++i) result.done.push_back(ctx.points[static_cast<int>(i)].done);
         return result;
     }
 
@@ -101,7 +101,7 @@ public:
     test::FakeEventPump& events = scripted.events;
     test::FakeClock& clock = scripted.clock;
     Context& ctx = scripted.ctx;
-    MainWindow logic{ctx};
+    MainWindowCommands logic{ctx};
 };
 
 void TimeUnderTheSky(benchmark::State& state) {

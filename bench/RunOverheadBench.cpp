@@ -7,7 +7,7 @@
 #include "InstantObservatory.h"
 #include "app/Backends.h"
 #include "app/HeadlessSeams.h"
-#include "app/MainWindow.h"
+#include "app/MainWindowCommands.h"
 #include "points/PointLine.h"
 #include "run/MappingRun.h"
 #include "state/Context.h"
@@ -40,20 +40,20 @@ void WholeRun(benchmark::State& state) {
             ctx.observatory.addBackend("instant", [] { return std::make_unique<bench::InstantBackend>(); });
             store.set("Corvane Vantrel II", "Observatory", "backend", "instant");
         }
-        MainWindow logic(ctx);
+        MainWindowCommands logic(ctx);
         logic.startUp();
-        ctx.settingsDialog.txtCancelTime.set("");
+        ctx.settingsDialog.cancelTime.set("");
         for (int i = 0; i < PointTable::kRows; ++i)
-            ctx.myPoints[i] = i < count ? PointRow{formatPointLine(i + 1, 90 + (i * 7) % 180, 30 + (i * 3) % 50), false}
+            ctx.points[i] = i < count ? PointRow{formatPointLine(i + 1, 90 + (i * 7) % 180, 30 + (i * 3) % 50), false}
                                         : PointRow{"", true};
-        ctx.main.Command2.enabled.set(true);
+        ctx.main.go.enabled.set(true);
         state.ResumeTiming();
 
         RunOutcome outcome = goClicked(ctx);
 
         if (outcome != RunOutcome::Completed || ctx.state.mappedCount != count)
             failure = "mapped " + std::to_string(ctx.state.mappedCount) + " of " + std::to_string(count) + "; " +
-                      ctx.main.txtErrors.text().substr(0, 300);
+                      ctx.main.errorsPane.text().substr(0, 300);
     }
     if (!failure.empty()) state.SkipWithError(failure.c_str());
     state.counters["per_point"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,

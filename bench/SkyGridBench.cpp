@@ -3,7 +3,7 @@
 // pressed in the open dialog: every point goes into its list view widget,
 // then the main window's point chooser is refilled and the values stored.
 #include "BenchProgram.h"
-#include "points/PointListDialog.h"
+#include "points/PointListDialogCommands.h"
 #include "points/SkyGrid.h"
 #include "state/Context.h"
 
@@ -17,15 +17,15 @@ namespace {
 vantrel::Program* program = nullptr;
 
 void setLargestAccepted(vantrel::PointListFields& f) {
-    f.txtDensity.set("50");
-    f.txtLowALT.set("-32768");  // no lower bound is checked; clipped to 1
-    f.txtHighALT.set("85");
-    f.txtLowAZ.set("5");
-    f.txtHighAZ.set("354");
-    f.chkALTFirst.set(false);
-    f.chkEastFirst.set(true);
-    f.chkInit.set(true);
-    f.txtInitRadius.set("0.51");
+    f.density.set("50");
+    f.lowAltitude.set("-32768");  // no lower bound is checked; clipped to 1
+    f.highAltitude.set("85");
+    f.lowAzimuth.set("5");
+    f.highAzimuth.set("354");
+    f.altitudeFirst.set(false);
+    f.eastFirst.set(true);
+    f.startWithCluster.set(true);
+    f.clusterRadius.set("0.51");
 }
 
 void LargestAcceptedList(benchmark::State& state) {
@@ -39,8 +39,8 @@ void LargestAcceptedList(benchmark::State& state) {
         vantrel::makeListClicked(ctx);
         QApplication::processEvents();  // the widgets are refilled and painted
     }
-    if (!ctx.pointList.Command2.enabled.get()) state.SkipWithError("no list made");
-    state.counters["points"] = program->mainWindow().Combo1->count();
+    if (!ctx.pointList.saveToFile.enabled.get()) state.SkipWithError("no list made");
+    state.counters["points"] = program->mainWindow().pointChooser->count();
 }
 BENCHMARK(LargestAcceptedList)->Unit(benchmark::kMillisecond)->UseRealTime();
 

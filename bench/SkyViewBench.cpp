@@ -9,7 +9,7 @@
 #include "points/PointFile.h"
 #include "points/PointLine.h"
 #include "run/MappingRun.h"
-#include "sky/ui/FrmSky.h"
+#include "sky/ui/SkyViewWindow.h"
 #include "sky/ui/SkyCanvas.h"
 #include "state/Context.h"
 
@@ -35,10 +35,10 @@ void RunWithSkyView(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 0; i < PointTable::kRows; ++i)
-            ctx.myPoints[i] = i < count ? PointRow{formatPointLine(i + 1, 90 + (i * 7) % 180, 30 + (i * 3) % 50), false}
+            ctx.points[i] = i < count ? PointRow{formatPointLine(i + 1, 90 + (i * 7) % 180, 30 + (i * 3) % 50), false}
                                         : PointRow{"", true};
         publishPointList(ctx, count);
-        ctx.main.Command2.enabled.set(true);
+        ctx.main.go.enabled.set(true);
         QApplication::processEvents();
         state.ResumeTiming();
 
@@ -65,21 +65,21 @@ void RefreshAndPaint(benchmark::State& state) {
     using namespace vantrel;
     Context& ctx = program->context();
     for (int i = 0; i < PointTable::kRows; ++i)
-        ctx.myPoints[i] = i < 5000 ? PointRow{formatPointLine(i + 1, (i * 7) % 360, 20 + (i * 3) % 70), false,
+        ctx.points[i] = i < 5000 ? PointRow{formatPointLine(i + 1, (i * 7) % 360, 20 + (i * 3) % 70), false,
                                               static_cast<PointState>(i % 6)}
                                    : PointRow{"", true};
-    ctx.myPoints.count = 5000;
+    ctx.points.count = 5000;
     ctx.seams.windows.show(WindowId::SkyView);
     QApplication::processEvents();
-    auto* view = qobject_cast<FrmSky*>(QApplication::activeWindow());
+    auto* view = qobject_cast<SkyViewWindow*>(QApplication::activeWindow());
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* sky = qobject_cast<FrmSky*>(w)) view = sky;
+        if (auto* sky = qobject_cast<SkyViewWindow*>(w)) view = sky;
     if (!view) {
         state.SkipWithError("no sky view");
         return;
     }
     for (auto _ : state) {
-        ctx.myPoints.changed.notify();
+        ctx.points.changed.notify();
         view->refresh();
         benchmark::DoNotOptimize(view->canvas->picture());
     }

@@ -38,10 +38,10 @@ std::string statusLine(int n) {
 
 // Empty pane and log, all pending painting done: each run starts the same.
 void startEmpty(vantrel::Context& ctx) {
-    ctx.main.txtStatus.clear();
+    ctx.main.statusPane.clear();
     QApplication::processEvents();
     std::error_code ec;
-    std::filesystem::remove(ctx.settings.myLogPath + std::string(vantrel::kLogFileName), ec);
+    std::filesystem::remove(ctx.settings.logFolder + std::string(vantrel::kLogFileName), ec);
 }
 
 void AppendStatusLines(benchmark::State& state) {
@@ -73,7 +73,7 @@ void AppendStatusLines(benchmark::State& state) {
         tailSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - tailStart).count();
         cpuSeconds += threadCpuSeconds() - cpuStart;
     }
-    if (ctx.main.txtStatus.text().size() != characters)
+    if (ctx.main.statusPane.text().size() != characters)
         state.SkipWithError("the pane did not take every line");
 
     const double total = static_cast<double>(state.iterations()) * count;

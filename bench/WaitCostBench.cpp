@@ -41,12 +41,12 @@ Measure measure(Work work) {
 }
 
 void onePointList(Context& ctx, double az, double alt) {
-    for (auto& row : ctx.myPoints.rows) row = vantrel::PointRow{"", true};
-    ctx.myPoints[0] = vantrel::PointRow{vantrel::formatPointLine(1, az, alt), false};
+    for (auto& row : ctx.points.rows) row = vantrel::PointRow{"", true};
+    ctx.points[0] = vantrel::PointRow{vantrel::formatPointLine(1, az, alt), false};
 }
 
 // Presses Stop `after` seconds from now; gives the time of the press.
-std::shared_ptr<Clock::time_point> stopAfter(vantrel::MainWindow& logic, double after) {
+std::shared_ptr<Clock::time_point> stopAfter(vantrel::MainWindowCommands& logic, double after) {
     auto pressed = std::make_shared<Clock::time_point>();
     QTimer::singleShot(static_cast<int>(after * 1000), [&logic, pressed] {
         *pressed = Clock::now();
@@ -59,14 +59,14 @@ std::shared_ptr<Clock::time_point> stopAfter(vantrel::MainWindow& logic, double 
 double latency(Context& ctx, const std::shared_ptr<Clock::time_point>& pressed, const std::string& text,
                const std::function<void()>& work) {
     Clock::time_point seen{};
-    auto paneId = ctx.main.txtStatus.listen([&](const vantrel::TextPane::Change& c) {
+    auto paneId = ctx.main.statusPane.listen([&](const vantrel::TextPane::Change& c) {
         if (std::string(c.appended).find(text) != std::string::npos && seen == Clock::time_point{}) seen = Clock::now();
     });
     auto lineId = ctx.main.lblMsg.listen([&] {
         if (ctx.main.lblMsg.get() == text && seen == Clock::time_point{}) seen = Clock::now();
     });
     work();
-    ctx.main.txtStatus.unlisten(paneId);
+    ctx.main.statusPane.unlisten(paneId);
     ctx.main.lblMsg.unlisten(lineId);
     return std::chrono::duration<double, std::milli>(seen - *pressed).count();
 }
@@ -80,12 +80,12 @@ int main(int argc, char** argv) {
     vantrel::bench::BenchProgram bench(
         "[Simulator]\ntimeScale=1\nslewRate=4\nreadoutSeconds=0\n[Resume]\nmyRetries=1\nCancelTime=\n");
     Context& ctx = bench.program().context();
-    vantrel::MainWindow& logic = bench.program().logic();
-    ctx.settings.chkWaitForDome = 0;
+    vantrel::MainWindowCommands& logic = bench.program().logic();
+    ctx.settings.waitForDome = false;
     auto fresh = [&] {
         ctx.state.cancelRequested = false;
         ctx.state.pauseRequested = false;
-        ctx.main.cmdPause.caption.set("Pause");
+        ctx.main.pause.caption.set("Pause");
     };
 
     std::printf("%-34s %10s %10s %8s\n", "wait (10 s)", "wall s", "cpu s", "cpu %");
@@ -105,14 +105,14 @@ int main(int argc, char** argv) {
     // wait is nearly all of it.
     fresh();
     onePointList(ctx, 180, 70);
-    ctx.settingsDialog.txtSettleTime.set("10");
-    ctx.main.Text5.set("0.01");
+    ctx.settingsDialog.settleTime.set("10");
+    ctx.main.exposure.set("0.01");
     row("settling wait, 10 s (whole run)", measure([&] { vantrel::goClicked(ctx); }));
 
     std::printf("\n%-34s %10s\n", "Stop pressed 2 s into", "latency ms");
     auto stopRow = [](const char* name, double ms) { std::printf("%-34s %10.1f\n", name, ms); };
-    ctx.settingsDialog.txtSettleTime.set("0");
-    ctx.main.Text5.set("10");
+    ctx.settingsDialog.settleTime.set("0");
+    ctx.main.exposure.set("10");
 
     fresh();
     onePointList(ctx, 180, 30);  // from 70 back down: a 10 s slew
@@ -125,18 +125,18 @@ int main(int argc, char** argv) {
     stopRow("exposure", latency(ctx, pressed, "Mapping cancelled.", [&] { vantrel::goClicked(ctx); }));
 
     fresh();
-    ctx.settingsDialog.txtSettleTime.set("30");
+    ctx.settingsDialog.settleTime.set("30");
     pressed = stopAfter(logic, 2);
     stopRow("settling wait", latency(ctx, pressed, "Mapping cancelled.", [&] { vantrel::goClicked(ctx); }));
 
     fresh();
-    ctx.settingsDialog.txtSettleTime.set("0");
-    ctx.settings.chkWaitForDome = 1;
+    ctx.settingsDialog.settleTime.set("0");
+    ctx.settings.waitForDome = true;
     onePointList(ctx, 300, 30);  // the dome turns 120 degrees
     ctx.store.set("Corvane Vantrel II", "Simulator", "domeRate", "1");
     pressed = stopAfter(logic, 2);
     stopRow("slew with the dome", latency(ctx, pressed, "Mapping cancelled.", [&] { vantrel::goClicked(ctx); }));
-    ctx.settings.chkWaitForDome = 0;
+    ctx.settings.waitForDome = false;
 
     fresh();
     onePointList(ctx, 300, 30);

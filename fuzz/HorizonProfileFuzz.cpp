@@ -2,7 +2,7 @@
 // up at every azimuth and opening the limits editor on it.
 #include "FuzzContext.h"
 #include "limits/HorizonLimits.h"
-#include "limits/LimitsEditor.h"
+#include "limits/LimitsDialogCommands.h"
 #include "platform/AutomationError.h"
 
 #include <cstdlib>
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         loadLimits(ctx);
     } catch (const AutomationError&) {
     }
-    ctx.settingsDialog.txtMeridianClearance.set("5");
+    ctx.settingsDialog.meridianClearance.set("5");
     setLimits(ctx);
     for (int az = 0; az <= 360; ++az) {
         const int limit = altitudeLimitAt(ctx.limits, az);

@@ -34,6 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     harness->modal.fileChoices.push_back(path);
     std::optional<int> lines = readPointFile(harness->ctx);
     if (lines && (*lines < 0 || *lines > PointTable::kRows)) std::abort();
-    if (lines && static_cast<int>(harness->ctx.main.Combo1.items.get().size()) != *lines) std::abort();
+    if (lines && static_cast<int>(harness->ctx.main.pointChooser.items.get().size()) != *lines) std::abort();
     return 0;
 }

@@ -17,18 +17,18 @@ std::optional<int> exposureScrollValue(std::string_view text) {
 }
 
 void moveScrollToExposure(Context& ctx) {
-    auto value = exposureScrollValue(ctx.main.Text5.get());
+    auto value = exposureScrollValue(ctx.main.exposure.get());
     if (!value) return;
     ctx.main.scrollFollowsText = true;
-    ctx.main.VScroll1.set(*value);
+    ctx.main.exposureBar.set(*value);
     ctx.main.scrollFollowsText = false;
 }
 
 void onExposureTextChange(Context& ctx) {
-    const std::string& text = ctx.main.Text5.get();
+    const std::string& text = ctx.main.exposure.get();
     if (text.empty()) return;
     if (!isNumeric(text)) {
-        ctx.main.Text5.set("10");  // changes the text again, which moves the bar
+        ctx.main.exposure.set("10");  // changes the text again, which moves the bar
         return;
     }
     moveScrollToExposure(ctx);
@@ -36,7 +36,7 @@ void onExposureTextChange(Context& ctx) {
 
 void onExposureScrollChange(Context& ctx) {
     if (ctx.main.scrollFollowsText) return;
-    ctx.main.Text5.set(std::to_string(ctx.main.VScroll1.get()));
+    ctx.main.exposure.set(std::to_string(ctx.main.exposureBar.get()));
 }
 
 }  // namespace vantrel

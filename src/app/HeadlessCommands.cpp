@@ -2,7 +2,7 @@
 
 #include "app/Backends.h"
 #include "app/HeadlessSeams.h"
-#include "app/MainWindow.h"
+#include "app/MainWindowCommands.h"
 #include "app/ModelCommands.h"
 #include "limits/HorizonExport.h"
 #include "limits/HorizonImport.h"
@@ -13,7 +13,7 @@
 #include "platform/NumberText.h"
 #include "platform/TimerDriver.h"
 #include "points/PointFile.h"
-#include "points/PointListDialog.h"
+#include "points/PointListDialogCommands.h"
 #include "points/SkyGrid.h"
 #include "run/MappingRun.h"
 #include "run/RunJournal.h"
@@ -111,8 +111,8 @@ public:
         : ctx_(program.ctx),
           logic_(ctx_),
           settleTimer_(ctx_.main.timerSettle, program.clock, [this] { logic_.settleTimerTick(); }) {
-        ctx_.main.txtStatus.listen([&out](const TextPane::Change& change) { out << change.appended << std::flush; });
-        ctx_.main.txtErrors.listen([&err](const TextPane::Change& change) { err << change.appended << std::flush; });
+        ctx_.main.statusPane.listen([&out](const TextPane::Change& change) { out << change.appended << std::flush; });
+        ctx_.main.errorsPane.listen([&err](const TextPane::Change& change) { err << change.appended << std::flush; });
         ctx_.main.lblMsg.listen([this, &err] {
             if (!ctx_.main.lblMsg.get().empty()) err << ctx_.main.lblMsg.get() << "\n" << std::flush;
         });
@@ -151,7 +151,7 @@ public:
 
 private:
     Context& ctx_;
-    MainWindow logic_;
+    MainWindowCommands logic_;
     TimerDriver settleTimer_;
 };
 
@@ -176,7 +176,7 @@ int runCommand(const std::string& storeFolder, const std::string& pointFile, std
             RunOutcome outcome = goClicked(ctx);
             err << budgetLine(ctx.state.progress.budget.totals()) << "\n";
             bool open = false;
-            for (int row = 0; row < PointTable::kRows; ++row) open = open || !ctx.myPoints[row].done;
+            for (int row = 0; row < PointTable::kRows; ++row) open = open || !ctx.points[row].done;
             status = outcome == RunOutcome::Abandoned   ? 4
                      : outcome == RunOutcome::Cancelled  ? 3
                      : outcome == RunOutcome::GoodEnough ? 0
@@ -215,18 +215,18 @@ int checkPointingCommand(const std::string& storeFolder, const std::string& coun
 namespace {
 
 TextField& textFieldOf(PointListFields& fields, const std::string& option) {
-    if (option == "density") return fields.txtDensity;
-    if (option == "low-alt") return fields.txtLowALT;
-    if (option == "high-alt") return fields.txtHighALT;
-    if (option == "low-az") return fields.txtLowAZ;
-    if (option == "high-az") return fields.txtHighAZ;
-    return fields.txtInitRadius;
+    if (option == "density") return fields.density;
+    if (option == "low-alt") return fields.lowAltitude;
+    if (option == "high-alt") return fields.highAltitude;
+    if (option == "low-az") return fields.lowAzimuth;
+    if (option == "high-az") return fields.highAzimuth;
+    return fields.clusterRadius;
 }
 
 CheckField& boxOf(PointListFields& fields, const std::string& option) {
-    if (option == "alt-first") return fields.chkALTFirst;
-    if (option == "east-first") return fields.chkEastFirst;
-    return fields.chkInit;
+    if (option == "alt-first") return fields.altitudeFirst;
+    if (option == "east-first") return fields.eastFirst;
+    return fields.startWithCluster;
 }
 
 }  // namespace

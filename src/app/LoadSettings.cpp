@@ -52,56 +52,56 @@ void loadSettings(Context& ctx) {
     MainWindowFields& w = ctx.main;
 
     // Star count limits, each with its Active box.
-    loadRepaired(ctx, f.txtNumStars, keys::txtNumStars);
-    s.txtNumStars = asWhole(f.txtNumStars, keys::txtNumStars);
-    f.chkNumStarsActive.set(storedCheck(ctx, keys::resume::chkNumStarsActive, "0"));
+    loadRepaired(ctx, f.minStars, keys::txtNumStars);
+    s.minStars = asWhole(f.minStars, keys::txtNumStars);
+    f.checkMinStars.set(storedCheck(ctx, keys::resume::chkNumStarsActive, "0"));
     // The dialog's box reads "onTop" as a check box (absent: off); the setting
     // in force reads it again below as a truth (absent: on). Both stay so.
-    f.chkOnTop.set(storedCheck(ctx, keys::resume::onTop, "0"));
-    s.chkNumStarsActive = f.chkNumStarsActive.get();
-    loadRepaired(ctx, f.txtMaxStars, keys::txtMaxStars);
-    s.txtMaxStars = asWhole(f.txtMaxStars, keys::txtMaxStars);
-    f.chkMaxStarsActive.set(storedCheck(ctx, keys::resume::chkMaxStarsActive, "0"));
-    s.chkMaxStarsActive = f.chkMaxStarsActive.get();
+    f.onTop.set(storedCheck(ctx, keys::resume::onTop, "0"));
+    s.checkMinStars = f.checkMinStars.get();
+    loadRepaired(ctx, f.maxStars, keys::txtMaxStars);
+    s.maxStars = asWhole(f.maxStars, keys::txtMaxStars);
+    f.checkMaxStars.set(storedCheck(ctx, keys::resume::chkMaxStarsActive, "0"));
+    s.checkMaxStars = f.checkMaxStars.get();
 
     // Subframe size and auto-dark.
-    f.optHalf.set(storedTruth(ctx, keys::resume::optHalf, "True"));
-    f.optQtr.set(storedTruth(ctx, keys::resume::optQtr, "False"));
-    f.chkAutoDark.set(storedCheck(ctx, keys::resume::chkAutoDark, "1"));
+    f.subframeHalf.set(storedTruth(ctx, keys::resume::optHalf, "True"));
+    f.subframeQuarter.set(storedTruth(ctx, keys::resume::optQtr, "False"));
+    f.autoDark.set(storedCheck(ctx, keys::resume::chkAutoDark, "1"));
 
     // North angle, its tolerance and whether it is checked; waiting for the dome.
-    loadRepaired(ctx, f.txtNorthAngle, keys::myNorthAngle);
-    s.myNorthAngle = asReal(f.txtNorthAngle, keys::myNorthAngle);
-    loadRepaired(ctx, f.txtNorthAngleLimit, keys::myNorthAngleLimit);
-    s.myNorthAngleLimit = asReal(f.txtNorthAngleLimit, keys::myNorthAngleLimit);
-    f.chkNAActive.set(storedCheck(ctx, keys::resume::myNAActive, "0"));
-    f.chkWaitForDome.set(storedCheck(ctx, keys::resume::chkWaitForDome, "0"));
-    s.myNAActive = f.chkNAActive.get();
-    s.chkWaitForDome = f.chkWaitForDome.get();
+    loadRepaired(ctx, f.northAngle, keys::myNorthAngle);
+    s.northAngle = asReal(f.northAngle, keys::myNorthAngle);
+    loadRepaired(ctx, f.northAngleLimit, keys::myNorthAngleLimit);
+    s.northAngleLimit = asReal(f.northAngleLimit, keys::myNorthAngleLimit);
+    f.checkNorthAngle.set(storedCheck(ctx, keys::resume::myNAActive, "0"));
+    f.waitForDome.set(storedCheck(ctx, keys::resume::chkWaitForDome, "0"));
+    s.checkNorthAngle = f.checkNorthAngle.get();
+    s.waitForDome = f.waitForDome.get();
 
     // Passes, errors allowed and settling time: read live from their fields by the run.
-    loadRepaired(ctx, f.Text7, keys::myRetries);
-    loadRepaired(ctx, f.Text4, keys::myMaxErrors);
-    loadRepaired(ctx, f.txtSettleTime, keys::mySettleTime);
+    loadRepaired(ctx, f.passes, keys::myRetries);
+    loadRepaired(ctx, f.errorLimit, keys::myMaxErrors);
+    loadRepaired(ctx, f.settleTime, keys::mySettleTime);
 
     // The main window's exposure and bin mode.
-    loadRepaired(ctx, w.Text5, keys::myExposure);
+    loadRepaired(ctx, w.exposure, keys::myExposure);
     std::string bin = readResume(ctx, keys::resume::myBin, "1x1");
-    w.comboBin.text.set(bin.size() >= 2 && bin[1] == 'x' ? bin : "1x1");
+    w.binMode.text.set(bin.size() >= 2 && bin[1] == 'x' ? bin : "1x1");
 
     // Image scale, confirmation before each image, subframes.
-    loadRepaired(ctx, f.txtImageScale, keys::myScale);
-    f.chkVideo.set(storedCheck(ctx, keys::resume::confirmMode, "0"));
-    f.chkAllowSubFrames.set(storedCheck(ctx, keys::resume::myAllowSubFrames, "0"));
+    loadRepaired(ctx, f.imageScale, keys::myScale);
+    f.confirmEachImage.set(storedCheck(ctx, keys::resume::confirmMode, "0"));
+    f.allowSubframes.set(storedCheck(ctx, keys::resume::myAllowSubFrames, "0"));
 
     loadFilterList(ctx);
 
     // The three output folders, each created when missing.
     std::string defaultFolder = defaultDataFolder() + "/Vantrel";
     std::vector<std::string> unmade;
-    for (auto [key, member] : {std::pair{keys::resume::myLogPath, &s.myLogPath},
-                               std::pair{keys::resume::myCSVPath, &s.myCSVPath},
-                               std::pair{keys::resume::myUnmappedPath, &s.myUnmappedPath}}) {
+    for (auto [key, member] : {std::pair{keys::resume::myLogPath, &s.logFolder},
+                               std::pair{keys::resume::myCSVPath, &s.csvFolder},
+                               std::pair{keys::resume::myUnmappedPath, &s.unmappedFolder}}) {
         std::string folder = readResume(ctx, key, defaultFolder);
         if (std::string why = ensureFolder(folder); !why.empty()) {
             std::string note = "Cannot create folder \"" + folder + "\": " + why + ".";
@@ -111,8 +111,8 @@ void loadSettings(Context& ctx) {
         *member = folder;
     }
 
-    loadRepaired(ctx, f.txtMeridianClearance, keys::myMeridianClearance);
-    f.txtCancelTime.set(readResume(ctx, keys::resume::CancelTime, "0600"));
+    loadRepaired(ctx, f.meridianClearance, keys::myMeridianClearance);
+    f.cancelTime.set(readResume(ctx, keys::resume::CancelTime, "0600"));
     // The scroll bar follows the exposure just loaded.
     moveScrollToExposure(ctx);
 
@@ -121,8 +121,8 @@ void loadSettings(Context& ctx) {
     w.option_Sky6.checked.set(s.targetVersion != "5");
     f.file_versionSky.checked.set(s.targetVersion != "5");
 
-    s.ParkWhenDone = storedCheck(ctx, keys::resume::ParkWhenDone, "0");
-    f.chkPark.set(s.ParkWhenDone == 1);
+    s.parkWhenDone = storedCheck(ctx, keys::resume::ParkWhenDone, "0");
+    f.parkWhenDone.set(s.parkWhenDone);
     w.lblSky.set("Vantrel II - TheSky version " + readResume(ctx, keys::resume::targetVersion, "5"));
 
     // Always on top (see the dialog's box above) and logging every message.

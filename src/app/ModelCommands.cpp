@@ -438,7 +438,7 @@ int predictCommand(const std::string& storeFolder, const ModelRequest& request, 
         return 2;
     }
     int badRow = 0;
-    const std::optional<std::vector<ListPosition>> positions = listPositions(ctx.myPoints, *lines, badRow);
+    const std::optional<std::vector<ListPosition>> positions = listPositions(ctx.points, *lines, badRow);
     if (!positions) {
         err << "vantrel2: line " << badRow + 1 << " of " << request.modelFile << " holds no azimuth and altitude\n";
         return 2;

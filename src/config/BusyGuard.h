@@ -29,7 +29,7 @@ private:
     static constexpr std::size_t kCount = 6;
     std::array<CheckField*, kCount> items() {
         MainWindowFields& w = ctx_.main;
-        return {&w.Command2.enabled, &w.Command1.enabled, &w.Command10.enabled, &w.file_input.enabled, &w.tools_points.enabled,
+        return {&w.go.enabled, &w.mapCurrent.enabled, &w.goToPoint.enabled, &w.file_input.enabled, &w.tools_points.enabled,
                 &w.tools_limits.enabled};
     }
     Context& ctx_;

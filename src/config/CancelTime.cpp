@@ -44,7 +44,7 @@ std::string cancelTimeLine(const std::string& current, const std::string& cancel
 bool cancelTimeReached(Context& ctx) {
     RunState& st = ctx.state;
     st.errorContext = "Getting cancel time.";
-    const std::string cancelTime = ctx.settingsDialog.txtCancelTime.get();
+    const std::string cancelTime = ctx.settingsDialog.cancelTime.get();
     if (cancelTime.empty()) return false;
     const std::tm now = localTime(ctx.seams.clock.now());
     st.errorContext = "Formatting cancel time hour";
@@ -73,7 +73,7 @@ void endWaitAtCancelTime(Context& ctx) {
     if (!st.cancelTimeInWaits || st.cancelRequested) return;
     // The field as the row's check reads it; no store is read here, as this
     // runs at every poll.
-    const std::string& cancelTime = ctx.settingsDialog.txtCancelTime.get();
+    const std::string& cancelTime = ctx.settingsDialog.cancelTime.get();
     if (cancelTime.empty()) return;
     const std::tm now = localTime(ctx.seams.clock.now());
     const std::string current = twoDigits(now.tm_hour) + twoDigits(now.tm_min);

@@ -10,7 +10,7 @@ namespace vantrel {
 
 void appendStatus(Context& ctx, std::string_view text) {
     if (ctx.state.outputSuppressed) return;
-    ctx.main.txtStatus.append(text);
+    ctx.main.statusPane.append(text);
     ctx.seams.events.processEvents();
     writeLog(ctx, text);
 }
@@ -27,7 +27,7 @@ void showMessage(Context& ctx, std::string_view text) {
 }
 
 void writeLog(Context& ctx, std::string_view text) {
-    const std::string& folder = ctx.settings.myLogPath;
+    const std::string& folder = ctx.settings.logFolder;
     if (!folder.empty() && fs::folderExists(folder)) {
         std::string path = folder + std::string(kLogFileName);
         ctx.state.errorContext = "Attempting to write to log file: " + path;
@@ -44,18 +44,18 @@ void reportError(Context& ctx, std::string_view text) {
     piece += kCrLf;
     piece += std::string(35, '-');
     piece += kCrLf;
-    ctx.main.txtErrors.append(piece);
+    ctx.main.errorsPane.append(piece);
     countError(ctx);
 }
 
 void countError(Context& ctx) {
     ctx.state.errorCount += 1;
-    int maximum = wholeField(ctx, ctx.settingsDialog.Text4, keys::myMaxErrors);
+    int maximum = wholeField(ctx, ctx.settingsDialog.errorLimit, keys::myMaxErrors);
     if (maximum != 0 && ctx.state.errorCount > maximum) {
-        ctx.main.txtErrors.append("Maximum number of errors reached. Aborting.\r\n");
+        ctx.main.errorsPane.append("Maximum number of errors reached. Aborting.\r\n");
         ctx.state.cancelRequested = true;
     }
-    ctx.main.Label3.set("Errors: " + std::to_string(ctx.state.errorCount));
+    ctx.main.errorsLabel.set("Errors: " + std::to_string(ctx.state.errorCount));
 }
 
 std::string standardErrorText(const AutomationError& error, std::string_view context,

@@ -20,7 +20,7 @@ void writeHorizonFile(Context& ctx, const std::string& path, HorizonFormat forma
 
 void exportHorizonInteractive(Context& ctx) {
     if (!ensureLimitsSet(ctx)) return;  // setLimits has said why
-    FileDialogRequest request{"Export horizon", ctx.settings.myCSVPath, "horizon.csv",
+    FileDialogRequest request{"Export horizon", ctx.settings.csvFolder, "horizon.csv",
                               "Text files (*.csv)|*.csv|All files (*.*)|*.*"};
     std::optional<std::string> path = ctx.seams.modal.saveFile(request);
     if (!path) return;

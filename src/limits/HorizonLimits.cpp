@@ -64,7 +64,7 @@ void loadLimits(Context& ctx) {
     HorizonProfile& profile = ctx.limits;
     ctx.state.errorContext = "Setting limits.";
     profile.meridianClearance = storedWhole(ctx, keys::limits::txtMeridianClearance, 5);
-    ctx.settingsDialog.txtMeridianClearance.set(std::to_string(profile.meridianClearance));
+    ctx.settingsDialog.meridianClearance.set(std::to_string(profile.meridianClearance));
     profile.azLowLimit = storedWhole(ctx, keys::limits::azLowLimit, 0);
     profile.azHighLimit = storedWhole(ctx, keys::limits::azHighLimit, 359);
 
@@ -110,7 +110,7 @@ void loadMeridianClearance(Context& ctx) {
 bool setLimits(Context& ctx) {
     HorizonProfile& profile = ctx.limits;
     ctx.state.errorContext = "Save settings for Meridian Clearance.";
-    const std::string clearance = ctx.settingsDialog.txtMeridianClearance.get();
+    const std::string clearance = ctx.settingsDialog.meridianClearance.get();
     if (!isNumeric(clearance)) {
         ctx.seams.modal.message("Invalid meridian clearance: not a number");
         return false;

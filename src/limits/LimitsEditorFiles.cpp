@@ -3,7 +3,7 @@
 #include "config/SaveDialog.h"
 #include "limits/HorizonImport.h"
 #include "limits/HorizonLimits.h"
-#include "limits/LimitsEditor.h"
+#include "limits/LimitsDialogCommands.h"
 #include "platform/AutomationError.h"
 #include "platform/FileSystem.h"
 #include "platform/LineBreak.h"
@@ -20,7 +20,7 @@ constexpr const char* kHorizonFilter =
 
 void importHorizonClicked(Context& ctx) {
     const std::optional<std::string> path =
-        ctx.seams.modal.openFile({"Import horizon", ctx.settings.myCSVPath, "", kHorizonFilter});
+        ctx.seams.modal.openFile({"Import horizon", ctx.settings.csvFolder, "", kHorizonFilter});
     if (!path) return;
     const std::optional<std::string> text = fs::readFile(*path);
     if (!text) {
@@ -39,7 +39,7 @@ void importHorizonClicked(Context& ctx) {
 void exportHorizonClicked(Context& ctx) {
     HorizonProfile filled = ctx.limits;
     fillBetweenSetPoints(filled);
-    saveThroughDialog(ctx, {"Export horizon", ctx.settings.myCSVPath, "horizon.csv", kHorizonFilter}, ".csv",
+    saveThroughDialog(ctx, {"Export horizon", ctx.settings.csvFolder, "horizon.csv", kHorizonFilter}, ".csv",
                       "horizon", [&](const std::string& path) {
                           try {
                               fs::replaceFile(path, horizonFileText(filled, formatForSaving(path)));

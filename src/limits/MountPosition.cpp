@@ -2,7 +2,7 @@
 
 #include "config/BusyGuard.h"
 #include "config/Output.h"
-#include "limits/LimitsEditor.h"
+#include "limits/LimitsDialogCommands.h"
 #include "observatory/Connections.h"
 #include "platform/AutomationError.h"
 #include "platform/NumberText.h"

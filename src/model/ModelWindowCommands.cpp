@@ -33,7 +33,7 @@ void showRefusal(Context& ctx, const std::string& why) {
 // disabled. As it was afterwards.
 class StopLive {
 public:
-    explicit StopLive(Context& ctx) : stop_(ctx.main.Command4.enabled), was_(stop_.get()) { stop_.set(true); }
+    explicit StopLive(Context& ctx) : stop_(ctx.main.stop.enabled), was_(stop_.get()) { stop_.set(true); }
     ~StopLive() { stop_.set(was_); }
     StopLive(const StopLive&) = delete;
     StopLive& operator=(const StopLive&) = delete;
@@ -57,14 +57,14 @@ void saveModelReport(Context& ctx, const model::LiveModel& live) {
         return;
     }
     saveThroughDialog(ctx,
-                      {"Save pointing model report", ctx.settings.myCSVPath, "model-report.txt",
+                      {"Save pointing model report", ctx.settings.csvFolder, "model-report.txt",
                        "Text files (*.txt)|*.txt|All files (*.*)|*.*"},
                       ".txt", "pointing model report", textFileWriter(model::reportText(live.analysis())));
 }
 
 void saveModelImage(Context& ctx, const std::function<bool(const std::string& path)>& writePng) {
     saveThroughDialog(ctx,
-                      {"Save pointing model image", ctx.settings.myCSVPath, "model.png",
+                      {"Save pointing model image", ctx.settings.csvFolder, "model.png",
                        "PNG images (*.png)|*.png|All files (*.*)|*.*"},
                       ".png", "pointing model image", writePng);
 }
@@ -75,7 +75,7 @@ void exportModelTpoint(Context& ctx, const model::LiveModel& live) {
         return;
     }
     saveThroughDialog(ctx,
-                      {"Export TPOINT", ctx.settings.myCSVPath, "model.dat",
+                      {"Export TPOINT", ctx.settings.csvFolder, "model.dat",
                        "TPOINT files (*.dat)|*.dat|All files (*.*)|*.*"},
                       ".dat", "TPOINT file",
                       textFileWriter(model::tpointExport(live.analysis().contents.records, live.path())));

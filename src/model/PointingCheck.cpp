@@ -103,7 +103,7 @@ void placeTarget(CheckedPoint& p, const ImagePointing& measured, MountTarget com
 
 // Waits the settling time of the settings dialog; false when Stop came.
 bool settle(Context& ctx) {
-    const std::optional<double> seconds = toNumber(ctx.settingsDialog.txtSettleTime.get());
+    const std::optional<double> seconds = toNumber(ctx.settingsDialog.settleTime.get());
     if (!seconds || *seconds <= 0) return true;
     const auto until = ctx.seams.clock.now() + std::chrono::milliseconds(static_cast<long long>(*seconds * 1000));
     while (ctx.seams.clock.now() < until) {
@@ -119,7 +119,7 @@ std::optional<ImagePointing> exposeAndSolve(Context& ctx) {
     RunState& state = ctx.state;
     std::string& step = state.errorContext;
     step = "Taking the check's image.";
-    const ExposureEnd exposure = exposeImage(ctx, binFactor(ctx), numberOrTypeMismatch(ctx.main.Text5.get()));
+    const ExposureEnd exposure = exposeImage(ctx, binFactor(ctx), numberOrTypeMismatch(ctx.main.exposure.get()));
     if (exposure == ExposureEnd::Failed || state.cancelRequested) return std::nullopt;
     step = "Solving the check's image.";
     std::unique_ptr<ImageObject> image = ctx.observatory.createImage(progids::Image);

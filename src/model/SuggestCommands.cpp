@@ -8,7 +8,7 @@
 #include "model/Prediction.h"
 #include "platform/NumberText.h"
 #include "points/PointFile.h"
-#include "points/PointListDialog.h"
+#include "points/PointListDialogCommands.h"
 #include "state/Context.h"
 #include "platform/StoreNames.h"
 
@@ -90,7 +90,7 @@ void saveSuggestedPoints(Context& ctx, const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
     saveThroughDialog(ctx,
-                      {"Save suggested points", ctx.settings.myCSVPath, "suggested.dat",
+                      {"Save suggested points", ctx.settings.csvFolder, "suggested.dat",
                        std::string(kPointFileFilter)},
                       ".dat", "list of suggested points", textFileWriter(std::move(text)));
 }

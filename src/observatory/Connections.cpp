@@ -27,8 +27,8 @@ void createObjects(Context& ctx) {
         step = "Creating TheSky.RASCOMTheSky";
         o.objTheSky = ctx.observatory.createTheSky(five ? progids::TheSky5 : progids::TheSky6);
         // A new operation starts the pane afresh; this line is not logged.
-        ctx.main.txtStatus.clear();
-        ctx.main.txtStatus.append("TheSky object created. (TheSky)\r\n");
+        ctx.main.statusPane.clear();
+        ctx.main.statusPane.append("TheSky object created. (TheSky)\r\n");
         ctx.seams.events.processEvents();
 
         step = "Creating TheSky.RASCOMTele";
@@ -76,15 +76,15 @@ bool connectObjects(Context& ctx) {
     run("Setting 'Frame' property of Camera to 1 (cdLight).", [&] { present(o.objCamera).Frame(1); });
     run("Setting 'Series' property of Camera to 1.", [&] { present(o.objCamera).Series(1); });
     // A one-entry list ("Default" or "Error") leaves the camera's filter alone.
-    if (f.comboFilters.items.get().size() > 1) {
+    if (f.filters.items.get().size() > 1) {
         run(nullptr, [&] {
-            present(o.objCamera).FilterIndexZeroBased(static_cast<std::int16_t>(f.comboFilters.listIndex.get()));
+            present(o.objCamera).FilterIndexZeroBased(static_cast<std::int16_t>(f.filters.listIndex.get()));
         });
     }
-    if (!f.chkAllowSubFrames.get()) run(nullptr, [&] { present(o.objCamera).Subframe(false); });
+    if (!f.allowSubframes.get()) run(nullptr, [&] { present(o.objCamera).Subframe(false); });
     run("Setting 'AutoSaveOn' property of Camera to 1.", [&] { present(o.objCamera).AutoSaveOn(1); });
     run("Setting 'AutoSavePrefix' property of Camera to 'MAP'", [&] { present(o.objCamera).AutoSavePrefix("MAP"); });
-    if (f.chkAutoDark.get()) run(nullptr, [&] { present(o.objCamera).ImageReduction(1); });
+    if (f.autoDark.get()) run(nullptr, [&] { present(o.objCamera).ImageReduction(1); });
     run(nullptr, [&] { appendStatus(ctx, "Connections completed.\r\n"); });
     return connected;
 }

@@ -24,7 +24,7 @@ void abortFailedExposure(Context& ctx, CameraObject& camera) {
     try {
         camera.Abort();
     } catch (const AutomationError& error) {
-        ctx.main.txtErrors.append("The exposure could not be aborted either: ERROR #" +
+        ctx.main.errorsPane.append("The exposure could not be aborted either: ERROR #" +
                                   std::to_string(error.number()) + ": " + error.description() + kCrLf);
     }
 }
@@ -39,8 +39,8 @@ void setSubframe(Context& ctx) {
         return;
     }
     const SettingsFields& f = ctx.settingsDialog;
-    const bool half = f.optHalf.get();
-    const bool quarter = f.optQtr.get();
+    const bool half = f.subframeHalf.get();
+    const bool quarter = f.subframeQuarter.get();
     camera.Subframe(true);
     if (!half && !quarter) return;  // Cust: the camera keeps its own subframe
 
@@ -158,12 +158,12 @@ std::optional<std::string> imageNumber(Context& ctx) {
 double imageScale(Context& ctx) {
     ctx.state.errorContext = "Attempting to read image scale.";
     try {
-        const std::string& base = ctx.settingsDialog.txtImageScale.get();
+        const std::string& base = ctx.settingsDialog.imageScale.get();
         auto scale = toNumber(base);
         if (!scale) throw AutomationError(errnum::CannotContinue, "Image scale is non-numeric; cannot continue.");
         if (*scale <= 0)
             throw AutomationError(errnum::CannotContinue, "Image scale is too small or zero; cannot continue.");
-        const std::string& bin = ctx.main.comboBin.text.get();
+        const std::string& bin = ctx.main.binMode.text.get();
         if (bin.empty() || !std::isdigit(static_cast<unsigned char>(bin[0])))
             throw AutomationError(errnum::CannotContinue, "Bin mode is non-numeric; cannot continue.");
         return (bin[0] - '0') * *scale;

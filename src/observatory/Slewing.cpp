@@ -20,7 +20,7 @@ SlewEnd slewTo(Context& ctx, double az, double alt) {
     PhaseScope slewing(ctx.state.progress.budget, TimePhase::Slew);
     step = "Set waitForDome synch";
     TelescopeObject& tele = present(ctx.objects.objTele);
-    const bool waitForDome = ctx.settings.chkWaitForDome != 0;
+    const bool waitForDome = ctx.settings.waitForDome;
     bool aborted = false;
 
     // Stop, and in a run the cancel time, are seen at every pass; each pass

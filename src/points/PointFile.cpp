@@ -14,9 +14,9 @@
 namespace vantrel {
 
 void enableListButtons(Context& ctx, bool enabled) {
-    ctx.main.Command2.enabled.set(enabled);
-    ctx.main.Command4.enabled.set(enabled);
-    ctx.main.Command10.enabled.set(enabled);
+    ctx.main.go.enabled.set(enabled);
+    ctx.main.stop.enabled.set(enabled);
+    ctx.main.goToPoint.enabled.set(enabled);
 }
 
 namespace {
@@ -34,7 +34,7 @@ std::optional<int> pointFileNotRead(Context& ctx, bool rowsCleared, int n) {
 std::optional<int> readPointFile(Context& ctx) {
     std::string& step = ctx.state.errorContext;
     step = "Setting up Open dialog.";
-    FileDialogRequest request{"Select input mapping file", ctx.settings.myUnmappedPath, "*.dat",
+    FileDialogRequest request{"Select input mapping file", ctx.settings.unmappedFolder, "*.dat",
                               std::string(kPointFileFilter)};
     step = "User aborted file open.";
     std::optional<std::string> chosen = ctx.seams.modal.openFile(request);
@@ -46,7 +46,7 @@ bool usePointLines(Context& ctx, const std::vector<std::string>& lines) {
     if (lines.size() > static_cast<std::size_t>(PointTable::kRows)) return false;
     const int n = static_cast<int>(lines.size());
     for (int row = 0; row < PointTable::kRows; ++row)
-        ctx.myPoints[row] = row < n ? PointRow{lines[static_cast<std::size_t>(row)], false} : PointRow{"", true};
+        ctx.points[row] = row < n ? PointRow{lines[static_cast<std::size_t>(row)], false} : PointRow{"", true};
     enableListButtons(ctx, n > 0);
     fillPointChooser(ctx, n);
     publishPointList(ctx, n);
@@ -56,7 +56,7 @@ bool usePointLines(Context& ctx, const std::vector<std::string>& lines) {
 long nextPositionNumber(const Context& ctx) {
     long highest = 0;
     for (int row = 0; row < PointTable::kRows; ++row) {
-        const std::string& line = ctx.myPoints[row].line;
+        const std::string& line = ctx.points[row].line;
         if (line.empty()) continue;
         try {
             highest = std::max(highest, pointNumberOfLine(line));
@@ -69,7 +69,7 @@ long nextPositionNumber(const Context& ctx) {
 
 std::optional<int> readNamedPointFile(Context& ctx, const std::string& path) {
     std::string& step = ctx.state.errorContext;
-    PointTable& points = ctx.myPoints;
+    PointTable& points = ctx.points;
     int n = 0;
     bool rowsCleared = false;
     try {
@@ -105,7 +105,7 @@ std::optional<int> readNamedPointFile(Context& ctx, const std::string& path) {
 void writePointFile(Context& ctx, const std::string& path) {
     std::string text;
     for (int row = 0; row < PointTable::kRows; ++row) {
-        const PointRow& point = ctx.myPoints[row];
+        const PointRow& point = ctx.points[row];
         if (point.done) continue;
         text += point.line;
         text += "\r\n";
@@ -133,13 +133,13 @@ void savePointsThroughDialog(Context& ctx, const FileDialogRequest& request, std
 void saveUnmappedPoints(Context& ctx) {
     savePointsThroughDialog(ctx,
                             FileDialogRequest{"Select output folder for unmapped points file",
-                                              ctx.settings.myUnmappedPath, "VantrelII_unmapped.dat",
+                                              ctx.settings.unmappedFolder, "VantrelII_unmapped.dat",
                                               std::string(kPointFileFilter)},
                             "An error occured while trying to save to file ");
 }
 
 void publishPointList(Context& ctx, int n) {
-    PointTable& points = ctx.myPoints;
+    PointTable& points = ctx.points;
     points.count = std::min(n, PointTable::kRows);
     // A new list has no journal until its reader binds one.
     ctx.journal = JournalState{};
@@ -157,10 +157,10 @@ void fillPointChooser(Context& ctx, int n) {
     std::vector<std::string> entries;
     entries.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        const std::string& line = ctx.myPoints[i].line;
+        const std::string& line = ctx.points[i].line;
         entries.push_back(std::to_string(i) + ": az=" + columns(line, 23, 3) + ", alt=" + columns(line, 41, 2));
     }
-    ComboField& chooser = ctx.main.Combo1;
+    ComboField& chooser = ctx.main.pointChooser;
     chooser.clear();
     chooser.items.set(std::move(entries));
     chooser.select(n > 0 ? 0 : -1);

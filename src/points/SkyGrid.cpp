@@ -66,9 +66,9 @@ public:
         const std::string line =
             pointLineText(p_, formatCoordinate(ctx_, azimuth), formatCoordinate(ctx_, altitude));
         if (p_ >= PointTable::kRows) throw AutomationError(errnum::SubscriptOutOfRange, "Subscript out of range");
-        PointRow& row = ctx_.myPoints[p_];
+        PointRow& row = ctx_.points[p_];
         row.line = line;
-        TextPane& view = ctx_.pointList.txtPoints;
+        TextPane& view = ctx_.pointList.listView;
         view.append(kind == PointKind::Cluster ? line + " - initial radius Position #" + std::to_string(p_) + "\r\n"
                                                : line + "\r\n");
         if (std::fmod(roundHalfEven(running), 25.0) == 0) {
@@ -90,7 +90,7 @@ private:
 // After each grid point of the part that may hold the cluster: the first
 // point made brings the cluster around it, when Init Active is on.
 void clusterCheck(Context& ctx, PointWriter& out, double altitude, double azimuth) {
-    if (out.position() == 1 && ctx.pointList.chkInit.get())
+    if (out.position() == 1 && ctx.pointList.startWithCluster.get())
         generateInitialPoints(ctx, out.positionRef(), altitude, azimuth);
 }
 
@@ -175,9 +175,9 @@ int generateGrid(Context& ctx, GridKind kind, int density, int lowAlt, int highA
         const int m = ctx.limits.meridianClearance;
         const double effective = kind == GridKind::Rows ? 2.0 * density : roundHalfEven(density * 0.75);
         const SkyWindow w = clipped({double(lowAlt), double(highAlt), double(lowAz), double(highAz)}, m);
-        TextPane& view = ctx.pointList.txtPoints;
+        TextPane& view = ctx.pointList.listView;
         view.clear();
-        const bool eastFirst = ctx.pointList.chkEastFirst.get();
+        const bool eastFirst = ctx.pointList.eastFirst.get();
         PointWriter out(ctx, p);
         if (kind == GridKind::Rows)
             makeRowGrid(ctx, out, w, effective, m, eastFirst);
@@ -187,7 +187,7 @@ int generateGrid(Context& ctx, GridKind kind, int density, int lowAlt, int highA
         view.scrollToEnd();
         showMessage(ctx, "[using a generated list of points]");
         ctx.seams.events.processEvents();
-        for (int row = p; row < PointTable::kRows; ++row) ctx.myPoints[row].done = true;
+        for (int row = p; row < PointTable::kRows; ++row) ctx.points[row].done = true;
         ctx.limits.horizonCheck = true;
         fillPointChooser(ctx, p);
         publishPointList(ctx, p);
@@ -218,7 +218,7 @@ int generateInitialPoints(Context& ctx, int& position, double centreAlt, double 
     try {
         const int m = ctx.limits.meridianClearance;
         if (centreAz + m >= 359) centreAz = (359 - m) - 2;
-        const double radius = numberOrTypeMismatch(ctx.pointList.txtInitRadius.get());
+        const double radius = numberOrTypeMismatch(ctx.pointList.clusterRadius.get());
         const double density = 365 / radius;
         const SkyWindow w =
             clipped({centreAlt - radius, centreAlt + radius, centreAz - radius, centreAz + radius}, m);

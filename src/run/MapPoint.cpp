@@ -30,7 +30,7 @@ std::string rounded(double value, int decimals) { return formatNumber(roundHalfE
 }  // namespace
 
 int binFactor(const Context& ctx) {
-    const std::string& bin = ctx.main.comboBin.text.get();
+    const std::string& bin = ctx.main.binMode.text.get();
     if (bin == "1x1") return 1;
     if (bin == "3x3") return 3;
     return 2;
@@ -72,7 +72,7 @@ std::optional<std::string> takeImage(Context& ctx, const std::string& position, 
     try {
         step = "Mapping a point.";
         const int bin = binFactor(ctx);
-        state.exposureSeconds = numberOrTypeMismatch(ctx.main.Text5.get());
+        state.exposureSeconds = numberOrTypeMismatch(ctx.main.exposure.get());
         if (exposeImage(ctx, bin, state.exposureSeconds) == ExposureEnd::Failed) outcome.fail();
     } catch (const AutomationError& error) {
         reportFailure(ctx, outcome,
@@ -145,7 +145,7 @@ ImageMeasures solveAndMeasure(Context& ctx, const std::string& position, VisitOu
         solve.step([&] { appendStatus(ctx, kCrLf); });
 
         if (!outcome.failed()) {
-            if (settings.myNAActive == 1) {
+            if (settings.checkNorthAngle) {
                 std::optional<double> angle;
                 step = " while calculating North angle.";
                 measures.northAngle = "unavailable";
@@ -161,7 +161,7 @@ ImageMeasures solveAndMeasure(Context& ctx, const std::string& position, VisitOu
                 });
                 if (angle)
                     measures.northAngleOff =
-                        !northAngleAccepted(*angle, settings.myNorthAngle, settings.myNorthAngleLimit);
+                        !northAngleAccepted(*angle, settings.northAngle, settings.northAngleLimit);
             }
         }
         if (!outcome.failed()) {
@@ -177,16 +177,16 @@ ImageMeasures solveAndMeasure(Context& ctx, const std::string& position, VisitOu
         if (!outcome.failed()) {
             solve.step([&] { measures.starCount = static_cast<long>(image().WCSArray(0).size()); });
             solve.step([&] { appendStatus(ctx, "    " + std::to_string(measures.starCount) + " stars" + kCrLf); });
-            if (settings.chkNumStarsActive == 1) {
+            if (settings.checkMinStars) {
                 step = " while accessing WCS array.";
-                measures.enoughStars = measures.starCount >= settings.txtNumStars;
+                measures.enoughStars = measures.starCount >= settings.minStars;
                 ctx.seams.events.processEvents();
             } else {
                 measures.enoughStars = true;
             }
-            if (measures.enoughStars && settings.chkMaxStarsActive == 1) {
+            if (measures.enoughStars && settings.checkMaxStars) {
                 step = " while accessing WCS array 2.";
-                measures.tooManyStars = measures.starCount > settings.txtMaxStars;
+                measures.tooManyStars = measures.starCount > settings.maxStars;
                 ctx.seams.events.processEvents();
             } else {
                 measures.tooManyStars = false;
@@ -212,7 +212,7 @@ void recordOutcome(Context& ctx, int pointNumber, std::string imgNumber, const I
     // A point without a row (Map Cur) is recorded as a point line made from
     // the telescope's position, with number 0.
     auto pointLine = [&]() -> std::string {
-        if (pointNumber > 0) return ctx.myPoints[pointNumber - 1].line;
+        if (pointNumber > 0) return ctx.points[pointNumber - 1].line;
         return formatPointLine(0, toNumber(state.pointAz).value_or(0), toNumber(state.pointAlt).value_or(0));
     };
     auto recordUnmapped = [&] {
@@ -235,7 +235,7 @@ void recordOutcome(Context& ctx, int pointNumber, std::string imgNumber, const I
                          state.pointAz,
                          imgNumber,
                          measures.starCount,
-                         settings.myNAActive == 1 ? measures.northAngle : "",
+                         settings.checkNorthAngle ? measures.northAngle : "",
                          measures.centerAt(0),
                          measures.centerAt(1),
                          mapped};

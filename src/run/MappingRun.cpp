@@ -90,12 +90,12 @@ private:
 RunOutcome TargetLoop::run() {
     // Until the loop ends: the park and the closing that follow are not cut short.
     CancelTimeInWaits inWaits(ctx_);
-    ctx_.main.txtStatus.clear();
-    ctx_.main.txtErrors.clear();
+    ctx_.main.statusPane.clear();
+    ctx_.main.errorsPane.clear();
     appendStatus(ctx_, "Start: " + formatDateTime(ctx_.seams.clock.now()) + kCrLf);
-    appendStatus(ctx_, "Cancel time is set at " + ctx_.settingsDialog.txtCancelTime.get() + kCrLf);
+    appendStatus(ctx_, "Cancel time is set at " + ctx_.settingsDialog.cancelTime.get() + kCrLf);
     showMessage(ctx_, "");
-    st_.exposureSeconds = numberOrTypeMismatch(ctx_.main.Text5.get());
+    st_.exposureSeconds = numberOrTypeMismatch(ctx_.main.exposure.get());
     passNumber_ = 0;
     order_ = loadRunOrder(ctx_.store);
     if (order_.flipSettleSeconds > 0) pierSide_ = ctx_.observatory.positions().pierSide;
@@ -154,7 +154,7 @@ TargetLoop::Next TargetLoop::row(int rowIndex) {
     st_.errorContext = "Processing position #" + std::to_string(rowIndex);
     // The row's own number, whatever the order of the visits.
     pointNumber_ = rowIndex + 1;
-    if (!ctx_.myPoints[rowIndex].done && visit(rowIndex) == Next::EndOfRun) return Next::EndOfRun;
+    if (!ctx_.points[rowIndex].done && visit(rowIndex) == Next::EndOfRun) return Next::EndOfRun;
     return endOfRow();
 }
 
@@ -168,7 +168,7 @@ void TargetLoop::waitWhilePaused() {
 }
 
 TargetLoop::Next TargetLoop::visit(int rowIndex) {
-    PointRow& point = ctx_.myPoints[rowIndex];
+    PointRow& point = ctx_.points[rowIndex];
     visitStarts(rowIndex);
     ctx_.main.caption.set("Pt " + std::to_string(pointNumber_) + " - Vantrel II");
     appendStatus(ctx_, "Position #" + std::to_string(pointNumberOfLine(point.line)) + ": ");
@@ -261,7 +261,7 @@ TargetLoop::Next TargetLoop::slewToPoint(VisitOutcome& outcome) {
 
 bool TargetLoop::modelGoodEnough(int rowIndex) {
     if (!(order_.stopAtSigma > 0) || !ctx_.modelProbe.fitNow) return false;
-    if (ctx_.myPoints[rowIndex].state != PointState::Mapped || !ctx_.myPoints[rowIndex].done) return false;
+    if (ctx_.points[rowIndex].state != PointState::Mapped || !ctx_.points[rowIndex].done) return false;
     const std::optional<FitSigmas> fit = ctx_.modelProbe.fitNow();
     // Three points a term before a sigma is trusted.
     if (!fit || fit->points < 3 * fit->terms || fit->largestSigma > order_.stopAtSigma) return false;
@@ -273,7 +273,7 @@ bool TargetLoop::modelGoodEnough(int rowIndex) {
 
 void TargetLoop::leaveUnvisitedRows(const std::vector<int>& rows, std::size_t step) {
     for (; step < rows.size(); ++step)
-        if (!ctx_.myPoints[rows[step]].done) writeUnmappedLine(ctx_, ctx_.myPoints[rows[step]].line);
+        if (!ctx_.points[rows[step]].done) writeUnmappedLine(ctx_, ctx_.points[rows[step]].line);
 }
 
 // A failed point and one whose north angle was off are visited again in the
@@ -283,16 +283,16 @@ void TargetLoop::markDone(int rowIndex, VisitOutcome::Kind outcome) {
     const std::string cell = "myPoints(" + std::to_string(rowIndex) + ", 2)";
     if (outcome == VisitOutcome::Kind::OutOfBounds) {
         st_.errorContext = "Marking out of bounds point as mapped: " + cell;
-        ctx_.myPoints[rowIndex].done = true;
+        ctx_.points[rowIndex].done = true;
     } else if (outcome != VisitOutcome::Kind::NorthAngleRejected) {
         st_.errorContext = "Marking point as mapped: " + cell;
-        ctx_.myPoints[rowIndex].done = true;
+        ctx_.points[rowIndex].done = true;
     }
 }
 
 TargetLoop::Next TargetLoop::endOfRow() {
     if (st_.mappedCount > 0)
-        ctx_.main.Label2.set("Status: Pass #" + std::to_string(passNumber_) + ", " + formatNumber(st_.mappedCount) +
+        ctx_.main.statusLabel.set("Status: Pass #" + std::to_string(passNumber_) + ", " + formatNumber(st_.mappedCount) +
                              " points mapped");
     cancelTimeReached(ctx_);
     if (st_.cancelRequested) return cancelled();
@@ -303,7 +303,7 @@ void TargetLoop::visitStarts(int rowIndex) {
     RunProgress& progress = st_.progress;
     progress.currentRow = rowIndex;
     progress.passRow = progress.passOrder.empty() ? rowIndex : passStep_;
-    if (const std::optional<SkyPlace> place = placeOfRow(ctx_.myPoints, rowIndex)) {
+    if (const std::optional<SkyPlace> place = placeOfRow(ctx_.points, rowIndex)) {
         MountPlace here{{progress.lastAz, progress.lastAlt}, progress.lastDomeAz};
         if (!progress.placeKnown) here = MountPlace{*place, place->az};
         progress.movesSeconds += moveSeconds(progress.rates, here, *place);
@@ -317,7 +317,7 @@ void TargetLoop::visitStarts(int rowIndex) {
 
 void TargetLoop::visitEnded(int rowIndex, const VisitOutcome& outcome) {
     const PointState state = pointState(outcome.kind);
-    ctx_.myPoints[rowIndex].state = state;
+    ctx_.points[rowIndex].state = state;
     // A mapped row was journaled with its CSV line.
     if (state != PointState::Mapped) journalOutcome(ctx_, passNumber_, rowIndex, state, outcome.imageNumber);
     RunProgress& progress = st_.progress;
@@ -326,7 +326,7 @@ void TargetLoop::visitEnded(int rowIndex, const VisitOutcome& outcome) {
     ++progress.visits;
     progress.budget.visitEnded();
     progress.lastVisitEnded = ctx_.seams.clock.now();
-    ctx_.myPoints.changed.notify();
+    ctx_.points.changed.notify();
     progress.changed.notify();
 }
 
@@ -343,7 +343,7 @@ TargetLoop::Next TargetLoop::settle(bool outOfBounds) {
     if (afterFlip && !st_.pauseRequested && !outOfBounds)
         return waitToSettle(*afterFlip, "Waiting " + std::to_string(*afterFlip) +
                                             " seconds for mount to settle after a pier flip.");
-    const std::string& text = ctx_.settingsDialog.txtSettleTime.get();
+    const std::string& text = ctx_.settingsDialog.settleTime.get();
     if (!isNumeric(text)) {
         showMessage(ctx_, "Non-numeric settling time; zero will be used.");
         return Next::Row;
@@ -384,7 +384,7 @@ RunOutcome TargetLoop::endOfRun() {
     st_.errorContext = "Enable command2.";
     // Under GO's busy guard GO comes back when the whole command has ended
     // (park and disconnect included), so that it cannot start a run inside this one.
-    if (!st_.busy) ctx_.main.Command2.enabled.set(true);
+    if (!st_.busy) ctx_.main.go.enabled.set(true);
     if (!st_.cancelRequested) appendStatus(ctx_, std::string("Mapping complete.") + kCrLf);
     appendStatus(ctx_, "End: " + formatDateTime(ctx_.seams.clock.now()) + kCrLf);
     showMessage(ctx_, "");
@@ -421,11 +421,11 @@ void prepareRun(Context& ctx) {
     st.errorCount = 0;
     st.cancelRequested = false;
     imageScale(ctx);
-    st.passes = std::max(1, wholeField(ctx, ctx.settingsDialog.Text7, keys::myRetries));
-    st.confirmMode = ctx.settingsDialog.chkVideo.get();
+    st.passes = std::max(1, wholeField(ctx, ctx.settingsDialog.passes, keys::myRetries));
+    st.confirmMode = ctx.settingsDialog.confirmEachImage.get();
     st.mappedCount = 0;
-    ctx.settings.txtNumStars = toWhole(readResume(ctx, keys::resume::txtNumStars, "10")).value_or(10);
-    ctx.settings.txtMaxStars = toWhole(readResume(ctx, keys::resume::txtMaxStars, "200")).value_or(200);
+    ctx.settings.minStars = toWhole(readResume(ctx, keys::resume::txtNumStars, "10")).value_or(10);
+    ctx.settings.maxStars = toWhole(readResume(ctx, keys::resume::txtMaxStars, "200")).value_or(200);
 }
 
 namespace {
@@ -442,7 +442,7 @@ void beginProgress(Context& ctx) {
     progress.started = progress.lastVisitEnded = ctx.seams.clock.now();
     // The moves are estimated from where the devices are now.
     progress.rates = ctx.observatory.motionRates();
-    progress.rates.waitForDome = ctx.settings.chkWaitForDome != 0;
+    progress.rates.waitForDome = ctx.settings.waitForDome;
     progress.movesSeconds = 0;
     progress.budget.start([&ctx] {
         return ctx.observatory.observatorySeconds().value_or(
@@ -457,10 +457,10 @@ void beginProgress(Context& ctx) {
     }
     // Rows still open are visited again; what earlier runs settled stays shown.
     for (int row = 0; row < PointTable::kRows; ++row) {
-        PointRow& point = ctx.myPoints[row];
+        PointRow& point = ctx.points[row];
         if (!point.done) point.state = PointState::Waiting;
     }
-    ctx.myPoints.changed.notify();
+    ctx.points.changed.notify();
     progress.changed.notify();
 }
 
@@ -483,7 +483,7 @@ RunOutcome runTargetLoop(Context& ctx) {
         ctx.state.progress.budget.stop();
         journalTimeBudget(ctx, ctx.state.progress.budget.totals());
         bool open = false;
-        for (int row = 0; row < PointTable::kRows && !open; ++row) open = !ctx.myPoints[row].done;
+        for (int row = 0; row < PointTable::kRows && !open; ++row) open = !ctx.points[row].done;
         // A model good enough ends the list's run for good, rows left open.
         if (!open || outcome == RunOutcome::GoodEnough) finishJournal(ctx);
         endProgress(ctx, outcome == RunOutcome::Completed || outcome == RunOutcome::GoodEnough ? RunPhase::Completed
@@ -506,7 +506,7 @@ RunOutcome performRun(Context& ctx) {
     try {
         ctx.state.errorContext = "Starting target loop.";
         outcome = runTargetLoop(ctx);
-        if (ctx.settings.ParkWhenDone == 1) {
+        if (ctx.settings.parkWhenDone) {
             // The Stop or the cancel time that ended the loop must not end
             // the park too (a synchronous park over INDI ends at Stop, so it
             // was aborted at once); a Stop pressed during the park still does.

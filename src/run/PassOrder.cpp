@@ -19,8 +19,8 @@ std::vector<int> shortestPassOrder(Context& ctx) {
     std::vector<int> rows, unusable;
     std::vector<SkyPlace> places;
     for (int row = 0; row < PointTable::kRows; ++row) {
-        if (ctx.myPoints[row].done) continue;
-        if (const std::optional<SkyPlace> place = placeOfRow(ctx.myPoints, row)) {
+        if (ctx.points[row].done) continue;
+        if (const std::optional<SkyPlace> place = placeOfRow(ctx.points, row)) {
             rows.push_back(row);
             places.push_back(*place);
         } else {
@@ -30,7 +30,7 @@ std::vector<int> shortestPassOrder(Context& ctx) {
     if (places.empty()) return unusable;
 
     MotionRates rates = ctx.observatory.motionRates();
-    rates.waitForDome = ctx.settings.chkWaitForDome != 0;
+    rates.waitForDome = ctx.settings.waitForDome;
     const DevicePositions now = ctx.observatory.positions();
     MountPlace start{places.front(), places.front().az};
     if (now.mount) start = MountPlace{{now.mount->az, now.mount->alt}, now.domeAz.value_or(now.mount->az)};
@@ -49,8 +49,8 @@ void bringMostInformativeForward(Context& ctx, std::vector<int>& rows, std::size
     std::vector<std::size_t> positions;
     for (std::size_t i = step; i < rows.size(); ++i) {
         const int row = rows[i];
-        if (ctx.myPoints[row].done) continue;
-        const std::optional<SkyPlace> place = placeOfRow(ctx.myPoints, row);
+        if (ctx.points[row].done) continue;
+        const std::optional<SkyPlace> place = placeOfRow(ctx.points, row);
         if (!place) continue;
         MountPlace here{{progress.lastAz, progress.lastAlt}, progress.lastDomeAz};
         // A visit costs its move and the rest of a visit as measured so far

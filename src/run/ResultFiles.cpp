@@ -14,7 +14,7 @@ namespace {
 const std::string kDashes(84, '-');
 
 std::string unmappedPath(const Context& ctx) {
-    return ctx.settings.myUnmappedPath + std::string(kUnmappedFileName);
+    return ctx.settings.unmappedFolder + std::string(kUnmappedFileName);
 }
 
 }  // namespace
@@ -26,12 +26,12 @@ std::string csvLine(const CsvRecord& r) {
 }
 
 void beginUnmappedFile(Context& ctx) {
-    if (!fs::folderExists(ctx.settings.myUnmappedPath)) return;
+    if (!fs::folderExists(ctx.settings.unmappedFolder)) return;
     fs::replaceFile(unmappedPath(ctx), std::string("mapNum,Alt,Az,imgNumber,numStars,northAngle,RA,Dec,isMapped") + kCrLf);
 }
 
 void beginUnmappedPass(Context& ctx, int passNumber) {
-    if (!fs::folderExists(ctx.settings.myUnmappedPath)) return;
+    if (!fs::folderExists(ctx.settings.unmappedFolder)) return;
     fs::appendText(unmappedPath(ctx),
                    kDashes + kCrLf + "Unmapped Points, Pass #" + std::to_string(passNumber) + kCrLf + kDashes + kCrLf);
 }
@@ -39,14 +39,14 @@ void beginUnmappedPass(Context& ctx, int passNumber) {
 void writeCsvLine(Context& ctx, const CsvRecord& record, const std::function<void()>& aboutToWrite) {
     std::string step;
     try {
-        step = "Writing line to CSV file: Check if folder " + ctx.settings.myCSVPath + " exists.";
-        if (!fs::folderExists(ctx.settings.myCSVPath)) {
+        step = "Writing line to CSV file: Check if folder " + ctx.settings.csvFolder + " exists.";
+        if (!fs::folderExists(ctx.settings.csvFolder)) {
             step = "Writing line to CSV file: Invalid log file path";
             showMessage(ctx, "Path for saving comma-delimiated version of log file is invalid.");
             return;
         }
         step = "Writing line to CSV file: open text file.";
-        fs::AppendFile file(ctx.settings.myCSVPath + std::string(kCsvFileName));
+        fs::AppendFile file(ctx.settings.csvFolder + std::string(kCsvFileName));
         if (aboutToWrite) aboutToWrite();
         step = "Writing line to CSV file: write line";
         file.write(csvLine(record) + kCrLf);
@@ -57,10 +57,10 @@ void writeCsvLine(Context& ctx, const CsvRecord& record, const std::function<voi
     }
 }
 
-void writeUnmapped(Context& ctx, int row) { writeUnmappedLine(ctx, ctx.myPoints[row].line); }
+void writeUnmapped(Context& ctx, int row) { writeUnmappedLine(ctx, ctx.points[row].line); }
 
 void writeUnmappedLine(Context& ctx, const std::string& line) {
-    if (!fs::folderExists(ctx.settings.myUnmappedPath)) {
+    if (!fs::folderExists(ctx.settings.unmappedFolder)) {
         showMessage(ctx, "Path for saving unmapped points log file is invalid.");
         return;
     }

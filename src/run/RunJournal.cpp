@@ -63,14 +63,14 @@ std::string fileNameOf(const std::string& path) {
 
 std::vector<std::string> activeLines(const Context& ctx) {
     std::vector<std::string> lines;
-    for (int row = 0; row < ctx.journal.lines; ++row) lines.push_back(ctx.myPoints[row].line);
+    for (int row = 0; row < ctx.journal.lines; ++row) lines.push_back(ctx.points[row].line);
     return lines;
 }
 
 std::string shortHash(const Context& ctx, int n) {
     std::uint32_t hash = 2166136261u;  // FNV-1a
     for (int row = 0; row < n; ++row) {
-        for (unsigned char c : ctx.myPoints[row].line) hash = (hash ^ c) * 16777619u;
+        for (unsigned char c : ctx.points[row].line) hash = (hash ^ c) * 16777619u;
         hash = (hash ^ '\n') * 16777619u;
     }
     char text[12];
@@ -159,7 +159,7 @@ void setAside(Context& ctx, const std::string& path) {
 // Whether the CSV file holds the mapped line of `entry`: position, image
 // number and True. A CSV file that does not read is not second-guessed.
 bool csvHoldsMapping(const Context& ctx, const JournalEntry& entry) {
-    const std::optional<std::string> csv = fs::readFile(ctx.settings.myCSVPath + std::string(kCsvFileName));
+    const std::optional<std::string> csv = fs::readFile(ctx.settings.csvFolder + std::string(kCsvFileName));
     if (!csv) return true;
     std::istringstream lines(*csv);
     for (std::string line; std::getline(lines, line);) {
@@ -186,13 +186,13 @@ void dropUnrecordedMapping(const Context& ctx, JournalReading& reading) {
 int restoreRows(Context& ctx, const JournalReading& reading) {
     const int n = ctx.journal.lines;
     for (const JournalEntry& entry : reading.entries) {
-        PointRow& point = ctx.myPoints[entry.row];
+        PointRow& point = ctx.points[entry.row];
         point.done = settles(entry.outcome);
         point.state = entry.outcome;
     }
     int done = 0;
-    for (int row = 0; row < n; ++row) done += ctx.myPoints[row].done ? 1 : 0;
-    ctx.myPoints.changed.notify();
+    for (int row = 0; row < n; ++row) done += ctx.points[row].done ? 1 : 0;
+    ctx.points.changed.notify();
     return done;
 }
 
@@ -221,7 +221,7 @@ std::string headerText(const Context& ctx, const std::string& began) {
     std::string text = std::string(kFirstLine) + "\nlist," + journal.listPath + "\nlines," +
                        std::to_string(journal.lines) + "\nbegan," + began + "\n";
     // Kept so that a later version of the file can tell which of its lines are these.
-    for (int row = 0; row < journal.lines; ++row) text.append(kPointPrefix).append(ctx.myPoints[row].line) += '\n';
+    for (int row = 0; row < journal.lines; ++row) text.append(kPointPrefix).append(ctx.points[row].line) += '\n';
     return text;
 }
 
@@ -463,7 +463,7 @@ void journalOutcome(Context& ctx, int pass, int row, PointState outcome, const s
     if (ctx.journal.path.empty() || row < 0 || row >= ctx.journal.lines) return;
     long position = 0;
     try {
-        position = pointNumberOfLine(ctx.myPoints[row].line);
+        position = pointNumberOfLine(ctx.points[row].line);
     } catch (const AutomationError&) {
         // A line without a number is journaled by its row alone.
     }

@@ -72,7 +72,7 @@ void goToPoint(Context& ctx) {
     }
     // Its failures are reported with the error context the connection left.
     try {
-        const std::string chosen = ctx.main.Combo1.text.get();
+        const std::string chosen = ctx.main.pointChooser.text.get();
         const std::size_t colon = chosen.find(':');
         if (colon == std::string::npos)
             throw AutomationError(errnum::InvalidCall, "Invalid procedure call or argument");
@@ -82,7 +82,7 @@ void goToPoint(Context& ctx) {
         if (!row) throw AutomationError(errnum::TypeMismatch, "Type mismatch");
         if (*row < 0 || *row >= PointTable::kRows)
             throw AutomationError(errnum::SubscriptOutOfRange, "Subscript out of range");
-        PointLineFields fields = parsePointLine(ctx.myPoints[*row].line);
+        PointLineFields fields = parsePointLine(ctx.points[*row].line);
         const double az = whole(fields.azimuth);
         const double alt = whole(fields.altitude);
         // The notes only inform: the operator chose this point.

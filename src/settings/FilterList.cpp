@@ -9,7 +9,7 @@
 namespace vantrel {
 
 void clearFilters(Context& ctx) {
-    ComboField& list = ctx.settingsDialog.comboFilters;
+    ComboField& list = ctx.settingsDialog.filters;
     while (!list.items.get().empty()) {
         ctx.state.errorContext = "Removing items from comboFilters";
         std::vector<std::string> rest(list.items.get().begin() + 1, list.items.get().end());
@@ -20,7 +20,7 @@ void clearFilters(Context& ctx) {
 
 void loadFilterList(Context& ctx) {
     std::string& step = ctx.state.errorContext;
-    ComboField& list = ctx.settingsDialog.comboFilters;
+    ComboField& list = ctx.settingsDialog.filters;
     try {
         step = "Create CCDSoft camera object.";
         std::unique_ptr<CameraObject> camera = ctx.observatory.createCamera(progids::Camera);

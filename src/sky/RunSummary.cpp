@@ -32,7 +32,7 @@ std::string passText(const RunSummary& s) {
 // in this pass, then, when a pass remains, those behind.
 std::vector<int> rowsLeft(const Context& ctx) {
     const RunProgress& progress = ctx.state.progress;
-    const PointTable& table = ctx.myPoints;
+    const PointTable& table = ctx.points;
     std::vector<int> left;
     std::vector<bool> ahead(PointTable::kRows, false);
     if (progress.passOrder.empty()) {
@@ -60,7 +60,7 @@ double movesLeftSeconds(const Context& ctx, const std::vector<int>& rows) {
     MountPlace here{{progress.lastAz, progress.lastAlt}, progress.lastDomeAz};
     double seconds = 0;
     for (int row : rows)
-        if (const std::optional<SkyPlace> place = placeOfRow(ctx.myPoints, row))
+        if (const std::optional<SkyPlace> place = placeOfRow(ctx.points, row))
             seconds += moveSeconds(progress.rates, here, *place);
     return seconds;
 }
@@ -76,7 +76,7 @@ std::string durationText(seconds duration) {
 
 RunSummary summarizeRun(const Context& ctx, std::chrono::system_clock::time_point now) {
     const RunProgress& progress = ctx.state.progress;
-    const PointTable& table = ctx.myPoints;
+    const PointTable& table = ctx.points;
     RunSummary s;
     s.phase = progress.phase;
     s.pass = progress.pass;

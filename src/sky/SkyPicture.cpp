@@ -34,7 +34,7 @@ std::string_view stateLabel(PointState state) {
 }
 
 std::vector<SkyPoint> skyPoints(const Context& ctx) {
-    const PointTable& table = ctx.myPoints;
+    const PointTable& table = ctx.points;
     const int rows = std::min(table.count, PointTable::kRows);
     const int inProgress = ctx.state.progress.currentRow;
     std::vector<SkyPoint> points;

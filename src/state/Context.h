@@ -46,7 +46,7 @@ struct Context {
     ObjectFactory observatory;
     ObservatoryObjects objects;
 
-    PointTable myPoints;
+    PointTable points;
     JournalState journal;
     HorizonProfile limits;
     PointingCorrection pointing;

@@ -1,6 +1,6 @@
 #pragma once
 // The main window's state, owned by the core for the life of the program and
-// mirrored by the Qt window both ways. Names are the controls' names.
+// mirrored by the Qt window both ways. The widgets' object names are the controls' names.
 #include "platform/Observable.h"
 
 namespace vantrel {
@@ -10,26 +10,26 @@ struct MainWindowFields {
     TextField lblSky{"Vantrel II -"};
     TextField lblVersion;
 
-    TextField Text5{"10"};   // exposure, seconds
-    IntField VScroll1{1};    // exposure scroll bar, 1 to 300
+    TextField exposure{"10"};   // exposure, seconds
+    IntField exposureBar{1};    // exposure scroll bar, 1 to 300
     // Set while the bar is moved to follow the text, so that the move does
     // not write the text back.
     bool scrollFollowsText = false;
-    ComboField comboBin;     // bin mode
+    ComboField binMode;     // bin mode
 
-    ButtonState Command10{"Go to point", false};
-    ComboField Combo1;       // point chooser
-    ButtonState Command1{"Map Cur"};
+    ButtonState goToPoint{"Go to point", false};
+    ComboField pointChooser;       // point chooser
+    ButtonState mapCurrent{"Map Cur"};
 
-    TextField Label2{"Status"};
-    TextPane txtStatus;
-    TextField Label3{"Errors"};
-    TextPane txtErrors;
+    TextField statusLabel{"Status"};
+    TextPane statusPane;
+    TextField errorsLabel{"Errors"};
+    TextPane errorsPane;
 
-    ButtonState Command2{"GO", false};
-    ButtonState cmdPause{"Pause"};
-    ButtonState Command4{"Stop", false};
-    ButtonState Command3{"Exit"};
+    ButtonState go{"GO", false};
+    ButtonState pause{"Pause"};
+    ButtonState stop{"Stop", false};
+    ButtonState exit{"Exit"};
 
     TextField lblMsg;
     TimerState timerSettle;
@@ -47,7 +47,7 @@ struct MainWindowFields {
     MenuItemState view_sky;    // checked while the sky view is open
     MenuItemState view_model;  // checked while the pointing-model window is open
 
-    MainWindowFields() { Combo1.text.set("0"); comboBin.text.set("1x1"); }
+    MainWindowFields() { pointChooser.text.set("0"); binMode.text.set("1x1"); }
 };
 
 }  // namespace vantrel

@@ -8,19 +8,19 @@ namespace vantrel {
 
 struct PointListFields {
     // The form's own initial values; opening the dialog replaces them.
-    TextField txtDensity{"25"};
-    TextField txtLowALT{"15"};
-    TextField txtHighALT{"89"};
-    TextField txtInitRadius{"5"};
-    TextField txtLowAZ{"1"};
-    TextField txtHighAZ{"359"};
-    CheckField chkInit{false};
-    CheckField chkEastFirst{true};
-    CheckField chkALTFirst{false};
-    ButtonState cmdMakeList{"Make List"};
-    TextPane txtPoints;  // the list view
-    ButtonState Command2{"Save to file"};
-    ButtonState Command1{"Done"};
+    TextField density{"25"};
+    TextField lowAltitude{"15"};
+    TextField highAltitude{"89"};
+    TextField clusterRadius{"5"};
+    TextField lowAzimuth{"1"};
+    TextField highAzimuth{"359"};
+    CheckField startWithCluster{false};
+    CheckField eastFirst{true};
+    CheckField altitudeFirst{false};
+    ButtonState makeList{"Make List"};
+    TextPane listView;  // the list view
+    ButtonState saveToFile{"Save to file"};
+    ButtonState done{"Done"};
     // The predicted largest sigma of the list made, or why there is none.
     TextField lblPrediction{""};
     // True while Make List is making a list.

@@ -10,22 +10,22 @@ namespace vantrel {
 std::string versionText();  // "2.2.0"
 
 struct RunSettings {
-    double myNorthAngle = 0;
-    double myNorthAngleLimit = 0;
-    int myNAActive = 0;
-    int txtNumStars = 0;
-    int txtMaxStars = 0;
-    int chkNumStarsActive = 0;
-    int chkMaxStarsActive = 0;
-    int chkWaitForDome = 0;
-    int ParkWhenDone = 0;
+    double northAngle = 0;
+    double northAngleLimit = 0;
+    bool checkNorthAngle = false;
+    int minStars = 0;
+    int maxStars = 0;
+    bool checkMinStars = false;
+    bool checkMaxStars = false;
+    bool waitForDome = false;
+    bool parkWhenDone = false;
     bool onTop = false;
     bool writeAllToLog = false;
     std::string targetVersion = "5";
     // Folder texts end in "/".
-    std::string myLogPath;
-    std::string myCSVPath;
-    std::string myUnmappedPath;
+    std::string logFolder;
+    std::string csvFolder;
+    std::string unmappedFolder;
 };
 
 }  // namespace vantrel

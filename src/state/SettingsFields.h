@@ -7,34 +7,34 @@
 namespace vantrel {
 
 struct SettingsFields {
-    TextField txtNorthAngle;
-    CheckField chkNAActive;
-    TextField txtNorthAngleLimit;
-    TextField txtNumStars;
-    CheckField chkNumStarsActive;
-    TextField txtMaxStars;
-    CheckField chkMaxStarsActive;
-    TextField Text7;            // passes
+    TextField northAngle;
+    CheckField checkNorthAngle;
+    TextField northAngleLimit;
+    TextField minStars;
+    CheckField checkMinStars;
+    TextField maxStars;
+    CheckField checkMaxStars;
+    TextField passes;            // passes
     CheckField ST6Resize;
-    TextField Text4;            // max errors
-    CheckField chkWaitForDome;
-    TextField txtSettleTime;
-    CheckField chkVideo;        // confirm on
-    TextField txtImageScale;
-    TextField txtMeridianClearance;
-    CheckField chkOnTop;
-    ComboField comboFilters;
-    TextField txtCancelTime;
-    CheckField chkPark;
-    CheckField chkAllowSubFrames;
-    CheckField optHalf;
-    CheckField optQtr;
-    CheckField optCust;
-    CheckField chkAutoDark;
-    ButtonState Command1{"GET"};  // north angle from the open image
-    ButtonState Command7{"GET"};  // image scale stored by Ondrel
-    ButtonState Command3{"Cancel"};
-    ButtonState Command2{"Done"};
+    TextField errorLimit;            // max errors
+    CheckField waitForDome;
+    TextField settleTime;
+    CheckField confirmEachImage;        // confirm on
+    TextField imageScale;
+    TextField meridianClearance;
+    CheckField onTop;
+    ComboField filters;
+    TextField cancelTime;
+    CheckField parkWhenDone;
+    CheckField allowSubframes;
+    CheckField subframeHalf;
+    CheckField subframeQuarter;
+    CheckField subframeCustom;
+    CheckField autoDark;
+    ButtonState getNorthAngle{"GET"};  // north angle from the open image
+    ButtonState getImageScale{"GET"};  // image scale stored by Ondrel
+    ButtonState cancel{"Cancel"};
+    ButtonState done{"Done"};
     MenuItemState file_versionSky;
     MenuItemState file_setLog;
     MenuItemState file_setCSV;
@@ -45,7 +45,7 @@ struct SettingsFields {
     SettingsFields& operator=(const SettingsFields&) = delete;
 
 private:
-    OptionGroup subframeSize_{{&optHalf, &optQtr, &optCust}};
+    OptionGroup subframeSize_{{&subframeHalf, &subframeQuarter, &subframeCustom}};
 };
 
 }  // namespace vantrel

@@ -1,6 +1,6 @@
 #include "app/LoadSettings.h"
 
-#include "app/MainWindow.h"
+#include "app/MainWindowCommands.h"
 #include "support/CoreFixture.h"
 
 #include <filesystem>
@@ -17,53 +17,53 @@ protected:
     // The main window's start-up hangs the exposure field's handlers and runs
     // loadSettings, as the program does.
     void load() {
-        logic = std::make_unique<MainWindow>(ctx);
+        logic = std::make_unique<MainWindowCommands>(ctx);
         loadSettings(ctx);
     }
-    std::unique_ptr<MainWindow> logic;
+    std::unique_ptr<MainWindowCommands> logic;
 };
 
 TEST_F(LoadSettingsTest, EmptyStoreGivesTheDefaults) {
     load();
     const SettingsFields& f = ctx.settingsDialog;
-    EXPECT_EQ(f.txtNumStars.get(), "10");
-    EXPECT_EQ(f.txtMaxStars.get(), "200");
-    EXPECT_FALSE(f.chkNumStarsActive.get());
-    EXPECT_FALSE(f.chkMaxStarsActive.get());
-    EXPECT_TRUE(f.optHalf.get());
-    EXPECT_FALSE(f.optQtr.get());
-    EXPECT_FALSE(f.optCust.get());
-    EXPECT_TRUE(f.chkAutoDark.get());
-    EXPECT_EQ(f.txtNorthAngle.get(), "0");
-    EXPECT_EQ(f.txtNorthAngleLimit.get(), "3");
-    EXPECT_FALSE(f.chkNAActive.get());
-    EXPECT_EQ(f.Text7.get(), "3");
-    EXPECT_EQ(f.Text4.get(), "0");
-    EXPECT_EQ(f.txtSettleTime.get(), "0");
-    EXPECT_EQ(ctx.main.Text5.get(), "10");
-    EXPECT_EQ(ctx.main.VScroll1.get(), 10);
-    EXPECT_EQ(ctx.main.comboBin.text.get(), "1x1");
-    EXPECT_EQ(f.txtImageScale.get(), "1.77");
-    EXPECT_FALSE(f.chkVideo.get());
-    EXPECT_FALSE(f.chkAllowSubFrames.get());
-    EXPECT_EQ(f.txtMeridianClearance.get(), "5");
-    EXPECT_EQ(f.txtCancelTime.get(), "0600");
-    EXPECT_FALSE(f.chkPark.get());
+    EXPECT_EQ(f.minStars.get(), "10");
+    EXPECT_EQ(f.maxStars.get(), "200");
+    EXPECT_FALSE(f.checkMinStars.get());
+    EXPECT_FALSE(f.checkMaxStars.get());
+    EXPECT_TRUE(f.subframeHalf.get());
+    EXPECT_FALSE(f.subframeQuarter.get());
+    EXPECT_FALSE(f.subframeCustom.get());
+    EXPECT_TRUE(f.autoDark.get());
+    EXPECT_EQ(f.northAngle.get(), "0");
+    EXPECT_EQ(f.northAngleLimit.get(), "3");
+    EXPECT_FALSE(f.checkNorthAngle.get());
+    EXPECT_EQ(f.passes.get(), "3");
+    EXPECT_EQ(f.errorLimit.get(), "0");
+    EXPECT_EQ(f.settleTime.get(), "0");
+    EXPECT_EQ(ctx.main.exposure.get(), "10");
+    EXPECT_EQ(ctx.main.exposureBar.get(), 10);
+    EXPECT_EQ(ctx.main.binMode.text.get(), "1x1");
+    EXPECT_EQ(f.imageScale.get(), "1.77");
+    EXPECT_FALSE(f.confirmEachImage.get());
+    EXPECT_FALSE(f.allowSubframes.get());
+    EXPECT_EQ(f.meridianClearance.get(), "5");
+    EXPECT_EQ(f.cancelTime.get(), "0600");
+    EXPECT_FALSE(f.parkWhenDone.get());
     EXPECT_FALSE(f.ST6Resize.get());
 
     const RunSettings& s = ctx.settings;
-    EXPECT_EQ(s.txtNumStars, 10);
-    EXPECT_EQ(s.txtMaxStars, 200);
-    EXPECT_DOUBLE_EQ(s.myNorthAngle, 0);
-    EXPECT_DOUBLE_EQ(s.myNorthAngleLimit, 3);
+    EXPECT_EQ(s.minStars, 10);
+    EXPECT_EQ(s.maxStars, 200);
+    EXPECT_DOUBLE_EQ(s.northAngle, 0);
+    EXPECT_DOUBLE_EQ(s.northAngleLimit, 3);
     EXPECT_EQ(s.targetVersion, "5");
     EXPECT_FALSE(ctx.main.option_Sky6.checked.get());
     EXPECT_FALSE(f.file_versionSky.checked.get());
     EXPECT_EQ(ctx.main.lblSky.get(), "Vantrel II - TheSky version 5");
-    EXPECT_EQ(s.ParkWhenDone, 0);
+    EXPECT_FALSE(s.parkWhenDone);
     EXPECT_FALSE(s.writeAllToLog);
     // The box reads "0" by default, the window behaviour "1": unchecked, yet topmost.
-    EXPECT_FALSE(f.chkOnTop.get());
+    EXPECT_FALSE(f.onTop.get());
     EXPECT_TRUE(s.onTop);
     EXPECT_THAT(windows.calls, Contains("topmost Main 1"));
 }
@@ -90,20 +90,20 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, RepairTest,
     ::testing::Values(
         // Three replacements differ from their defaults.
-        RepairCase{"myNorthAngleLimit", "abc", &SettingsFields::txtNorthAngleLimit, "5"},
-        RepairCase{"myScale", "abc", &SettingsFields::txtImageScale, "1.24"},
-        RepairCase{"txtNumStars", "many", &SettingsFields::txtNumStars, "10"},
-        RepairCase{"txtMaxStars", "", &SettingsFields::txtMaxStars, "200"},
-        RepairCase{"myNorthAngle", "1,5", &SettingsFields::txtNorthAngle, "0"},
-        RepairCase{"myRetries", "3x", &SettingsFields::Text7, "3"},
-        RepairCase{"myMaxErrors", "none", &SettingsFields::Text4, "0"},
-        RepairCase{"mySettleTime", "-", &SettingsFields::txtSettleTime, "0"},
-        RepairCase{"myMeridianClearance", "five", &SettingsFields::txtMeridianClearance, "5"},
+        RepairCase{"myNorthAngleLimit", "abc", &SettingsFields::northAngleLimit, "5"},
+        RepairCase{"myScale", "abc", &SettingsFields::imageScale, "1.24"},
+        RepairCase{"txtNumStars", "many", &SettingsFields::minStars, "10"},
+        RepairCase{"txtMaxStars", "", &SettingsFields::maxStars, "200"},
+        RepairCase{"myNorthAngle", "1,5", &SettingsFields::northAngle, "0"},
+        RepairCase{"myRetries", "3x", &SettingsFields::passes, "3"},
+        RepairCase{"myMaxErrors", "none", &SettingsFields::errorLimit, "0"},
+        RepairCase{"mySettleTime", "-", &SettingsFields::settleTime, "0"},
+        RepairCase{"myMeridianClearance", "five", &SettingsFields::meridianClearance, "5"},
         // Numeric texts stay exactly as stored, out of range or not.
-        RepairCase{"myRetries", " 2.5 ", &SettingsFields::Text7, " 2.5 "},
-        RepairCase{"myScale", "1e1", &SettingsFields::txtImageScale, "1e1"},
+        RepairCase{"myRetries", " 2.5 ", &SettingsFields::passes, " 2.5 "},
+        RepairCase{"myScale", "1e1", &SettingsFields::imageScale, "1e1"},
         // The cancel time is never repaired.
-        RepairCase{"CancelTime", "soon", &SettingsFields::txtCancelTime, "soon"}));
+        RepairCase{"CancelTime", "soon", &SettingsFields::cancelTime, "soon"}));
 
 TEST_F(LoadSettingsTest, CommittedNumbersComeFromTheRepairedFields) {
     stored("txtNumStars", "12.5");
@@ -111,10 +111,10 @@ TEST_F(LoadSettingsTest, CommittedNumbersComeFromTheRepairedFields) {
     stored("myNorthAngle", "1.25");
     stored("myNorthAngleLimit", "abc");
     load();
-    EXPECT_EQ(ctx.settings.txtNumStars, 12);  // halves to even
-    EXPECT_EQ(ctx.settings.txtMaxStars, 200);
-    EXPECT_DOUBLE_EQ(ctx.settings.myNorthAngle, 1.25);
-    EXPECT_DOUBLE_EQ(ctx.settings.myNorthAngleLimit, 5);
+    EXPECT_EQ(ctx.settings.minStars, 12);  // halves to even
+    EXPECT_EQ(ctx.settings.maxStars, 200);
+    EXPECT_DOUBLE_EQ(ctx.settings.northAngle, 1.25);
+    EXPECT_DOUBLE_EQ(ctx.settings.northAngleLimit, 5);
 }
 
 TEST_F(LoadSettingsTest, SubframeOptionsFollowTheGroupRule) {
@@ -131,11 +131,11 @@ TEST_F(LoadSettingsTest, SubframeOptionsFollowTheGroupRule) {
         SCOPED_TRACE(std::string(c.half) + "/" + c.qtr);
         stored("optHalf", c.half);
         stored("optQtr", c.qtr);
-        ctx.settingsDialog.optCust.set(false);
+        ctx.settingsDialog.subframeCustom.set(false);
         load();
-        EXPECT_EQ(ctx.settingsDialog.optHalf.get(), c.halfOn);
-        EXPECT_EQ(ctx.settingsDialog.optQtr.get(), c.qtrOn);
-        EXPECT_FALSE(ctx.settingsDialog.optCust.get());
+        EXPECT_EQ(ctx.settingsDialog.subframeHalf.get(), c.halfOn);
+        EXPECT_EQ(ctx.settingsDialog.subframeQuarter.get(), c.qtrOn);
+        EXPECT_FALSE(ctx.settingsDialog.subframeCustom.get());
     }
 }
 
@@ -145,7 +145,7 @@ TEST_F(LoadSettingsTest, BinModeNeedsAnXSecond) {
         SCOPED_TRACE(storedBin);
         stored("myBin", storedBin);
         load();
-        EXPECT_EQ(ctx.main.comboBin.text.get(), expected);
+        EXPECT_EQ(ctx.main.binMode.text.get(), expected);
     }
 }
 
@@ -156,15 +156,15 @@ TEST_F(LoadSettingsTest, CheckBoxesLoadAsStoredOrAsTheirDefault) {
         CheckField SettingsFields::*box;
         bool expected;
     };
-    for (const Case& c : {Case{"chkAutoDark", "0", &SettingsFields::chkAutoDark, false},
-                          Case{"chkAutoDark", "x", &SettingsFields::chkAutoDark, true},
-                          Case{"chkAutoDark", "7", &SettingsFields::chkAutoDark, true},
-                          Case{"chkNumStarsActive", "1", &SettingsFields::chkNumStarsActive, true},
-                          Case{"chkNumStarsActive", "x", &SettingsFields::chkNumStarsActive, false},
-                          Case{"confirmMode", "1", &SettingsFields::chkVideo, true},
-                          Case{"myAllowSubFrames", "1", &SettingsFields::chkAllowSubFrames, true},
-                          Case{"chkWaitForDome", "1", &SettingsFields::chkWaitForDome, true},
-                          Case{"myNAActive", "True", &SettingsFields::chkNAActive, false}}) {
+    for (const Case& c : {Case{"chkAutoDark", "0", &SettingsFields::autoDark, false},
+                          Case{"chkAutoDark", "x", &SettingsFields::autoDark, true},
+                          Case{"chkAutoDark", "7", &SettingsFields::autoDark, true},
+                          Case{"chkNumStarsActive", "1", &SettingsFields::checkMinStars, true},
+                          Case{"chkNumStarsActive", "x", &SettingsFields::checkMinStars, false},
+                          Case{"confirmMode", "1", &SettingsFields::confirmEachImage, true},
+                          Case{"myAllowSubFrames", "1", &SettingsFields::allowSubframes, true},
+                          Case{"chkWaitForDome", "1", &SettingsFields::waitForDome, true},
+                          Case{"myNAActive", "True", &SettingsFields::checkNorthAngle, false}}) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.stored);
         stored(c.key, c.stored);
         load();
@@ -178,21 +178,21 @@ TEST_F(LoadSettingsTest, CommittedBoxesVersionParkTopmostAndEcho) {
     stored("myNAActive", "1");
     stored("chkWaitForDome", "1");
     stored("targetVersion", "6");
-    stored("parkWhenDone", "1");  // the same key as ParkWhenDone
+    stored("parkWhenDone", "1");  // the same key as parkWhenDone
     stored("onTop", "0");
     stored("writeAllToLog", "True");
     load();
     const RunSettings& s = ctx.settings;
-    EXPECT_EQ(s.chkNumStarsActive, 1);
-    EXPECT_EQ(s.chkMaxStarsActive, 1);
-    EXPECT_EQ(s.myNAActive, 1);
-    EXPECT_EQ(s.chkWaitForDome, 1);
+    EXPECT_TRUE(s.checkMinStars);
+    EXPECT_TRUE(s.checkMaxStars);
+    EXPECT_TRUE(s.checkNorthAngle);
+    EXPECT_TRUE(s.waitForDome);
     EXPECT_EQ(s.targetVersion, "6");
     EXPECT_TRUE(ctx.main.option_Sky6.checked.get());
     EXPECT_TRUE(ctx.settingsDialog.file_versionSky.checked.get());
     EXPECT_EQ(ctx.main.lblSky.get(), "Vantrel II - TheSky version 6");
-    EXPECT_EQ(s.ParkWhenDone, 1);
-    EXPECT_TRUE(ctx.settingsDialog.chkPark.get());
+    EXPECT_TRUE(s.parkWhenDone);
+    EXPECT_TRUE(ctx.settingsDialog.parkWhenDone.get());
     EXPECT_FALSE(s.onTop);
     EXPECT_TRUE(windows.calls.empty());
     EXPECT_TRUE(s.writeAllToLog);
@@ -203,16 +203,16 @@ TEST_F(LoadSettingsTest, ExposureScrollBarTakesTheRoundedClampedValue) {
         SCOPED_TRACE(exposure);
         stored("myExposure", exposure);
         load();
-        EXPECT_EQ(ctx.main.Text5.get(), exposure);  // the text stays as stored
-        EXPECT_EQ(ctx.main.VScroll1.get(), scroll);
+        EXPECT_EQ(ctx.main.exposure.get(), exposure);  // the text stays as stored
+        EXPECT_EQ(ctx.main.exposureBar.get(), scroll);
     }
 }
 
 TEST_F(LoadSettingsTest, DefaultFoldersAreCreatedUnderAppdataAndEndInSlash) {
     load();
-    EXPECT_EQ(ctx.settings.myLogPath, dataFolder());
-    EXPECT_EQ(ctx.settings.myCSVPath, dataFolder());
-    EXPECT_EQ(ctx.settings.myUnmappedPath, dataFolder());
+    EXPECT_EQ(ctx.settings.logFolder, dataFolder());
+    EXPECT_EQ(ctx.settings.csvFolder, dataFolder());
+    EXPECT_EQ(ctx.settings.unmappedFolder, dataFolder());
     EXPECT_TRUE(std::filesystem::is_directory(dataFolder()));
 }
 
@@ -222,8 +222,8 @@ TEST_F(LoadSettingsTest, StoredFolderKeepsItsTextWithSlashAdded) {
     stored("myLogPath", logs);
     stored("myCSVPath", data / "csv/");
     load();
-    EXPECT_EQ(ctx.settings.myLogPath, logs + "/");
-    EXPECT_EQ(ctx.settings.myCSVPath, data / "csv/");
+    EXPECT_EQ(ctx.settings.logFolder, logs + "/");
+    EXPECT_EQ(ctx.settings.csvFolder, data / "csv/");
     EXPECT_TRUE(std::filesystem::is_directory(data / "csv"));
 }
 
@@ -236,10 +236,10 @@ TEST_F(LoadSettingsTest, FolderThatCannotBeCreatedIsReportedAndLoadingGoesOn) {
     EXPECT_THAT(ctx.main.lblMsg.get(), HasSubstr("Cannot create folder \"" + unmade + "\""));
     // Named once although two folders use it.
     EXPECT_EQ(ctx.main.lblMsg.get().find(unmade), ctx.main.lblMsg.get().rfind(unmade));
-    EXPECT_EQ(ctx.settings.myLogPath, unmade + "/");
-    EXPECT_EQ(ctx.settings.myCSVPath, data / "csv/");
-    EXPECT_EQ(ctx.settingsDialog.Text7.get(), "7");
-    EXPECT_EQ(ctx.settingsDialog.txtCancelTime.get(), "0600");  // later steps ran
+    EXPECT_EQ(ctx.settings.logFolder, unmade + "/");
+    EXPECT_EQ(ctx.settings.csvFolder, data / "csv/");
+    EXPECT_EQ(ctx.settingsDialog.passes.get(), "7");
+    EXPECT_EQ(ctx.settingsDialog.cancelTime.get(), "0600");  // later steps ran
 }
 
 }  // namespace

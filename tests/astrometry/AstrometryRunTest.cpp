@@ -57,9 +57,9 @@ protected:
 
 TEST_F(AstrometryRunTest, EightPointsAllMappedEachSolvedWhereTheOpticsReallyPointed) {
     points({{30, 40}, {80, 65}, {130, 35}, {175, 75}, {220, 45}, {265, 30}, {310, 55}, {350, 80}});
-    ASSERT_EQ(goClicked(ctx), RunOutcome::Completed) << ctx.main.txtErrors.text();
-    EXPECT_EQ(ctx.state.mappedCount, 8) << ctx.main.txtErrors.text();
-    EXPECT_EQ(ctx.main.txtErrors.text(), "");
+    ASSERT_EQ(goClicked(ctx), RunOutcome::Completed) << ctx.main.errorsPane.text();
+    EXPECT_EQ(ctx.state.mappedCount, 8) << ctx.main.errorsPane.text();
+    EXPECT_EQ(ctx.main.errorsPane.text(), "");
 
     ASSERT_EQ(images.size(), 8u);
     bool flipped = false, unflipped = false;

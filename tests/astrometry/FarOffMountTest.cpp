@@ -31,9 +31,9 @@ protected:
 TEST_F(FarOffMountTest, ShortRunMapsEveryPointSixDegreesFromTheMount) {
     // Low in the south, declinations from about -9 to -1 degrees.
     points({{180, 30}, {150, 25}, {210, 25}, {120, 20}});
-    ASSERT_EQ(goClicked(ctx), RunOutcome::Completed) << ctx.main.txtErrors.text();
-    EXPECT_EQ(ctx.state.mappedCount, 4) << ctx.main.txtErrors.text();
-    EXPECT_EQ(ctx.main.txtErrors.text(), "");
+    ASSERT_EQ(goClicked(ctx), RunOutcome::Completed) << ctx.main.errorsPane.text();
+    EXPECT_EQ(ctx.state.mappedCount, 4) << ctx.main.errorsPane.text();
+    EXPECT_EQ(ctx.main.errorsPane.text(), "");
 
     // Each frame solved where the optics really pointed, not somewhere near the hint.
     ASSERT_EQ(images.size(), 4u);

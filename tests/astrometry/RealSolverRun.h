@@ -28,8 +28,8 @@ protected:
         for (const auto& [key, value] : settings) simSetting(key, value);
         store.set("Corvane Vantrel II", "Observatory", "solver", "astrometry");
         restartSimulator();
-        ctx.settingsDialog.txtImageScale.set("8");
-        ctx.main.Text5.set("10");
+        ctx.settingsDialog.imageScale.set("8");
+        ctx.main.exposure.set("10");
         // The solver runs in real time: waits sleep a little rather than spin.
         atWait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
         atEvents = [this] {

@@ -15,8 +15,8 @@ class OutputTest : public CoreFixture {
 protected:
     OutputTest() {
         std::filesystem::create_directories(logFolder());
-        ctx.settings.myLogPath = logFolder() + "/";
-        ctx.settingsDialog.Text4.set("0");
+        ctx.settings.logFolder = logFolder() + "/";
+        ctx.settingsDialog.errorLimit.set("0");
     }
     std::string logFolder() const { return data.path() + "/logs"; }
     std::string logFile() const { return logFolder() + "/vantrel2.log"; }
@@ -25,14 +25,14 @@ protected:
 TEST_F(OutputTest, StatusTextsRunTogetherInPaneAndLogExactly) {
     appendStatus(ctx, "abc");
     appendStatus(ctx, "def\r\n");
-    EXPECT_EQ(ctx.main.txtStatus.text(), "abcdef\r\n");
+    EXPECT_EQ(ctx.main.statusPane.text(), "abcdef\r\n");
     EXPECT_EQ(readAll(logFile()), "abcdef\r\n");
     EXPECT_EQ(ctx.state.errorContext, "Attempting to write to log file: " + logFile());
 }
 
 TEST_F(OutputTest, AppendStatusLetsEventsRunAfterThePaneIsUpdated) {
     std::string seenByHandler;
-    events.onEvents = [&] { seenByHandler = ctx.main.txtStatus.text(); };
+    events.onEvents = [&] { seenByHandler = ctx.main.statusPane.text(); };
     appendStatus(ctx, "line\r\n");
     EXPECT_EQ(seenByHandler, "line\r\n");
 }
@@ -52,7 +52,7 @@ TEST_F(OutputTest, MissingLogFolderIsReportedAndStatusStillShows) {
     std::filesystem::remove_all(logFolder());
     ctx.settings.writeAllToLog = true;
     appendStatus(ctx, "still shown\r\n");
-    EXPECT_EQ(ctx.main.txtStatus.text(), "still shown\r\n");
+    EXPECT_EQ(ctx.main.statusPane.text(), "still shown\r\n");
     EXPECT_EQ(ctx.main.lblMsg.get(), "Path for saving log file is invalid.");
     EXPECT_FALSE(std::filesystem::exists(logFile()));
 }
@@ -73,10 +73,10 @@ TEST_F(OutputTest, AfterExitOnlyTheErrorsPaneChanges) {
     appendStatus(ctx, "status");
     showMessage(ctx, "message");
     reportError(ctx, "failure");
-    EXPECT_EQ(ctx.main.txtStatus.text(), "");
+    EXPECT_EQ(ctx.main.statusPane.text(), "");
     EXPECT_EQ(ctx.main.lblMsg.get(), "");
-    EXPECT_EQ(ctx.main.txtErrors.text(), "failure\r\n-----------------------------------\r\n");
-    EXPECT_EQ(ctx.main.Label3.get(), "Errors: 1");
+    EXPECT_EQ(ctx.main.errorsPane.text(), "failure\r\n-----------------------------------\r\n");
+    EXPECT_EQ(ctx.main.errorsLabel.get(), "Errors: 1");
     EXPECT_FALSE(std::filesystem::exists(logFile()));
 }
 
@@ -91,16 +91,16 @@ class ErrorLimitTest : public OutputTest, public ::testing::WithParamInterface<E
 
 TEST_P(ErrorLimitTest, CountsAndAbortsPastTheLimit) {
     const auto& c = GetParam();
-    ctx.settingsDialog.Text4.set(c.maxErrors);
+    ctx.settingsDialog.errorLimit.set(c.maxErrors);
     for (int i = 0; i < c.errors; ++i) reportError(ctx, "e");
 
-    const std::string& pane = ctx.main.txtErrors.text();
+    const std::string& pane = ctx.main.errorsPane.text();
     int lines = 0;
     for (size_t at = 0; (at = pane.find("Maximum number of errors reached. Aborting.\r\n", at)) != std::string::npos; ++at)
         ++lines;
     EXPECT_EQ(lines, c.abortLines);
     EXPECT_EQ(ctx.state.cancelRequested, c.cancelled);
-    EXPECT_EQ(ctx.main.Label3.get(), "Errors: " + std::to_string(c.errors));
+    EXPECT_EQ(ctx.main.errorsLabel.get(), "Errors: " + std::to_string(c.errors));
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, ErrorLimitTest,
@@ -114,7 +114,7 @@ TEST_F(OutputTest, ErrorLimitIsReadFromTheFieldAtEveryCount) {
     ctx.store.set("Corvane Vantrel II", "Resume", "myMaxErrors", "0");
     for (int i = 0; i < 5; ++i) countError(ctx);
     EXPECT_FALSE(ctx.state.cancelRequested);
-    ctx.settingsDialog.Text4.set("5");  // edited, dialog left with Cancel
+    ctx.settingsDialog.errorLimit.set("5");  // edited, dialog left with Cancel
     countError(ctx);
     EXPECT_TRUE(ctx.state.cancelRequested);
 }
@@ -122,7 +122,7 @@ TEST_F(OutputTest, ErrorLimitIsReadFromTheFieldAtEveryCount) {
 TEST_F(OutputTest, UnusableErrorLimitFallsBackToNoLimitAndSaysSo) {
     for (const char* text : {"2.5", "abc", ""}) {
         SCOPED_TRACE(text);
-        ctx.settingsDialog.Text4.set(text);
+        ctx.settingsDialog.errorLimit.set(text);
         ctx.main.lblMsg.set("");
         for (int i = 0; i < 4; ++i) countError(ctx);
         EXPECT_FALSE(ctx.state.cancelRequested);

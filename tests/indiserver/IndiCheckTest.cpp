@@ -78,7 +78,7 @@ TEST_F(IndiCheckTest, UnderSyncEachFrameIsMeasuredWithoutRecordingOrSyncing) {
 
     const auto started = std::chrono::steady_clock::now();
     const CheckResult result = checkPointing(ctx, kPositions);
-    const std::string status = ctx.main.txtStatus.text();
+    const std::string status = ctx.main.statusPane.text();
     std::printf("check took %.0f s\n%s",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), status.c_str());
 
@@ -93,7 +93,7 @@ TEST_F(IndiCheckTest, UnderSyncEachFrameIsMeasuredWithoutRecordingOrSyncing) {
         notMeasured += checkLine(i).find("not measured") != std::string::npos;
     }
     EXPECT_EQ(visited, kPositions) << status;
-    ASSERT_GE(result.points.size(), static_cast<std::size_t>(kPositions - 1)) << status << ctx.main.txtErrors.text();
+    ASSERT_GE(result.points.size(), static_cast<std::size_t>(kPositions - 1)) << status << ctx.main.errorsPane.text();
     EXPECT_EQ(result.points.size(), static_cast<std::size_t>(kPositions - notMeasured));
     EXPECT_EQ(result.verdict, CheckVerdict::NoModelInUse) << result.summary;
     EXPECT_THAT(result.summary, ::testing::EndsWith("\nNo pointing model in use."));

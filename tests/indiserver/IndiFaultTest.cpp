@@ -46,9 +46,9 @@ protected:
         points({{100, 55}, {220, 60}});
         bindJournal(ctx, data / "night.dat", 2);
         journalPath = ctx.journal.path;  // the context lets go of it once the list is done
-        ctx.main.Text5.set(formatNumber(kExposureSeconds));
+        ctx.main.exposure.set(formatNumber(kExposureSeconds));
         // A point that fails is tried again in the second pass.
-        ctx.settingsDialog.Text7.set("2");
+        ctx.settingsDialog.passes.set("2");
     }
 
     RunOutcome go(const std::function<void()>& fault = {}) {
@@ -72,13 +72,13 @@ protected:
     // Reported, ended, GO live again, files whole, nothing mapped, no image.
     void expectEndedByTheFailure(const std::string& reported) {
         EXPECT_FALSE(hung) << "the run did not end by itself";
-        EXPECT_THAT(ctx.main.txtErrors.text() + (modal.messages.empty() ? "" : modal.messages.front()),
+        EXPECT_THAT(ctx.main.errorsPane.text() + (modal.messages.empty() ? "" : modal.messages.front()),
                     HasSubstr(reported));
         EXPECT_FALSE(ctx.state.busy);
-        EXPECT_TRUE(ctx.main.Command2.enabled.get()) << "GO stays disabled";
+        EXPECT_TRUE(ctx.main.go.enabled.get()) << "GO stays disabled";
         EXPECT_EQ(ctx.state.mappedCount, 0);
         EXPECT_THAT(images(), ::testing::IsEmpty());
-        expectRunFilesWhole(dataFolder(), ctx.main.txtStatus.text());
+        expectRunFilesWhole(dataFolder(), ctx.main.statusPane.text());
         const JournalReading journal = expectJournalWhole(journalPath, 2);
         std::set<int> rows;
         for (const JournalEntry& entry : journal.entries) {
@@ -138,7 +138,7 @@ TEST_P(ServerFaultTest, TheRunReportsTheLossEndsAndTheNextGoMaps) {
     expectEndedByTheFailure(errorNumber(indi::indierr::NotConnected));
     const std::string lost = "the connection to the INDI server at " + session().settings().host + ":" +
                              std::to_string(session().settings().port) + " was lost";
-    EXPECT_THAT(ctx.main.txtErrors.text(),
+    EXPECT_THAT(ctx.main.errorsPane.text(),
                 HasSubstr(fault.device ? lost + " when it removed device \"" + fault.device + "\" (its driver ended)"
                                        : lost + "; call Connect to connect again."));
 
@@ -153,9 +153,9 @@ TEST_P(ServerFaultTest, TheRunReportsTheLossEndsAndTheNextGoMaps) {
         server.stop();
         ASSERT_NO_FATAL_FAILURE(startObservatory());
     }
-    EXPECT_EQ(go(), RunOutcome::Completed) << ctx.main.txtErrors.text();
+    EXPECT_EQ(go(), RunOutcome::Completed) << ctx.main.errorsPane.text();
     EXPECT_TRUE(modal.messages.empty()) << modal.messages.front();
-    EXPECT_EQ(ctx.state.mappedCount, 2) << ctx.main.txtErrors.text();
+    EXPECT_EQ(ctx.state.mappedCount, 2) << ctx.main.errorsPane.text();
     const JournalReading journal = expectJournalWhole(journalPath, 2);
     EXPECT_TRUE(journal.finished);
 }
@@ -188,7 +188,7 @@ TEST_P(CameraImageFaultTest, AnImageIsSavedWholeOrRefusedWithNothingWritten) {
     points({{100, 55}});
     bindJournal(ctx, data / "night.dat", 1);
     journalPath = ctx.journal.path;
-    ctx.settingsDialog.Text7.set("1");
+    ctx.settingsDialog.passes.set("1");
     // The image is the fault: the run must end within the bound from the exposure's start.
     go([&] {
         if (session().camera.exposure) faultMade();
@@ -200,13 +200,13 @@ TEST_P(CameraImageFaultTest, AnImageIsSavedWholeOrRefusedWithNothingWritten) {
         EXPECT_EQ(fitsBlobProblem(saved.data(), saved.size(), kDefaultBlobLimitBytes), "");
         return;
     }
-    EXPECT_THAT(ctx.main.txtErrors.text(), HasSubstr(errorNumber(kImageRefused)));
-    EXPECT_THAT(ctx.main.txtErrors.text(), HasSubstr("nothing was written"));
+    EXPECT_THAT(ctx.main.errorsPane.text(), HasSubstr(errorNumber(kImageRefused)));
+    EXPECT_THAT(ctx.main.errorsPane.text(), HasSubstr("nothing was written"));
     EXPECT_FALSE(hung);
     EXPECT_FALSE(ctx.state.busy);
-    EXPECT_TRUE(ctx.main.Command2.enabled.get());
+    EXPECT_TRUE(ctx.main.go.enabled.get());
     EXPECT_THAT(images(), ::testing::IsEmpty());
-    expectRunFilesWhole(dataFolder(), ctx.main.txtStatus.text());
+    expectRunFilesWhole(dataFolder(), ctx.main.statusPane.text());
     const JournalReading journal = expectJournalWhole(journalPath, 1);
     ASSERT_EQ(journal.entries.size(), 1u);
     EXPECT_EQ(journal.entries[0].outcome, PointState::Failed);

@@ -52,9 +52,9 @@ protected:
                       {{"backend", "indi"}, {"indiHost", "127.0.0.1"}, {"indiPort", std::to_string(kIndiPort)},
                        {"indiTelescope", kTelescopeSimulator}, {"indiCamera", observatory_.camera},
                        {"indiDome", observatory_.dome}, {"solver", "astrometry"}, {"solveTimeout", "60"}});
-        ctx.settingsDialog.txtImageScale.set("5.36");
-        ctx.main.Text5.set("2");
-        ctx.settings.chkWaitForDome = observatory_.dome.empty() ? 0 : 1;
+        ctx.settingsDialog.imageScale.set("5.36");
+        ctx.main.exposure.set("2");
+        ctx.settings.waitForDome = !(observatory_.dome.empty());
         stepSeconds = 0;
         clock.time = std::chrono::system_clock::now();
         atWait = [this] {

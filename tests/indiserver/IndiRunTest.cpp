@@ -57,11 +57,11 @@ TEST_F(IndiRunTest, FourPointsSlewedExposedSavedSolvedAndSynced) {
     points({{100, 55}, {160, 40}, {220, 60}, {300, 45}});
     // As on a real night, a frame the solver cannot solve (about 20 index
     // stars in these fields) is taken again in a second pass.
-    ctx.settingsDialog.Text7.set("2");
-    ASSERT_EQ(goClicked(ctx), RunOutcome::Completed) << ctx.main.txtErrors.text() << server.logText();
-    EXPECT_EQ(ctx.state.mappedCount, 4) << ctx.main.txtStatus.text();
+    ctx.settingsDialog.passes.set("2");
+    ASSERT_EQ(goClicked(ctx), RunOutcome::Completed) << ctx.main.errorsPane.text() << server.logText();
+    EXPECT_EQ(ctx.state.mappedCount, 4) << ctx.main.statusPane.text();
     const std::string separator = "-----------------------------------\r\n";
-    const std::string errors = ctx.main.txtErrors.text();
+    const std::string errors = ctx.main.errorsPane.text();
     std::size_t retried = 0;
     for (std::size_t at = 0; at < errors.size(); at = errors.find(separator, at) + separator.size(), ++retried) {
         ASSERT_EQ(errors.compare(at, 35, "Could not insert WCS for Position #"), 0) << errors;
@@ -133,9 +133,9 @@ TEST_P(IndiAutoMapRunTest, RecordKeepsTheMountAsItIsAndSyncSyncsIt) {
     ASSERT_TRUE(server.setProperty("CCD Simulator.SIMULATOR_SETTINGS.SIM_OAGOFFSET=30").ok());
     ASSERT_TRUE(server.waitForProperty("CCD Simulator.SIMULATOR_SETTINGS.SIM_OAGOFFSET", "30"));
     points({{100, 55}, {220, 60}});
-    ctx.settingsDialog.Text7.set("2");  // a frame that does not solve is taken again
-    ASSERT_EQ(goClicked(ctx), RunOutcome::Completed) << ctx.main.txtErrors.text() << server.logText();
-    EXPECT_EQ(ctx.state.mappedCount, 2) << ctx.main.txtStatus.text();
+    ctx.settingsDialog.passes.set("2");  // a frame that does not solve is taken again
+    ASSERT_EQ(goClicked(ctx), RunOutcome::Completed) << ctx.main.errorsPane.text() << server.logText();
+    EXPECT_EQ(ctx.state.mappedCount, 2) << ctx.main.statusPane.text();
     const auto rows = modelRows();
     ASSERT_EQ(rows.size(), 2u);
     for (const auto& row : rows) {
@@ -223,8 +223,8 @@ TEST_P(IndiModelInUseRunTest, TheMountIsSentWhereTheModelLandsTheOptics) {
     };
     const std::vector<std::pair<double, double>> list = {{100, 55}, {220, 60}};  // both pier sides
     points(list);
-    ctx.settingsDialog.Text7.set("2");  // a frame that does not solve is taken again
-    ASSERT_EQ(goClicked(ctx), RunOutcome::Completed) << ctx.main.txtErrors.text() << server.logText();
+    ctx.settingsDialog.passes.set("2");  // a frame that does not solve is taken again
+    ASSERT_EQ(goClicked(ctx), RunOutcome::Completed) << ctx.main.errorsPane.text() << server.logText();
     atEachWait = nullptr;
 
     // Every slew sent (slewTo sends each point twice, and a point taken again
@@ -278,39 +278,39 @@ TEST_F(IndiRunTest, StopDuringASlewAbortsTheMountAndStopDuringAnExposureAbortsTh
     };
     EXPECT_EQ(goClicked(ctx), RunOutcome::Cancelled);
     ASSERT_TRUE(pressed);
-    EXPECT_THAT(ctx.main.txtStatus.text(), ::testing::HasSubstr("Mapping cancelled."));
+    EXPECT_THAT(ctx.main.statusPane.text(), ::testing::HasSubstr("Mapping cancelled."));
     EXPECT_NE(stateOnceSettled("Telescope Simulator.EQUATORIAL_EOD_COORD"), "Busy") << "the mount stopped slewing";
     const double dec = mountNumber("DEC");
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_NEAR(mountNumber("DEC"), dec, 0.01) << "and stays where it stopped";
     EXPECT_TRUE(images().empty());
-    EXPECT_FALSE(ctx.myPoints[0].done);
+    EXPECT_FALSE(ctx.points[0].done);
 
     // A second into the first exposure of a new run.
-    ctx.settings.chkWaitForDome = 0;
-    ctx.main.Text5.set("5");
+    ctx.settings.waitForDome = false;
+    ctx.main.exposure.set("5");
     pressed = false;
     stopASecondIntoAnExposure(pressed);
     EXPECT_EQ(goClicked(ctx), RunOutcome::Cancelled);
     ASSERT_TRUE(pressed);
-    EXPECT_THAT(ctx.main.txtStatus.text(), ::testing::HasSubstr("Image cancelled."));
+    EXPECT_THAT(ctx.main.statusPane.text(), ::testing::HasSubstr("Image cancelled."));
     EXPECT_NE(stateOnceSettled("CCD Simulator.CCD_EXPOSURE"), "Busy") << "the camera stopped exposing";
     EXPECT_TRUE(images().empty());
-    EXPECT_FALSE(ctx.myPoints[0].done);
+    EXPECT_FALSE(ctx.points[0].done);
 }
 
 // A run stopped during an exposure still parks when asked: the Stop that
 // ended the run does not end the park that follows it.
 TEST_F(IndiRunTest, ARunStoppedDuringAnExposureStillParksWhenAsked) {
     points({{100, 55}, {220, 60}});
-    ctx.settings.chkWaitForDome = 0;
-    ctx.settings.ParkWhenDone = 1;
-    ctx.main.Text5.set("5");
+    ctx.settings.waitForDome = false;
+    ctx.settings.parkWhenDone = true;
+    ctx.main.exposure.set("5");
     bool pressed = false;
     stopASecondIntoAnExposure(pressed);
     EXPECT_EQ(goClicked(ctx), RunOutcome::Cancelled);
     ASSERT_TRUE(pressed);
-    EXPECT_THAT(ctx.main.txtStatus.text(), ::testing::HasSubstr("Image cancelled."));
+    EXPECT_THAT(ctx.main.statusPane.text(), ::testing::HasSubstr("Image cancelled."));
     EXPECT_TRUE(server.waitForProperty("Telescope Simulator.TELESCOPE_PARK.PARK", "On")) << "the mount parked";
 }
 

@@ -1,7 +1,7 @@
 #include "limits/HorizonLimits.h"
 
 #include "app/HeadlessCommands.h"
-#include "app/MainWindow.h"
+#include "app/MainWindowCommands.h"
 #include "limits/HorizonExport.h"
 #include "platform/AutomationError.h"
 #include "support/CoreFixture.h"
@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(HorizonTest, EmptyStoreGivesEndPointsThenAFlatHorizon) {
-    ctx.settingsDialog.txtMeridianClearance.set("x");
+    ctx.settingsDialog.meridianClearance.set("x");
     loadLimits(ctx);
     EXPECT_EQ(row(0), (std::array<int, 3>{0, 0, 0}));
     EXPECT_EQ(row(359), (std::array<int, 3>{1, 0, 359}));
@@ -46,7 +46,7 @@ TEST_F(HorizonTest, EmptyStoreGivesEndPointsThenAFlatHorizon) {
     EXPECT_EQ(row(358), (std::array<int, 3>{-1, -1, -1}));
     EXPECT_EQ(ctx.limits.azLowLimit, 0);
     EXPECT_EQ(ctx.limits.azHighLimit, 359);
-    EXPECT_EQ(ctx.settingsDialog.txtMeridianClearance.get(), "5");
+    EXPECT_EQ(ctx.settingsDialog.meridianClearance.get(), "5");
 
     setLimits(ctx);
     for (int n = 0; n < 360; ++n) {
@@ -123,7 +123,7 @@ class MeridianClearanceTest : public HorizonTest, public ::testing::WithParamInt
 TEST_P(MeridianClearanceTest, BoxIsCheckedBeforeAnythingElse) {
     const auto& c = GetParam();
     loadLimits(ctx);
-    ctx.settingsDialog.txtMeridianClearance.set(c.box);
+    ctx.settingsDialog.meridianClearance.set(c.box);
     setLimits(ctx);
     if (c.message.empty())
         EXPECT_TRUE(modal.messages.empty());
@@ -150,7 +150,7 @@ TEST_F(HorizonTest, ClearanceInForceComesFromTheRunSettings) {
     storeLimit("txtMeridianClearance", "7.6");
     stored("myMeridianClearance", "12");
     loadLimits(ctx);
-    EXPECT_EQ(ctx.settingsDialog.txtMeridianClearance.get(), "8");
+    EXPECT_EQ(ctx.settingsDialog.meridianClearance.get(), "8");
     EXPECT_EQ(ctx.limits.meridianClearance, 8);
     setLimits(ctx);
     EXPECT_EQ(ctx.limits.meridianClearance, 12);
@@ -245,14 +245,14 @@ TEST_F(HorizonTest, StartUpLoadsAndSetsTheProfileBeforeTheRunSettings) {
     storeLimit("azLowLimit", "20");
     storeLimit("txtMeridianClearance", "9");
     stored("myMeridianClearance", "12");
-    MainWindow logic(ctx);
+    MainWindowCommands logic(ctx);
     logic.startUp();
     EXPECT_TRUE(ctx.limits.limitsSet);
     EXPECT_EQ(ctx.limits.azLowLimit, 20);
     EXPECT_EQ(altitude(90), 22);
     EXPECT_EQ(ctx.limits.meridianClearance, 12);
     // The box ends with the run settings' value; the limits key keeps its own.
-    EXPECT_EQ(ctx.settingsDialog.txtMeridianClearance.get(), "12");
+    EXPECT_EQ(ctx.settingsDialog.meridianClearance.get(), "12");
     EXPECT_EQ(storedLimit("txtMeridianClearance"), "9");
 }
 
@@ -268,7 +268,7 @@ TEST_F(HorizonTest, ExportWritesOneLinePerDegree) {
 }
 
 TEST_F(HorizonTest, ExportFromTheMenuAsksForAFileAndSaysWhereItWent) {
-    MainWindow logic(ctx);
+    MainWindowCommands logic(ctx);
     logic.startUp();
     modal.fileChoices.push_back(std::nullopt);
     logic.exportHorizon();

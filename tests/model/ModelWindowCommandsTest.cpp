@@ -186,7 +186,7 @@ protected:
     CheckPointingCommandTest() {
         ctx.pointing.folder = [this] { return folder; };
         // The limits are set from the settings dialog's field, as at the program's start.
-        ctx.settingsDialog.txtMeridianClearance.set("8");
+        ctx.settingsDialog.meridianClearance.set("8");
     }
     std::vector<std::string> checkFiles() {
         std::vector<std::string> names;
@@ -200,14 +200,14 @@ protected:
 
 // Stop is live while the check runs, also without a point list.
 TEST_F(CheckPointingCommandTest, AsksHowManyPositionsAndMeasuresThem) {
-    ASSERT_FALSE(ctx.main.Command4.enabled.get());
+    ASSERT_FALSE(ctx.main.stop.enabled.get());
     bool stopLive = true;
-    atWait = [&] { stopLive = stopLive && ctx.main.Command4.enabled.get(); };
+    atWait = [&] { stopLive = stopLive && ctx.main.stop.enabled.get(); };
     modal.numberChoices = {3};
     const std::optional<CheckResult> result = checkPointingFromWindow(ctx);
     EXPECT_GT(waits, 0);
     EXPECT_TRUE(stopLive);
-    EXPECT_FALSE(ctx.main.Command4.enabled.get());
+    EXPECT_FALSE(ctx.main.stop.enabled.get());
     ASSERT_EQ(modal.numberRequests.size(), 1u);
     const NumberRequest& asked = modal.numberRequests[0];
     EXPECT_EQ(asked.title, "Check pointing");
@@ -221,7 +221,7 @@ TEST_F(CheckPointingCommandTest, AsksHowManyPositionsAndMeasuresThem) {
     ASSERT_EQ(checkFiles().size(), 1u);
     EXPECT_EQ(result->file, folder + "/" + checkFiles()[0]);
     const std::string figures = result->summary.substr(0, result->summary.find('\n'));
-    EXPECT_THAT(ctx.main.txtStatus.text(), ::testing::HasSubstr("\r\n" + figures + "\r\n"));
+    EXPECT_THAT(ctx.main.statusPane.text(), ::testing::HasSubstr("\r\n" + figures + "\r\n"));
     EXPECT_FALSE(ctx.state.busy);
     EXPECT_TRUE(modal.messages.empty()) << modal.messages.front();
 }

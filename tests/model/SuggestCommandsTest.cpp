@@ -7,7 +7,7 @@
 #include "model/LiveModel.h"
 #include "points/PointFile.h"
 #include "points/PointLine.h"
-#include "points/PointListDialog.h"
+#include "points/PointListDialogCommands.h"
 #include "support/CoreFixture.h"
 #include "support/ModelFiles.h"
 #include "support/Predicted.h"
@@ -28,7 +28,7 @@ using ::testing::ElementsAre;
 class SuggestCommandsTest : public CoreFixture {
 protected:
     // The limits are set from the settings dialog's field, as at the program's start.
-    void SetUp() override { ctx.settingsDialog.txtMeridianClearance.set("8"); }
+    void SetUp() override { ctx.settingsDialog.meridianClearance.set("8"); }
     void rememberAltitudes(std::string_view low, std::string_view high) {
         store.set("Corvane Vantrel II", kPointListSection, "txtLowALT", low);
         store.set("Corvane Vantrel II", kPointListSection, "txtHighALT", high);
@@ -39,7 +39,7 @@ protected:
     }
     std::vector<std::string> activeLines() {
         std::vector<std::string> lines;
-        for (int row = 0; row < ctx.myPoints.count; ++row) lines.push_back(ctx.myPoints[row].line);
+        for (int row = 0; row < ctx.points.count; ++row) lines.push_back(ctx.points[row].line);
         return lines;
     }
 
@@ -127,7 +127,7 @@ TEST_F(SuggestCommandsTest, UsedTheyBecomeTheActiveList) {
     useSuggestedPoints(ctx, picks);
     EXPECT_EQ(activeLines(), picks);
     EXPECT_EQ(ctx.main.lblMsg.get(), "Using suggested points: 2 points.");
-    EXPECT_TRUE(ctx.main.Command2.enabled.get());
+    EXPECT_TRUE(ctx.main.go.enabled.get());
     EXPECT_TRUE(modal.messages.empty());
 }
 

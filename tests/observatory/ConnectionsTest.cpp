@@ -21,10 +21,10 @@ protected:
         store.set("Corvane Vantrel II", "Observatory", "backend", "fake");
         ctx.observatory.addBackend("fake", [this] { return std::make_unique<FakeBackend>(log); });
         std::filesystem::create_directories(data / "logs");
-        ctx.settings.myLogPath = data / "logs/";
-        ctx.settingsDialog.Text4.set("0");
-        ctx.settingsDialog.chkAllowSubFrames.set(true);
-        ctx.settingsDialog.chkAutoDark.set(false);
+        ctx.settings.logFolder = data / "logs/";
+        ctx.settingsDialog.errorLimit.set("0");
+        ctx.settingsDialog.allowSubframes.set(true);
+        ctx.settingsDialog.autoDark.set(false);
     }
     void open() {
         createObjects(ctx);
@@ -51,9 +51,9 @@ TEST_F(ConnectionsTest, VersionChoosesTheTheSkyProgIds) {
 }
 
 TEST_F(ConnectionsTest, CreationStartsThePaneAfreshAndLogsOnlyTheLaterLines) {
-    ctx.main.txtStatus.append("old run\r\n");
+    ctx.main.statusPane.append("old run\r\n");
     createObjects(ctx);
-    EXPECT_EQ(ctx.main.txtStatus.text(),
+    EXPECT_EQ(ctx.main.statusPane.text(),
               "TheSky object created. (TheSky)\r\nTelescope object created. (TheSky)\r\nCamera object created.\r\n");
     EXPECT_EQ(readAll(data / "logs/vantrel2.log"), "Telescope object created. (TheSky)\r\nCamera object created.\r\n");
 }
@@ -63,7 +63,7 @@ TEST_F(ConnectionsTest, ConnectSetsUpTelescopeAndCameraInOrder) {
     EXPECT_THAT(log.calls, ElementsAre("TheSky.Connect()", "Telescope.Connect()", "Telescope.Asynchronous(1)",
                                        "Camera.Connect()", "Camera.lAsynchronous(1)", "Camera.Frame(1)",
                                        "Camera.Series(1)", "Camera.AutoSaveOn(1)", "Camera.AutoSavePrefix('MAP')"));
-    EXPECT_THAT(ctx.main.txtStatus.text(), ::testing::EndsWith("Camera object created.\r\nConnected to TheSky.\r\n"
+    EXPECT_THAT(ctx.main.statusPane.text(), ::testing::EndsWith("Camera object created.\r\nConnected to TheSky.\r\n"
                                                                "Connected to telescope.\r\nConnected to camera.\r\n"
                                                                "Connections completed.\r\n"));
     EXPECT_TRUE(connected);
@@ -85,10 +85,10 @@ TEST_F(ConnectionsTest, OptionalCameraStepsFollowTheLiveFields) {
                                 "Camera.ImageReduction(1)"}}}) {
         SCOPED_TRACE(c.filters.size());
         log.calls.clear();
-        ctx.settingsDialog.comboFilters.items.set(c.filters);
-        ctx.settingsDialog.comboFilters.select(c.chosen);
-        ctx.settingsDialog.chkAllowSubFrames.set(c.subframes);
-        ctx.settingsDialog.chkAutoDark.set(c.autoDark);
+        ctx.settingsDialog.filters.items.set(c.filters);
+        ctx.settingsDialog.filters.select(c.chosen);
+        ctx.settingsDialog.allowSubframes.set(c.subframes);
+        ctx.settingsDialog.autoDark.set(c.autoDark);
         open();
         std::vector<std::string> optional;
         for (const auto& call : log.calls)
@@ -107,15 +107,15 @@ TEST_F(ConnectionsTest, AFailingTheSkyConnectIsReportedAndTheRestStillRuns) {
     EXPECT_EQ(modal.messages[0],
               "An error occured while trying to connect to an object: Connecting to TheSky.\r\n\r\n"
               "ERROR #-2147220298: TheSky.Connect failed\r\n");
-    EXPECT_THAT(ctx.main.txtStatus.text(), Not(::testing::HasSubstr("Connected to TheSky.")));
-    EXPECT_THAT(ctx.main.txtStatus.text(), ::testing::HasSubstr("Connected to telescope.\r\n"));
-    EXPECT_THAT(ctx.main.txtStatus.text(), ::testing::EndsWith("Connections completed.\r\n"));
+    EXPECT_THAT(ctx.main.statusPane.text(), Not(::testing::HasSubstr("Connected to TheSky.")));
+    EXPECT_THAT(ctx.main.statusPane.text(), ::testing::HasSubstr("Connected to telescope.\r\n"));
+    EXPECT_THAT(ctx.main.statusPane.text(), ::testing::EndsWith("Connections completed.\r\n"));
     EXPECT_THAT(log.calls, Contains("Camera.AutoSavePrefix('MAP')"));
     EXPECT_FALSE(connected);
 }
 
 TEST_F(ConnectionsTest, StepsWithoutTextOfTheirOwnAreReportedUnderThePreviousOne) {
-    ctx.settingsDialog.chkAllowSubFrames.set(false);
+    ctx.settingsDialog.allowSubframes.set(false);
     log.failing = {"Camera.Subframe"};
     open();
     ASSERT_EQ(modal.messages.size(), 1u);
@@ -125,10 +125,10 @@ TEST_F(ConnectionsTest, StepsWithoutTextOfTheirOwnAreReportedUnderThePreviousOne
 
 TEST_F(ConnectionsTest, MissingCameraGivesOneBoxAtCreationAndOnePerCameraStep) {
     log.missing = {"Camera"};
-    ctx.settingsDialog.comboFilters.items.set({"L", "R"});
-    ctx.settingsDialog.comboFilters.select(0);
-    ctx.settingsDialog.chkAllowSubFrames.set(false);
-    ctx.settingsDialog.chkAutoDark.set(true);
+    ctx.settingsDialog.filters.items.set({"L", "R"});
+    ctx.settingsDialog.filters.select(0);
+    ctx.settingsDialog.allowSubframes.set(false);
+    ctx.settingsDialog.autoDark.set(true);
     createObjects(ctx);
     ASSERT_EQ(modal.messages.size(), 1u);
     EXPECT_EQ(modal.messages[0], "An error occured while trying to create an object: Creating CCDSoft.Camera\r\n\r\n"
@@ -140,7 +140,7 @@ TEST_F(ConnectionsTest, MissingCameraGivesOneBoxAtCreationAndOnePerCameraStep) {
     EXPECT_EQ(modal.messages.size(), 9u);
     for (const auto& box : modal.messages) EXPECT_THAT(box, ::testing::HasSubstr("ERROR #91: "));
     EXPECT_FALSE(connected);
-    EXPECT_THAT(ctx.main.txtStatus.text(), Not(::testing::HasSubstr("Connected to camera.")));
+    EXPECT_THAT(ctx.main.statusPane.text(), Not(::testing::HasSubstr("Connected to camera.")));
 
     releaseObjects(ctx);
     EXPECT_EQ(ctx.objects.objTheSky, nullptr);

@@ -15,7 +15,7 @@ class ExposureTest : public SimRunFixture {
 protected:
     void open() {
         openObservatory();
-        ctx.main.txtStatus.clear();
+        ctx.main.statusPane.clear();
     }
 };
 
@@ -45,8 +45,8 @@ TEST_P(SubframeTest, CentredWindowInUnbinnedPixelsAndBinningKept) {
     simSetting("chipWidth", "765");
     simSetting("chipHeight", "510");
     stored("myAllowSubFrames", "1");
-    ctx.settingsDialog.optHalf.set(c.half);
-    ctx.settingsDialog.optQtr.set(c.qtr);
+    ctx.settingsDialog.subframeHalf.set(c.half);
+    ctx.settingsDialog.subframeQuarter.set(c.qtr);
     open();
     exposeImage(ctx, 2, 1);
     const auto& camera = world().camera.settings;
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SubframeTest,
 
 TEST_F(ExposureTest, CustKeepsTheCamerasSubframeAndBinning) {
     stored("myAllowSubFrames", "1");
-    ctx.settingsDialog.optCust.set(true);
+    ctx.settingsDialog.subframeCustom.set(true);
     open();
     world().camera.settings.left = 10;
     world().camera.settings.right = 400;
@@ -78,8 +78,8 @@ TEST_F(ExposureTest, CustKeepsTheCamerasSubframeAndBinning) {
 
 TEST_F(ExposureTest, SubframesFollowTheStoreNotTheUnsavedDialog) {
     stored("myAllowSubFrames", "0");
-    ctx.settingsDialog.chkAllowSubFrames.set(true);
-    ctx.settingsDialog.optHalf.set(true);
+    ctx.settingsDialog.allowSubframes.set(true);
+    ctx.settingsDialog.subframeHalf.set(true);
     open();
     world().camera.settings.subframe = true;
     exposeImage(ctx, 1, 1);
@@ -93,7 +93,7 @@ TEST_F(ExposureTest, StopDuringTheWaitCancelsWithoutResize) {
         if (waits == 5) ctx.state.cancelRequested = true;
     };
     const ExposureEnd end = exposeImage(ctx, 1, 30);
-    EXPECT_EQ(ctx.main.txtStatus.text(), "\r\nImage cancelled.\r\n");
+    EXPECT_EQ(ctx.main.statusPane.text(), "\r\nImage cancelled.\r\n");
     EXPECT_EQ(calls("Camera", "Abort"), 1);
     EXPECT_EQ(calls("Image", "Resize"), 0);
     EXPECT_NE(end, ExposureEnd::Failed);
@@ -116,10 +116,10 @@ TEST_F(ExposureTest, AFailureIsReportedAndCounted) {
     open();
     EXPECT_EQ(exposeImage(ctx, 1, 1), ExposureEnd::Failed);
     EXPECT_EQ(ctx.state.errorCount, 1);
-    EXPECT_THAT(ctx.main.txtErrors.text(),
+    EXPECT_THAT(ctx.main.errorsPane.text(),
                 ::testing::StartsWith("Error taking image.\r\nError occurredTake image method\r\nDetails: \r\n"
                                       "  ERROR #-2147221499: "));
-    EXPECT_EQ(ctx.main.txtStatus.text(), " Error taking the image");
+    EXPECT_EQ(ctx.main.statusPane.text(), " Error taking the image");
 }
 
 // A failed wait aborts the exposure, so that the next one can start: one
@@ -138,17 +138,17 @@ TEST_F(ExposureTest, AFailedWaitAbortsTheExposureAndTheNextOneIsTaken) {
         SCOPED_TRACE(c.faults);
         useFaults(c.faults);
         open();
-        ctx.main.txtErrors.clear();
+        ctx.main.errorsPane.clear();
         ctx.state.errorCount = 0;
         EXPECT_EQ(exposeImage(ctx, 1, 1), ExposureEnd::Failed);
         EXPECT_EQ(ctx.state.errorCount, 1);
-        EXPECT_THAT(ctx.main.txtErrors.text(),
+        EXPECT_THAT(ctx.main.errorsPane.text(),
                     ::testing::StartsWith(std::string("Error taking image.\r\nError occurred") + c.step));
-        EXPECT_EQ(calls("Camera", "Abort"), c.aborts) << ctx.main.txtErrors.text();
+        EXPECT_EQ(calls("Camera", "Abort"), c.aborts) << ctx.main.errorsPane.text();
 
-        ctx.main.txtErrors.clear();
+        ctx.main.errorsPane.clear();
         EXPECT_NE(exposeImage(ctx, 1, 1), ExposureEnd::Failed);
-        EXPECT_EQ(ctx.main.txtErrors.text(), "");
+        EXPECT_EQ(ctx.main.errorsPane.text(), "");
         EXPECT_NE(world().lastImage(), nullptr);
     }
 }
@@ -159,13 +159,13 @@ TEST_F(ExposureTest, AnAbortThatFailsTooLeavesTheWaitsErrorFirstAndCountsOnce) {
     exposeImage(ctx, 1, 1);
     EXPECT_EQ(ctx.state.errorCount, 1);
     EXPECT_EQ(calls("Camera", "Abort"), 1);
-    EXPECT_EQ(ctx.main.txtErrors.text(),
+    EXPECT_EQ(ctx.main.errorsPane.text(),
               "Error taking image.\r\nError occurredWaiting for exposure to complete.\r\nDetails: \r\n"
               "  ERROR #-2147221499: Simulated fault: Camera.IsExposureComplete call 3\r\n" +
                   std::string(35, '-') +
                   "\r\nThe exposure could not be aborted either: ERROR #-2147221498: Simulated fault: "
                   "Camera.Abort call 1\r\n");
-    EXPECT_EQ(ctx.main.txtStatus.text(), " Error taking the image");
+    EXPECT_EQ(ctx.main.statusPane.text(), " Error taking the image");
 }
 
 TEST(ImageNumberOfPath, NumberComesFromTheFileName) {
@@ -197,11 +197,11 @@ TEST_F(ExposureTest, AnImageNumberThatCannotBeReadIsReported) {
     restartSimulator();
     open();
     exposeImage(ctx, 1, 1);
-    ctx.main.txtStatus.clear();
+    ctx.main.statusPane.clear();
     EXPECT_EQ(imageNumber(ctx), std::nullopt);
-    EXPECT_THAT(ctx.main.txtErrors.text(), ::testing::StartsWith("Error getting image number.\r\nError source: "
+    EXPECT_THAT(ctx.main.errorsPane.text(), ::testing::StartsWith("Error getting image number.\r\nError source: "
                                                                  "Get image path for imagenumber\r\nDetails: \r\n"));
-    EXPECT_EQ(ctx.main.txtStatus.text(), " Error getting image number");
+    EXPECT_EQ(ctx.main.statusPane.text(), " Error getting image number");
 }
 
 TEST_F(ExposureTest, ImageScaleIsTheBinDigitTimesTheBase) {
@@ -221,8 +221,8 @@ TEST_F(ExposureTest, ImageScaleIsTheBinDigitTimesTheBase) {
                                "non-numeric; cannot continue."}}) {
         SCOPED_TRACE(c.base);
         modal.messages.clear();
-        ctx.settingsDialog.txtImageScale.set(c.base);
-        ctx.main.comboBin.text.set(c.bin);
+        ctx.settingsDialog.imageScale.set(c.base);
+        ctx.main.binMode.text.set(c.bin);
         EXPECT_DOUBLE_EQ(imageScale(ctx), c.scale);
         if (*c.box)
             EXPECT_THAT(modal.messages, ElementsAre(c.box));

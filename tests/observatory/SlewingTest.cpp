@@ -17,14 +17,14 @@ protected:
     SlewingTest() {
         ctx.settings.writeAllToLog = true;  // the log then keeps every message in order
         openObservatory();
-        ctx.main.txtStatus.clear();
+        ctx.main.statusPane.clear();
         std::filesystem::remove(logFile());
     }
     std::string logFile() { return data / "Vantrel/vantrel2.log"; }
     // Messages shown during the slew, in order, as the log keeps them.
     std::string messages() { return readAll(logFile()); }
     SlewEnd slew(double az, double alt, bool waitForDome) {
-        ctx.settings.chkWaitForDome = waitForDome ? 1 : 0;
+        ctx.settings.waitForDome = waitForDome;
         return slewTo(ctx, az, alt);
     }
     // Az and Alt of "Current position: Az=..; Alt=.." on the message line.
@@ -49,7 +49,7 @@ TEST_F(SlewingTest, WithoutTheDomeTwoAsynchronousSlewsAndTheFinalPosition) {
     // Numbers without trailing zeros.
     EXPECT_THAT(messages(), StartsWith("Start of slew: Az=180; Alt=30Slewing...Slewing..."));
     EXPECT_NE(end, SlewEnd::Failed);
-    EXPECT_EQ(ctx.main.txtStatus.text(), "");
+    EXPECT_EQ(ctx.main.statusPane.text(), "");
 }
 
 TEST_F(SlewingTest, WithTheDomeSynchronousSlewsAndTheDomeWaitBetweenThem) {
@@ -74,7 +74,7 @@ TEST_F(SlewingTest, WithTheDomeSynchronousSlewsAndTheDomeWaitBetweenThem) {
 TEST_F(SlewingTest, ASlewErrorCodeStopsBeforeTheDomeAndTheClosingSlew) {
     const SlewEnd end = slew(120, -5, true);  // below the horizon: code 5
     EXPECT_EQ(ctx.main.lblMsg.get(), "Slewing error: 5");
-    EXPECT_EQ(ctx.main.txtStatus.text(), "Slewing error: 5\r\n");
+    EXPECT_EQ(ctx.main.statusPane.text(), "Slewing error: 5\r\n");
     EXPECT_EQ(end, SlewEnd::Failed);
     EXPECT_EQ(calls("Telescope", "SlewToAzAlt"), 1);
     EXPECT_EQ(calls("Dome", "Connect"), 0);

@@ -1,6 +1,6 @@
 #include "points/PointFile.h"
 
-#include "app/MainWindow.h"
+#include "app/MainWindowCommands.h"
 #include "points/SkyGrid.h"
 #include "support/CoreFixture.h"
 
@@ -29,7 +29,7 @@ std::string pointFile(int count) {
 
 class PointFileTest : public CoreFixture {
 protected:
-    PointFileTest() { ctx.settings.myUnmappedPath = data.path() + "/"; }
+    PointFileTest() { ctx.settings.unmappedFolder = data.path() + "/"; }
 
     // Chooses `path` in the open dialog and reads it through the menu item.
     void read(const std::string& path) {
@@ -41,13 +41,13 @@ protected:
         return data / name;
     }
     bool listButtons() const {
-        bool go = ctx.main.Command2.enabled.get();
-        EXPECT_EQ(ctx.main.Command4.enabled.get(), go);
-        EXPECT_EQ(ctx.main.Command10.enabled.get(), go);
+        bool go = ctx.main.go.enabled.get();
+        EXPECT_EQ(ctx.main.stop.enabled.get(), go);
+        EXPECT_EQ(ctx.main.goToPoint.enabled.get(), go);
         return go;
     }
 
-    MainWindow logic{ctx};
+    MainWindowCommands logic{ctx};
 };
 
 TEST_F(PointFileTest, ThreeLinesBecomeTheActiveList) {
@@ -56,21 +56,21 @@ TEST_F(PointFileTest, ThreeLinesBecomeTheActiveList) {
     EXPECT_TRUE(listButtons());
     EXPECT_EQ(ctx.lastFilePath, data / "three.dat");
     for (int row = 0; row < 3; ++row) {
-        EXPECT_FALSE(ctx.myPoints[row].done);
-        EXPECT_EQ(ctx.myPoints[row].line, pointLine(row, 10 + row, 20 + row));
+        EXPECT_FALSE(ctx.points[row].done);
+        EXPECT_EQ(ctx.points[row].line, pointLine(row, 10 + row, 20 + row));
     }
-    EXPECT_TRUE(ctx.myPoints[3].done);
-    EXPECT_TRUE(ctx.myPoints[4999].done);
-    EXPECT_THAT(ctx.main.Combo1.items.get(),
+    EXPECT_TRUE(ctx.points[3].done);
+    EXPECT_TRUE(ctx.points[4999].done);
+    EXPECT_THAT(ctx.main.pointChooser.items.get(),
                 ElementsAre("0: az= 10, alt=20", "1: az= 11, alt=21", "2: az= 12, alt=22"));
-    EXPECT_EQ(ctx.main.Combo1.listIndex.get(), 0);
-    EXPECT_EQ(ctx.main.Combo1.text.get(), "0: az= 10, alt=20");
+    EXPECT_EQ(ctx.main.pointChooser.listIndex.get(), 0);
+    EXPECT_EQ(ctx.main.pointChooser.text.get(), "0: az= 10, alt=20");
 }
 
 TEST_F(PointFileTest, StepMessagesAndDialogRequest) {
     ctx.settings.writeAllToLog = true;  // the log keeps every message in order
     std::filesystem::create_directories(data / "logs");
-    ctx.settings.myLogPath = data / "logs/";
+    ctx.settings.logFolder = data / "logs/";
     read(file("one.dat", pointLine(0, 174, 20)));
     EXPECT_EQ(readAll(data / "logs/vantrel2.log"),
               "File: " + data / "one.dat" + "Using file: 1 points.Input file loaded and active.");
@@ -80,12 +80,12 @@ TEST_F(PointFileTest, StepMessagesAndDialogRequest) {
     EXPECT_EQ(request.fileName, "*.dat");
     EXPECT_EQ(request.initialFolder, data.path() + "/");
     EXPECT_EQ(request.filter, "Data files (*.dat)|*.dat|Text files (*.txt)|*.txt|All files (*.*)|*.*");
-    EXPECT_THAT(ctx.main.Combo1.items.get(), ElementsAre("0: az=174, alt=20"));
+    EXPECT_THAT(ctx.main.pointChooser.items.get(), ElementsAre("0: az=174, alt=20"));
 }
 
 TEST_F(PointFileTest, ChooserKeepsTheSpacesOfSmallAzimuths) {
     read(file("small.dat", pointLine(0, 5, 20) + "\r\n" + "short\r\n"));
-    EXPECT_THAT(ctx.main.Combo1.items.get(), ElementsAre("0: az=  5, alt=20", "1: az=, alt="));
+    EXPECT_THAT(ctx.main.pointChooser.items.get(), ElementsAre("0: az=  5, alt=20", "1: az=, alt="));
 }
 
 TEST_F(PointFileTest, LinesAreKeptExactlyWhateverTheirEndings) {
@@ -94,7 +94,7 @@ TEST_F(PointFileTest, LinesAreKeptExactlyWhateverTheirEndings) {
     read(file("mixed.dat", "lf\ncrlf\r\n" + binary + "\r\n" + longLine + "\nlast"));
     EXPECT_EQ(ctx.main.lblMsg.get(), "Input file loaded and active.");
     std::vector<std::string> lines;
-    for (int row = 0; row < 5; ++row) lines.push_back(ctx.myPoints[row].line);
+    for (int row = 0; row < 5; ++row) lines.push_back(ctx.points[row].line);
     EXPECT_THAT(lines, ElementsAre("lf", "crlf", binary, longLine, "last"));
 
     writePointFile(ctx, data / "out.dat");
@@ -104,9 +104,9 @@ TEST_F(PointFileTest, LinesAreKeptExactlyWhateverTheirEndings) {
 TEST_F(PointFileTest, AFileOf5001LinesTakesPartWhole) {
     read(file("full.dat", pointFile(5001)));
     EXPECT_TRUE(listButtons());
-    EXPECT_EQ(ctx.myPoints[5000].line, pointLine(5000, 10 + 5000 % 300, 20 + 5000 % 60));
-    EXPECT_FALSE(ctx.myPoints[5000].done);
-    EXPECT_EQ(ctx.main.Combo1.items.get().size(), 5001u);
+    EXPECT_EQ(ctx.points[5000].line, pointLine(5000, 10 + 5000 % 300, 20 + 5000 % 60));
+    EXPECT_FALSE(ctx.points[5000].done);
+    EXPECT_EQ(ctx.main.pointChooser.items.get().size(), 5001u);
 
     writePointFile(ctx, data / "out.dat");
     EXPECT_EQ(readAll(data / "out.dat"), pointFile(5001));
@@ -133,7 +133,7 @@ TEST_F(PointFileTest, AShorterListAfterA5001LineOneLeavesNoLineOfItOpen) {
         {"made",
          [&] {
              EXPECT_EQ(generateRowGrid(ctx, 20, 20, 85, 5, 354), kListMade);
-             return ctx.myPoints.count;
+             return ctx.points.count;
          }},
     };
     const std::string longLast = pointLine(5000, 10 + 5000 % 300, 20 + 5000 % 60);
@@ -142,7 +142,7 @@ TEST_F(PointFileTest, AShorterListAfterA5001LineOneLeavesNoLineOfItOpen) {
         read(file("full.dat", pointFile(5001)));
         const int n = c.shorter();
         ASSERT_GT(n, 0);
-        EXPECT_TRUE(ctx.myPoints[5000].done);
+        EXPECT_TRUE(ctx.points[5000].done);
         writePointFile(ctx, data / "out.dat");
         const std::string written = readAll(data / "out.dat");
         EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), n);
@@ -156,20 +156,20 @@ TEST_F(PointFileTest, A5002ndLineFailsTheRead) {
     EXPECT_EQ(ctx.main.lblMsg.get(), "File not opened. Error: There was an error reading the contents of the file.");
     EXPECT_FALSE(listButtons());
     // The table keeps what was read.
-    EXPECT_EQ(ctx.myPoints[5000].line, pointLine(5000, 10 + 5000 % 300, 20 + 5000 % 60));
-    EXPECT_FALSE(ctx.myPoints[4999].done);
+    EXPECT_EQ(ctx.points[5000].line, pointLine(5000, 10 + 5000 % 300, 20 + 5000 % 60));
+    EXPECT_FALSE(ctx.points[4999].done);
 }
 
 TEST_F(PointFileTest, CancelDisablesTheListButEverythingElseStays) {
     read(file("three.dat", pointFile(3)));
-    auto entries = ctx.main.Combo1.items.get();
+    auto entries = ctx.main.pointChooser.items.get();
     modal.fileChoices.push_back(std::nullopt);
     logic.selectInputFile();
     EXPECT_EQ(ctx.main.lblMsg.get(), "File not opened. Error: User aborted file open.");
     EXPECT_FALSE(listButtons());
-    EXPECT_EQ(ctx.main.Combo1.items.get(), entries);
-    EXPECT_FALSE(ctx.myPoints[2].done);
-    EXPECT_EQ(ctx.myPoints[2].line, pointLine(2, 12, 22));
+    EXPECT_EQ(ctx.main.pointChooser.items.get(), entries);
+    EXPECT_FALSE(ctx.points[2].done);
+    EXPECT_EQ(ctx.points[2].line, pointLine(2, 12, 22));
 }
 
 TEST_F(PointFileTest, UnopenableChoicesFailAtTheOpeningStep) {
@@ -181,8 +181,8 @@ TEST_F(PointFileTest, UnopenableChoicesFailAtTheOpeningStep) {
         EXPECT_EQ(ctx.main.lblMsg.get(), "File not opened. Error: There was an error opening file with OpenTextFile.");
         EXPECT_FALSE(listButtons());
         EXPECT_EQ(ctx.lastFilePath, path);
-        EXPECT_TRUE(ctx.myPoints[0].done);  // the old list was cleared before the open
-        EXPECT_EQ(ctx.myPoints[0].line, "");
+        EXPECT_TRUE(ctx.points[0].done);  // the old list was cleared before the open
+        EXPECT_EQ(ctx.points[0].line, "");
     }
 }
 
@@ -191,9 +191,9 @@ TEST_F(PointFileTest, AnEmptyFileLeavesNoListToRun) {
     read(file("empty.dat", ""));
     EXPECT_EQ(ctx.main.lblMsg.get(), "Using file: 0 points.");
     EXPECT_FALSE(listButtons());
-    EXPECT_TRUE(ctx.main.Combo1.items.get().empty());
-    EXPECT_EQ(ctx.main.Combo1.text.get(), "");
-    EXPECT_TRUE(ctx.myPoints[0].done);
+    EXPECT_TRUE(ctx.main.pointChooser.items.get().empty());
+    EXPECT_EQ(ctx.main.pointChooser.text.get(), "");
+    EXPECT_TRUE(ctx.points[0].done);
 }
 
 class SaveUnmappedTest : public PointFileTest {
@@ -201,7 +201,7 @@ protected:
     // A list of 8 after a run in which points 2 and 5 were not mapped.
     SaveUnmappedTest() {
         read(file("eight.dat", pointFile(8)));
-        for (int row = 0; row < 8; ++row) ctx.myPoints[row].done = row != 2 && row != 5;
+        for (int row = 0; row < 8; ++row) ctx.points[row].done = row != 2 && row != 5;
         ctx.main.lblMsg.set("before");
     }
 };
@@ -248,14 +248,14 @@ TEST_F(SaveUnmappedTest, AFailedSaveIsShownInABox) {
 TEST_F(PointFileTest, LinesHandedOverBecomeTheActiveListAsAFileWould) {
     read(file("five.dat", pointFile(5)));
     EXPECT_EQ(nextPositionNumber(ctx), 5);
-    ctx.myPoints[1].done = true;
+    ctx.points[1].done = true;
     ASSERT_TRUE(usePointLines(ctx, {pointLine(41, 100, 30), pointLine(7, 120, 35)}));
     EXPECT_TRUE(listButtons());
-    EXPECT_FALSE(ctx.myPoints[0].done);
-    EXPECT_FALSE(ctx.myPoints[1].done) << "every row waits again";
-    EXPECT_TRUE(ctx.myPoints[2].done);
-    EXPECT_EQ(ctx.myPoints[0].line, pointLine(41, 100, 30));
-    EXPECT_THAT(ctx.main.Combo1.items.get(), ElementsAre("0: az=100, alt=30", "1: az=120, alt=35"));
+    EXPECT_FALSE(ctx.points[0].done);
+    EXPECT_FALSE(ctx.points[1].done) << "every row waits again";
+    EXPECT_TRUE(ctx.points[2].done);
+    EXPECT_EQ(ctx.points[0].line, pointLine(41, 100, 30));
+    EXPECT_THAT(ctx.main.pointChooser.items.get(), ElementsAre("0: az=100, alt=30", "1: az=120, alt=35"));
     EXPECT_EQ(nextPositionNumber(ctx), 42);
 
     ASSERT_TRUE(usePointLines(ctx, {}));

@@ -32,9 +32,9 @@ class SkyGridTest : public CoreFixture {
 protected:
     SkyGridTest() {
         // The first-load defaults of the point list dialog.
-        ctx.pointList.chkEastFirst.set(true);
-        ctx.pointList.chkInit.set(false);
-        ctx.pointList.txtInitRadius.set("3");
+        ctx.pointList.eastFirst.set(true);
+        ctx.pointList.startWithCluster.set(false);
+        ctx.pointList.clusterRadius.set("3");
     }
 
     int columnGrid(int density = 20, int lowAlt = 20, int highAlt = 85, int lowAz = 5, int highAz = 354) {
@@ -44,16 +44,16 @@ protected:
         return generateRowGrid(ctx, density, lowAlt, highAlt, lowAz, highAz);
     }
 
-    // The points made: rows of myPoints up to the first done flag.
+    // The points made: rows of points up to the first done flag.
     std::vector<Fields> points() const {
         std::vector<Fields> made;
-        for (int row = 0; row < PointTable::kRows && !ctx.myPoints[row].done; ++row)
-            made.push_back(fieldsOf(ctx.myPoints[row].line));
+        for (int row = 0; row < PointTable::kRows && !ctx.points[row].done; ++row)
+            made.push_back(fieldsOf(ctx.points[row].line));
         return made;
     }
     std::vector<std::string> viewLines() const {
         std::vector<std::string> lines;
-        const std::string& text = ctx.pointList.txtPoints.text();
+        const std::string& text = ctx.pointList.listView.text();
         for (std::size_t start = 0; start < text.size();) {
             std::size_t end = text.find("\r\n", start);
             if (end == std::string::npos) {
@@ -84,8 +84,8 @@ TEST_F(SkyGridTest, ColumnGridOfTheFirstLoadDefaultsHolds174Points) {
     std::vector<Fields> made = points();
     ASSERT_EQ(made.size(), 174u);
 
-    EXPECT_EQ(ctx.myPoints[0].line, "Map #  0                5.0000000       20.0000000");
-    EXPECT_EQ(ctx.myPoints[173].line, "Map #  173            343.3333333       27.3333333");
+    EXPECT_EQ(ctx.points[0].line, "Map #  0                5.0000000       20.0000000");
+    EXPECT_EQ(ctx.points[173].line, "Map #  173            343.3333333       27.3333333");
     struct Expected {
         int position;
         const char* azimuth;
@@ -96,7 +96,7 @@ TEST_F(SkyGridTest, ColumnGridOfTheFirstLoadDefaultsHolds174Points) {
         EXPECT_EQ(made[e.position].azimuth, e.azimuth) << e.position;
         EXPECT_EQ(made[e.position].altitude, e.altitude) << e.position;
     }
-    EXPECT_EQ(columns(ctx.myPoints[6].line, 23, 11), " 16.6666667");
+    EXPECT_EQ(columns(ctx.points[6].line, 23, 11), " 16.6666667");
 
     // 29 columns of six; none inside the meridian clearance.
     std::vector<int> lengths;
@@ -110,7 +110,7 @@ TEST_F(SkyGridTest, ColumnGridOfTheFirstLoadDefaultsHolds174Points) {
 
     // Every line is 50 characters and reads back where the reader looks.
     for (int row = 0; row < 174; ++row) {
-        const std::string& line = ctx.myPoints[row].line;
+        const std::string& line = ctx.points[row].line;
         EXPECT_EQ(line.size(), 50u);
         EXPECT_EQ(pointNumberOfLine(line), row);
         EXPECT_EQ(toNumber(parsePointLine(line).azimuth), value(made[row].azimuth));
@@ -119,31 +119,31 @@ TEST_F(SkyGridTest, ColumnGridOfTheFirstLoadDefaultsHolds174Points) {
 }
 
 TEST_F(SkyGridTest, ClosingStepsActivateTheList) {
-    ctx.myPoints[4999] = PointRow{"old", false};
-    ctx.myPoints[5000] = PointRow{"last row", false};
-    ctx.pointList.txtPoints.append("from before\r\n");
+    ctx.points[4999] = PointRow{"old", false};
+    ctx.points[5000] = PointRow{"last row", false};
+    ctx.pointList.listView.append("from before\r\n");
     ASSERT_EQ(columnGrid(), kListMade);
 
-    EXPECT_FALSE(ctx.myPoints[173].done);
-    EXPECT_TRUE(ctx.myPoints[174].done);
-    EXPECT_TRUE(ctx.myPoints[4999].done);
-    EXPECT_EQ(ctx.myPoints[4999].line, "old");
+    EXPECT_FALSE(ctx.points[173].done);
+    EXPECT_TRUE(ctx.points[174].done);
+    EXPECT_TRUE(ctx.points[4999].done);
+    EXPECT_EQ(ctx.points[4999].line, "old");
     // The last row is visited like the others, so it is closed too; its text stays.
-    EXPECT_TRUE(ctx.myPoints[5000].done);
-    EXPECT_EQ(ctx.myPoints[5000].line, "last row");
+    EXPECT_TRUE(ctx.points[5000].done);
+    EXPECT_EQ(ctx.points[5000].line, "last row");
     EXPECT_TRUE(ctx.limits.horizonCheck);
     EXPECT_EQ(ctx.main.lblMsg.get(), "Using list; 174 points.");
-    ASSERT_EQ(ctx.main.Combo1.items.get().size(), 174u);
-    EXPECT_EQ(ctx.main.Combo1.items.get()[0], "0: az=  5, alt=20");
-    EXPECT_EQ(ctx.main.Combo1.listIndex.get(), 0);
+    ASSERT_EQ(ctx.main.pointChooser.items.get().size(), 174u);
+    EXPECT_EQ(ctx.main.pointChooser.items.get()[0], "0: az=  5, alt=20");
+    EXPECT_EQ(ctx.main.pointChooser.listIndex.get(), 0);
 
     std::vector<std::string> view = viewLines();
     ASSERT_EQ(view.size(), 174u);
-    for (int row = 0; row < 174; ++row) EXPECT_EQ(view[row], ctx.myPoints[row].line);
+    for (int row = 0; row < 174; ++row) EXPECT_EQ(view[row], ctx.points[row].line);
 }
 
 TEST_F(SkyGridTest, RowGridOfTheFirstLoadDefaultsHolds194Points) {
-    ctx.myPoints[300] = PointRow{"old", false};
+    ctx.points[300] = PointRow{"old", false};
     ASSERT_EQ(rowGrid(), kListMade);
     std::vector<Fields> made = points();
     ASSERT_EQ(made.size(), 194u);
@@ -171,7 +171,7 @@ TEST_F(SkyGridTest, RowGridOfTheFirstLoadDefaultsHolds194Points) {
 }
 
 TEST_F(SkyGridTest, ClusterAroundTheFirstColumnPoint) {
-    ctx.pointList.chkInit.set(true);
+    ctx.pointList.startWithCluster.set(true);
     ASSERT_EQ(columnGrid(), kListMade);
     std::vector<Fields> made = points();
     ASSERT_EQ(made.size(), 177u);
@@ -189,15 +189,15 @@ TEST_F(SkyGridTest, ClusterAroundTheFirstColumnPoint) {
         EXPECT_EQ(made[i].altitude, first[i].altitude) << i;
     }
     std::vector<std::string> view = viewLines();
-    EXPECT_EQ(view[0], ctx.myPoints[0].line);
+    EXPECT_EQ(view[0], ctx.points[0].line);
     for (int i = 1; i <= 3; ++i)
-        EXPECT_EQ(view[i], ctx.myPoints[i].line + " - initial radius Position #" + std::to_string(i));
-    EXPECT_EQ(view[4], ctx.myPoints[4].line);
-    EXPECT_EQ(ctx.myPoints[1].line.find(" - "), std::string::npos);
+        EXPECT_EQ(view[i], ctx.points[i].line + " - initial radius Position #" + std::to_string(i));
+    EXPECT_EQ(view[4], ctx.points[4].line);
+    EXPECT_EQ(ctx.points[1].line.find(" - "), std::string::npos);
 }
 
 TEST_F(SkyGridTest, ClusterAroundTheFirstRowPointReachesIntoTheMeridianClearance) {
-    ctx.pointList.chkInit.set(true);
+    ctx.pointList.startWithCluster.set(true);
     ASSERT_EQ(rowGrid(), kListMade);
     std::vector<Fields> made = points();
     ASSERT_EQ(made.size(), 200u);
@@ -213,8 +213,8 @@ TEST_F(SkyGridTest, ClusterAroundTheFirstRowPointReachesIntoTheMeridianClearance
 // Moving the cluster's centre away from north does not move the grid: the
 // row goes on from its own running azimuth.
 TEST_F(SkyGridTest, MovedClusterCentreLeavesTheCallingSweepWhereItWas) {
-    ctx.pointList.chkInit.set(true);
-    ctx.pointList.chkEastFirst.set(false);
+    ctx.pointList.startWithCluster.set(true);
+    ctx.pointList.eastFirst.set(false);
     ASSERT_EQ(rowGrid(), kListMade);
     std::vector<Fields> made = points();
     EXPECT_EQ(made[0].azimuth, "354.0000000");
@@ -244,14 +244,14 @@ TEST_F(SkyGridTest, ColumnsBesideASkippedOneRunTheSameWay) {
 }
 
 TEST_F(SkyGridTest, RowGridWithNoEastHalfMakesNoCluster) {
-    ctx.pointList.chkInit.set(true);
+    ctx.pointList.startWithCluster.set(true);
     ASSERT_EQ(rowGrid(20, 20, 85, 200, 354), kListMade);
     std::vector<Fields> made = points();
     ASSERT_FALSE(made.empty());
     EXPECT_EQ(made[0].azimuth, "354.0000000");
     EXPECT_EQ(made[0].altitude, "20.0000000");
     for (const Fields& f : made) EXPECT_GE(value(f.azimuth), 200);
-    EXPECT_THAT(ctx.pointList.txtPoints.text(), Not(HasSubstr("initial radius")));
+    EXPECT_THAT(ctx.pointList.listView.text(), Not(HasSubstr("initial radius")));
 }
 
 TEST_F(SkyGridTest, RowGridWithHighAzimuthBelowTheMeridianHasNoWestHalf) {
@@ -290,7 +290,7 @@ TEST_F(SkyGridTest, HighAltitudeIsClippedByTheMeridianClearance) {
 }
 
 TEST_F(SkyGridTest, LowAltitudeAboveHighMakesNoPointAndFails) {
-    ctx.main.Combo1.items.set({"0: az=100, alt=40"});
+    ctx.main.pointChooser.items.set({"0: az=100, alt=40"});
     for (bool altFirst : {true, false}) {
         modal.messages.clear();
         ASSERT_EQ(altFirst ? columnGrid(20, 80, 50) : rowGrid(20, 80, 50), kGenerationFailed);
@@ -298,9 +298,9 @@ TEST_F(SkyGridTest, LowAltitudeAboveHighMakesNoPointAndFails) {
                                                 "generic point generation\r\n\r\nERROR #380: Invalid property "
                                                 "value\r\n"));
         EXPECT_EQ(ctx.main.lblMsg.get(), "[using a generated list of points]");
-        EXPECT_TRUE(ctx.main.Combo1.items.get().empty());
-        EXPECT_TRUE(ctx.myPoints[0].done);
-        EXPECT_TRUE(ctx.pointList.txtPoints.text().empty());
+        EXPECT_TRUE(ctx.main.pointChooser.items.get().empty());
+        EXPECT_TRUE(ctx.points[0].done);
+        EXPECT_TRUE(ctx.pointList.listView.text().empty());
     }
 }
 
@@ -312,7 +312,7 @@ TEST_F(SkyGridTest, AzimuthAHairBelow100GetsTheExtraSpace) {
     for (std::size_t i = 1; i < made.size() && column < 9; ++i)
         if (made[i].azimuth != made[i - 1].azimuth && ++column == 9) tenthColumnStart = i;
     ASSERT_EQ(column, 9);
-    const std::string& line = ctx.myPoints[static_cast<int>(tenthColumnStart)].line;
+    const std::string& line = ctx.points[static_cast<int>(tenthColumnStart)].line;
     EXPECT_EQ(fieldsOf(line).azimuth, "100.0000000");
     EXPECT_EQ(columns(line, 23, 12), " 100.0000000");
     EXPECT_EQ(line.size(), 51u);
@@ -320,8 +320,8 @@ TEST_F(SkyGridTest, AzimuthAHairBelow100GetsTheExtraSpace) {
 }
 
 TEST_F(SkyGridTest, DensityOutsideFiveToHundredIsRefusedAndChangesNothing) {
-    ctx.pointList.txtPoints.append("kept\r\n");
-    ctx.myPoints[0] = PointRow{"kept", false};
+    ctx.pointList.listView.append("kept\r\n");
+    ctx.points[0] = PointRow{"kept", false};
     for (int density : {4, 101}) {
         modal.messages.clear();
         EXPECT_EQ(columnGrid(density), kDensityRefused);
@@ -329,29 +329,29 @@ TEST_F(SkyGridTest, DensityOutsideFiveToHundredIsRefusedAndChangesNothing) {
         std::string expected = "Invalid density: " + std::to_string(density);
         EXPECT_THAT(modal.messages, ElementsAre(expected, expected));
     }
-    EXPECT_EQ(ctx.pointList.txtPoints.text(), "kept\r\n");
-    EXPECT_EQ(ctx.myPoints[0].line, "kept");
+    EXPECT_EQ(ctx.pointList.listView.text(), "kept\r\n");
+    EXPECT_EQ(ctx.points[0].line, "kept");
     EXPECT_FALSE(ctx.limits.horizonCheck);
 }
 
 TEST_F(SkyGridTest, ListBeyondTheLastRowFailsAndKeepsWhatWasWritten) {
-    ctx.main.Combo1.items.set({"0: az=100, alt=40"});
-    ctx.myPoints[5000] = PointRow{"old", true};
+    ctx.main.pointChooser.items.set({"0: az=100, alt=40"});
+    ctx.points[5000] = PointRow{"old", true};
     EXPECT_EQ(rowGrid(100, 1, 85, 5, 354), kGenerationFailed);
     EXPECT_THAT(modal.messages, ElementsAre("An error occured while trying to generate mapping points: "
                                             "generic point generation\r\n\r\nERROR #9: Subscript out of "
                                             "range\r\n"));
-    EXPECT_EQ(pointNumberOfLine(ctx.myPoints[5000].line), 5000);
-    EXPECT_FALSE(ctx.myPoints[5000].done);
-    EXPECT_FALSE(ctx.myPoints[4999].done);
-    EXPECT_THAT(ctx.main.Combo1.items.get(), ElementsAre("0: az=100, alt=40"));
+    EXPECT_EQ(pointNumberOfLine(ctx.points[5000].line), 5000);
+    EXPECT_FALSE(ctx.points[5000].done);
+    EXPECT_FALSE(ctx.points[4999].done);
+    EXPECT_THAT(ctx.main.pointChooser.items.get(), ElementsAre("0: az=100, alt=40"));
     EXPECT_FALSE(ctx.limits.horizonCheck);
     EXPECT_EQ(ctx.main.lblMsg.get(), "");
 }
 
 TEST_F(SkyGridTest, ClusterFailureIsReportedAndTheGridGoesOn) {
-    ctx.pointList.chkInit.set(true);
-    ctx.pointList.txtInitRadius.set("abc");
+    ctx.pointList.startWithCluster.set(true);
+    ctx.pointList.clusterRadius.set("abc");
     ASSERT_EQ(columnGrid(), kListMade);
     EXPECT_THAT(modal.messages, ElementsAre("An error occured while trying to generate mapping points: "
                                             "initial point generation\r\n\r\nERROR #13: Type mismatch\r\n"));
@@ -361,8 +361,8 @@ TEST_F(SkyGridTest, ClusterFailureIsReportedAndTheGridGoesOn) {
 // A radius edited to zero while the list is made would give steps that
 // never move; the cluster fails instead of hanging.
 TEST_F(SkyGridTest, ClusterWithAZeroRadiusFailsInsteadOfHanging) {
-    ctx.pointList.chkInit.set(true);
-    ctx.pointList.txtInitRadius.set("0");
+    ctx.pointList.startWithCluster.set(true);
+    ctx.pointList.clusterRadius.set("0");
     ASSERT_EQ(columnGrid(), kListMade);
     ASSERT_EQ(modal.messages.size(), 1u);
     EXPECT_THAT(modal.messages[0], HasSubstr("initial point generation\r\n\r\nERROR #5: "));
@@ -374,9 +374,9 @@ TEST_F(SkyGridTest, ClusterWithAZeroRadiusFailsInsteadOfHanging) {
 TEST_F(SkyGridTest, ListViewScrollsAndEventsRunAtMultiplesOf25) {
     std::vector<std::string> lastLineAtEvents;
     int scrolls = 0;
-    ctx.pointList.txtPoints.listen([&](const TextPane::Change& change) { scrolls += change.scrollToEnd; });
+    ctx.pointList.listView.listen([&](const TextPane::Change& change) { scrolls += change.scrollToEnd; });
     events.onEvents = [&] {
-        const std::string& text = ctx.pointList.txtPoints.text();
+        const std::string& text = ctx.pointList.listView.text();
         std::size_t start = text.rfind("\r\n", text.size() - 3);
         lastLineAtEvents.push_back(fieldsOf(text.substr(start + 2)).altitude);
     };

@@ -38,11 +38,11 @@ protected:
     FaultMatrixRun() {
         // Every part of a run that calls the observatory: two passes, dome,
         // park, a filter wheel, subframes and the north-angle check.
-        ctx.settingsDialog.Text7.set("2");
-        ctx.settings.chkWaitForDome = 1;
-        ctx.settings.ParkWhenDone = 1;
-        ctx.settings.myNAActive = 1;
-        ctx.settings.myNorthAngleLimit = 360;
+        ctx.settingsDialog.passes.set("2");
+        ctx.settings.waitForDome = true;
+        ctx.settings.parkWhenDone = true;
+        ctx.settings.checkNorthAngle = true;
+        ctx.settings.northAngleLimit = 360;
         stored("myAllowSubFrames", "1");
         simSetting("filters", "L,R,G");
         restartSimulator();
@@ -65,7 +65,7 @@ protected:
         return outcome;
     }
 
-    void expectFilesWhole() { expectRunFilesWhole(dataFolder(), ctx.main.txtStatus.text()); }
+    void expectFilesWhole() { expectRunFilesWhole(dataFolder(), ctx.main.statusPane.text()); }
 
     static constexpr long kHangWaits = 200000;
     bool hung = false;
@@ -100,10 +100,10 @@ TEST_P(FaultMatrix, RunReportsTheFailureEndsAndKeepsItsFilesWhole) {
     EXPECT_GE(world().faults().calls(fault.member.substr(0, fault.member.find('.')),
                                      fault.member.substr(fault.member.find('.') + 1)),
               1);
-    const bool reported = !modal.messages.empty() || !ctx.main.txtErrors.text().empty();
+    const bool reported = !modal.messages.empty() || !ctx.main.errorsPane.text().empty();
     EXPECT_TRUE(reported) << "no box and no errors-pane line; outcome " << static_cast<int>(outcome);
     EXPECT_FALSE(ctx.state.busy);
-    EXPECT_TRUE(ctx.main.Command2.enabled.get()) << "GO stays disabled";
+    EXPECT_TRUE(ctx.main.go.enabled.get()) << "GO stays disabled";
     expectFilesWhole();
     // Each failed wait for an exposure aborts it; nothing else does.
     const bool waitMember = fault.member == "camera.isexposurecomplete" || fault.member == "camera.exposurestatus";
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(EveryMember, FaultMatrix, ::testing::ValuesIn(everyMemb
 class StalledCamera : public RunFixture {};
 
 TEST_F(StalledCamera, AnExposureWhoseWaitFailsCostsOnePoint) {
-    ctx.settingsDialog.Text7.set("3");
+    ctx.settingsDialog.passes.set("3");
     // Each exposure (5 s and the read-out) is done by its second poll, so the
     // fifth poll is the first of the stalled exposure.
     stepSeconds = 10;
@@ -154,13 +154,13 @@ TEST_F(StalledCamera, AnExposureWhoseWaitFailsCostsOnePoint) {
 
     EXPECT_FALSE(hung);
     EXPECT_GE(ctx.state.mappedCount, 29);
-    const std::string errors = ctx.main.txtErrors.text();
+    const std::string errors = ctx.main.errorsPane.text();
     EXPECT_THAT(errors, ::testing::HasSubstr("Error taking image.\r\nError occurredWaiting for exposure to complete."
                                              "\r\nDetails: \r\n  ERROR #-2147467259: Simulated fault: "
                                              "Camera.IsExposureComplete call 5\r\n"));
     EXPECT_EQ(errors.find("Error taking image."), errors.rfind("Error taking image.")) << errors;
     EXPECT_EQ(calls("Camera", "Abort"), 1);
-    expectRunFilesWhole(dataFolder(), ctx.main.txtStatus.text());
+    expectRunFilesWhole(dataFolder(), ctx.main.statusPane.text());
 }
 
 // A device that never finishes its move or exposure: Stop ends the run.
@@ -174,8 +174,8 @@ TEST_P(StallMatrix, StopEndsAStalledRun) {
     };
     EXPECT_EQ(run(), RunOutcome::Cancelled);
     EXPECT_FALSE(hung);
-    EXPECT_THAT(ctx.main.txtStatus.text(), ::testing::HasSubstr("Mapping cancelled."));
-    EXPECT_TRUE(ctx.main.Command2.enabled.get());
+    EXPECT_THAT(ctx.main.statusPane.text(), ::testing::HasSubstr("Mapping cancelled."));
+    EXPECT_TRUE(ctx.main.go.enabled.get());
     expectFilesWhole();
 }
 

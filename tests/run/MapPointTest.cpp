@@ -18,25 +18,25 @@ using ::testing::StartsWith;
 
 class MapPointTest : public SimRunFixture {
 protected:
-    MapPointTest() { ctx.main.Text5.set("5"); }
+    MapPointTest() { ctx.main.exposure.set("5"); }
 
     // Opens the observatory, points the telescope high in the south and
     // makes row 0 the point there, numbered 7.
     void ready() {
         openObservatory();
-        ctx.settings.chkWaitForDome = 0;
+        ctx.settings.waitForDome = false;
         slewTo(ctx, 180, 60);
-        ctx.myPoints[0] = PointRow{formatPointLine(7, 180, 60), false};
-        PointLineFields fields = parsePointLine(ctx.myPoints[0].line);
+        ctx.points[0] = PointRow{formatPointLine(7, 180, 60), false};
+        PointLineFields fields = parsePointLine(ctx.points[0].line);
         ctx.state.pointAz = fields.azimuth;
         ctx.state.pointAlt = fields.altitude;
-        ctx.main.txtStatus.clear();
+        ctx.main.statusPane.clear();
     }
     // Stars the image just taken caught; known once the exposure has ended.
     long starsCaught() { return static_cast<long>(world().lastImage()->stars.size()); }
     std::string csv() { return readAll(data / "Vantrel/vantrel2.csv"); }
     std::string unmapped() { return readAll(data / "Vantrel/vantrel_unmapped.dat"); }
-    const std::string& status() { return ctx.main.txtStatus.text(); }
+    const std::string& status() { return ctx.main.statusPane.text(); }
 };
 
 TEST_F(MapPointTest, AGoodPointIsMappedAndRecorded) {
@@ -55,7 +55,7 @@ TEST_F(MapPointTest, AGoodPointIsMappedAndRecorded) {
 
 TEST_F(MapPointTest, ACheckOffLeavesTheNorthAngleOutAndItsCsvFieldEmpty) {
     ready();
-    ctx.settings.myNAActive = 0;
+    ctx.settings.checkNorthAngle = false;
     mapPoint(ctx, 1);
     EXPECT_THAT(status(), Not(HasSubstr("North angle=")));
     // Fields 5, 6, 7: stars, empty north angle, RA.
@@ -71,7 +71,7 @@ TEST_F(MapPointTest, AnAutoMapFailureIsRecordedAsNotMapped) {
     const VisitOutcome outcome = mapPoint(ctx, 1);
     EXPECT_TRUE(outcome.failed());
     EXPECT_EQ(ctx.state.mappedCount, 0);
-    EXPECT_THAT(ctx.main.txtErrors.text(),
+    EXPECT_THAT(ctx.main.errorsPane.text(),
                 StartsWith("Mapping failure Position #1\r\nError occurred while mapping. (objTheSky.AutoMap)\r\n"
                            "Details: \r\n  ERROR #-2147221499: "));
     EXPECT_THAT(status(), EndsWith(" stars\r\n Mapping failure  MAP ERROR - could not map\r\n"));
@@ -97,23 +97,23 @@ TEST(NorthAngleWindow, AcceptsInsideAndWrapsThroughNorth) {
 TEST_F(MapPointTest, ANorthAngleOutsideTheWindowIsNotMapped) {
     simSetting("northAngle", "10");
     ready();
-    ctx.settings.myNAActive = 1;
-    ctx.settings.myNorthAngle = 0;
-    ctx.settings.myNorthAngleLimit = 3;
+    ctx.settings.checkNorthAngle = true;
+    ctx.settings.northAngle = 0;
+    ctx.settings.northAngleLimit = 3;
     const VisitOutcome outcome = mapPoint(ctx, 1);
     EXPECT_EQ(outcome.kind, VisitOutcome::Kind::NorthAngleRejected);
     EXPECT_FALSE(outcome.failed());
     EXPECT_THAT(status(), HasSubstr("\r\n    North angle=10"));
     EXPECT_THAT(status(), EndsWith("  NORTH ANGLE ERROR - not mapped\r\n\r\n"));
-    EXPECT_EQ(unmapped(), ctx.myPoints[0].line + "\r\n");
+    EXPECT_EQ(unmapped(), ctx.points[0].line + "\r\n");
     EXPECT_EQ(csv(), "");
 }
 
 TEST_F(MapPointTest, ANorthAngleInsideTheWindowIsMappedWithItsValueInTheCsv) {
     ready();
-    ctx.settings.myNAActive = 1;
-    ctx.settings.myNorthAngle = 0;
-    ctx.settings.myNorthAngleLimit = 3;
+    ctx.settings.checkNorthAngle = true;
+    ctx.settings.northAngle = 0;
+    ctx.settings.northAngleLimit = 3;
     const VisitOutcome outcome = mapPoint(ctx, 1);
     EXPECT_NE(outcome.kind, VisitOutcome::Kind::NorthAngleRejected);
     EXPECT_EQ(ctx.state.mappedCount, 1);
@@ -123,27 +123,27 @@ TEST_F(MapPointTest, ANorthAngleInsideTheWindowIsMappedWithItsValueInTheCsv) {
 
 TEST_F(MapPointTest, TooFewStarsSkipsTheMaximumCheck) {
     ready();
-    ctx.settings.chkNumStarsActive = 1;
-    ctx.settings.chkMaxStarsActive = 1;
-    ctx.settings.txtMaxStars = 0;
+    ctx.settings.checkMinStars = true;
+    ctx.settings.checkMaxStars = true;
+    ctx.settings.maxStars = 0;
     events.onEvents = [&] {
-        if (world().lastImage()) ctx.settings.txtNumStars = static_cast<int>(starsCaught()) + 1;
+        if (world().lastImage()) ctx.settings.minStars = static_cast<int>(starsCaught()) + 1;
     };
     const VisitOutcome outcome = mapPoint(ctx, 1);
     EXPECT_THAT(status(), EndsWith("  TOO FEW STARS - not mapped\r\n\r\n"));
     EXPECT_THAT(status(), Not(HasSubstr("TOO MANY")));
     EXPECT_FALSE(outcome.failed());
-    EXPECT_EQ(unmapped(), ctx.myPoints[0].line + "\r\n");
+    EXPECT_EQ(unmapped(), ctx.points[0].line + "\r\n");
 }
 
 TEST_F(MapPointTest, TheMaximumIsItselfAllowed) {
     ready();
-    ctx.settings.chkMaxStarsActive = 1;
+    ctx.settings.checkMaxStars = true;
     for (int over : {0, 1}) {
         SCOPED_TRACE(over);
-        ctx.main.txtStatus.clear();
+        ctx.main.statusPane.clear();
         events.onEvents = [&] {
-            if (world().lastImage()) ctx.settings.txtMaxStars = static_cast<int>(starsCaught()) - over;
+            if (world().lastImage()) ctx.settings.maxStars = static_cast<int>(starsCaught()) - over;
         };
         mapPoint(ctx, 1);
         if (over)
@@ -157,19 +157,19 @@ TEST_F(MapPointTest, NoAstrometricSolution) {
     useFaults("Image.InsertWCS@1=0x800443ED");
     ready();
     const VisitOutcome outcome = mapPoint(ctx, 1);
-    EXPECT_EQ(ctx.main.txtErrors.text(),
+    EXPECT_EQ(ctx.main.errorsPane.text(),
               "Could not insert WCS for Position #1\r\nUnable to generate an astrometric solution. May be insufficient "
               "stars or a similar problem with the image.\r\n-----------------------------------\r\n");
     EXPECT_EQ(status(), "  Img #1: InsertWCS failure\r\n  ERROR - not mapped\r\n");
     EXPECT_TRUE(outcome.failed());
-    EXPECT_EQ(unmapped(), ctx.myPoints[0].line + "\r\n");
+    EXPECT_EQ(unmapped(), ctx.points[0].line + "\r\n");
 }
 
 TEST_F(MapPointTest, OtherSolveFailuresGiveTheirDetails) {
     useFaults("Image.InsertWCS@1=0x80040005");
     ready();
     mapPoint(ctx, 1);
-    EXPECT_THAT(ctx.main.txtErrors.text(),
+    EXPECT_THAT(ctx.main.errorsPane.text(),
                 StartsWith("Could not insert WCS for Position #1\r\nError occurred while inserting WCS.\r\nDetails: \r\n"
                            "  ERROR #-2147221499: "));
     EXPECT_EQ(status(), "  Img #1: InsertWCS failure.\r\n  ERROR - not mapped\r\n");
@@ -182,7 +182,7 @@ TEST_F(MapPointTest, EveryLaterFailingStatementOfTheSolveIsReportedAgain) {
     // The attach fails; scale, save and solve then work on an image never
     // attached and each fails on its own.
     EXPECT_GE(ctx.state.errorCount, 2);
-    EXPECT_THAT(ctx.main.txtErrors.text(), HasSubstr("Error occurred while attaching to image."));
+    EXPECT_THAT(ctx.main.errorsPane.text(), HasSubstr("Error occurred while attaching to image."));
     EXPECT_THAT(status(), EndsWith("  ERROR - not mapped\r\n"));
 }
 
@@ -201,9 +201,9 @@ TEST_F(MapPointTest, StopDuringTheExposureRecordsNothing) {
 
 TEST_F(MapPointTest, AnEmptiedExposureFieldFailsThePicture) {
     ready();
-    ctx.main.Text5.set("");
+    ctx.main.exposure.set("");
     const VisitOutcome outcome = mapPoint(ctx, 1);
-    EXPECT_EQ(ctx.main.txtErrors.text(),
+    EXPECT_EQ(ctx.main.errorsPane.text(),
               "Error taking picture Position #1-Check that camera server settings allow remote connections.\r\n"
               "Error occurredMapping a point.\r\nDetails: \r\n  ERROR #13: Type mismatch\r\n"
               "-----------------------------------\r\n");
@@ -215,7 +215,7 @@ TEST_F(MapPointTest, AnEmptiedExposureFieldFailsThePicture) {
 
 TEST_F(MapPointTest, BinModeIsComparedExactly) {
     for (auto [text, bin] : {std::pair{"1x1", 1}, {"2x2", 2}, {"3x3", 3}, {"1X1", 2}, {"", 2}, {"4x4", 2}}) {
-        ctx.main.comboBin.text.set(text);
+        ctx.main.binMode.text.set(text);
         EXPECT_EQ(binFactor(ctx), bin) << text;
     }
 }

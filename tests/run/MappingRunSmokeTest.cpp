@@ -11,9 +11,9 @@ TEST_F(MappingRunSmoke, ThreeGoodPointsAreMappedInOnePass) {
     points({{150, 50}, {180, 60}, {210, 50}});
     EXPECT_EQ(goClicked(ctx), RunOutcome::Completed);
     EXPECT_EQ(ctx.state.mappedCount, 3);
-    EXPECT_THAT(ctx.main.txtStatus.text(), ::testing::HasSubstr("Mapping complete.\r\n"));
-    EXPECT_TRUE(ctx.myPoints[0].done && ctx.myPoints[1].done && ctx.myPoints[2].done);
-    EXPECT_TRUE(ctx.main.Command2.enabled.get());
+    EXPECT_THAT(ctx.main.statusPane.text(), ::testing::HasSubstr("Mapping complete.\r\n"));
+    EXPECT_TRUE(ctx.points[0].done && ctx.points[1].done && ctx.points[2].done);
+    EXPECT_TRUE(ctx.main.go.enabled.get());
     EXPECT_TRUE(modal.messages.empty()) << modal.messages.front();
 }
 

@@ -85,10 +85,10 @@ protected:
         simSetting("faults", script);
         restartSimulator();
     }
-    std::string line(int row) const { return ctx.myPoints[row].line; }
+    std::string line(int row) const { return ctx.points[row].line; }
     // The CSV fields 1 to 4 of a row as mapPoint writes them.
     std::string csvHead(int row, int image) const {
-        const std::string& text = ctx.myPoints[row].line;
+        const std::string& text = ctx.points[row].line;
         return std::to_string(row + 1) + "," + columns(text, 40, 11) + "," + columns(text, 22, 13) + "," +
                std::to_string(image);
     }
@@ -101,7 +101,7 @@ protected:
         return text;
     }
     std::string start() const { return "Start: 2026-03-20 22:00:00\r\n"; }
-    std::string status() const { return ctx.main.txtStatus.text(); }
+    std::string status() const { return ctx.main.statusPane.text(); }
     bool shown(const std::string& message) const {
         return std::find(messageLine.begin(), messageLine.end(), message) != messageLine.end();
     }
@@ -116,15 +116,15 @@ protected:
 class MappingRunEndToEnd : public MappingRunTest {};
 
 TEST_F(MappingRunEndToEnd, TwoPassesRetryWhatStayedOpen) {
-    ctx.settingsDialog.Text7.set("2");
-    ctx.settingsDialog.txtCancelTime.set("0600");
+    ctx.settingsDialog.passes.set("2");
+    ctx.settingsDialog.cancelTime.set("0600");
     // Slews are counted per SlewToAzAlt (two per point), GetRaDec calls two
     // per row plus one per mapping, images and solves one per exposure.
     faults("Telescope.SlewError@3=5; Telescope.GetRaDec@10; Image.InsertWCS@2=0x800443ED; TheSky.AutoMap@2");
     points({{150, 50}, {200, 5}, {120, 45}, {130, 40}, {240, 55}, {170, 70}, {100, 60}});
     std::string bad = line(3);
     bad.replace(22, 11, "        abc");
-    ctx.myPoints[3].line = bad;
+    ctx.points[3].line = bad;
     ctx.limits.limitPoints[200][HorizonProfile::Altitude] = 10;
     // checkBounds would abandon the run on the bad azimuth text, so the
     // horizon check is off for that row only.
@@ -133,7 +133,7 @@ TEST_F(MappingRunEndToEnd, TwoPassesRetryWhatStayedOpen) {
         ctx.limits.horizonCheck = ctx.main.caption.get() != "Pt 4 - Vantrel II";
         if (!doneAfterPass1 && status().ends_with("Pass #2\r\n")) {
             doneAfterPass1.emplace();
-            for (int row = 0; row < 7; ++row) doneAfterPass1->push_back(ctx.myPoints[row].done);
+            for (int row = 0; row < 7; ++row) doneAfterPass1->push_back(ctx.points[row].done);
         }
     };
 
@@ -170,7 +170,7 @@ TEST_F(MappingRunEndToEnd, TwoPassesRetryWhatStayedOpen) {
               kUnmappedHeader + unmappedSection(1) + line(5) + kCrLf + unmappedSection(2));
 
     const std::string scripted = "  ERROR #" + std::to_string(kScripted) + ": Simulated fault: ";
-    EXPECT_EQ(ctx.main.txtErrors.text(),
+    EXPECT_EQ(ctx.main.errorsPane.text(),
               errorEntry("Bad coordinates Position #4") +
                   errorEntry("Slew failure Position #5 Details: \r\n" + scripted +
                              "Telescope.GetRaDec call 10\r\nContext: objTele.GetRaDec") +
@@ -179,17 +179,17 @@ TEST_F(MappingRunEndToEnd, TwoPassesRetryWhatStayedOpen) {
                   errorEntry("Mapping failure Position #7\r\nError occurred while mapping. (objTheSky.AutoMap)\r\n"
                              "Details: \r\n" + scripted + "TheSky.AutoMap call 2") +
                   errorEntry("Bad coordinates Position #4"));
-    EXPECT_EQ(ctx.main.Label3.get(), "Errors: 5");
+    EXPECT_EQ(ctx.main.errorsLabel.get(), "Errors: 5");
     EXPECT_EQ(ctx.state.errorCount, 5);
-    EXPECT_EQ(ctx.main.Label2.get(), "Status: Pass #2, 5 points mapped");
+    EXPECT_EQ(ctx.main.statusLabel.get(), "Status: Pass #2, 5 points mapped");
 
     ASSERT_TRUE(doneAfterPass1.has_value());
     EXPECT_EQ(*doneAfterPass1, (std::vector<bool>{true, true, false, false, false, false, false}));
     std::vector<bool> doneAfterPass2;
-    for (int row = 0; row < 7; ++row) doneAfterPass2.push_back(ctx.myPoints[row].done);
+    for (int row = 0; row < 7; ++row) doneAfterPass2.push_back(ctx.points[row].done);
     EXPECT_EQ(doneAfterPass2, (std::vector<bool>{true, true, true, false, true, true, true}));
     EXPECT_EQ(ctx.state.mappedCount, 5);
-    EXPECT_TRUE(ctx.main.Command2.enabled.get());
+    EXPECT_TRUE(ctx.main.go.enabled.get());
     EXPECT_TRUE(modal.messages.empty()) << modal.messages.front();
 }
 
@@ -199,7 +199,7 @@ TEST_F(MappingRunEndToEnd, TwoPassesRetryWhatStayedOpen) {
 class MappingRunPasses : public MappingRunTest {};
 
 TEST_F(MappingRunPasses, LaterPassesStillRunWhenEverythingWasMappedInTheFirst) {
-    ctx.settingsDialog.Text7.set("3");
+    ctx.settingsDialog.passes.set("3");
     points({{150, 50}, {180, 60}});
     EXPECT_EQ(goClicked(ctx), RunOutcome::Completed);
 
@@ -213,15 +213,15 @@ TEST_F(MappingRunPasses, LaterPassesStillRunWhenEverythingWasMappedInTheFirst) {
     EXPECT_EQ(normalised(status()), normalised(expected));
     EXPECT_EQ(file("vantrel_unmapped.dat"),
               kUnmappedHeader + unmappedSection(1) + unmappedSection(2) + unmappedSection(3));
-    EXPECT_EQ(ctx.main.Label2.get(), "Status: Pass #3, 2 points mapped");
+    EXPECT_EQ(ctx.main.statusLabel.get(), "Status: Pass #3, 2 points mapped");
     EXPECT_EQ(calls("Camera", "takeImage"), 2);
 }
 
 TEST_F(MappingRunPasses, APassWithNothingMappedWritesNoEndLines) {
-    ctx.settingsDialog.Text7.set("2");
+    ctx.settingsDialog.passes.set("2");
     faults("Image.InsertWCS=0x800443ED");
     points({{150, 50}});
-    ctx.main.Label2.set("Status: Pass #4, 9 points mapped");
+    ctx.main.statusLabel.set("Status: Pass #4, 9 points mapped");
     EXPECT_EQ(goClicked(ctx), RunOutcome::Completed);
 
     const std::string failed = "Position #1: Az=150  Alt=50\r\n  Img #";
@@ -229,12 +229,12 @@ TEST_F(MappingRunPasses, APassWithNothingMappedWritesNoEndLines) {
     EXPECT_EQ(status(), start() + "Cancel time is set at \r\n" + passBanner(1) + failed + "1" + notMapped +
                             passBanner(2) + failed + "2" + notMapped + "Mapping complete.\r\nEnd: " + clockText() +
                             kCrLf);
-    EXPECT_EQ(ctx.main.Label2.get(), "Status: Pass #4, 9 points mapped");
+    EXPECT_EQ(ctx.main.statusLabel.get(), "Status: Pass #4, 9 points mapped");
     // A point rejected in both passes is listed once in each section.
     EXPECT_EQ(file("vantrel_unmapped.dat"),
               kUnmappedHeader + unmappedSection(1) + line(0) + kCrLf + unmappedSection(2) + line(0) + kCrLf);
-    EXPECT_FALSE(ctx.myPoints[0].done);
-    EXPECT_EQ(ctx.main.Label3.get(), "Errors: 2");
+    EXPECT_FALSE(ctx.points[0].done);
+    EXPECT_EQ(ctx.main.errorsLabel.get(), "Errors: 2");
 }
 
 // ---------------------------------------------------------------------------
@@ -263,9 +263,9 @@ TEST_F(MappingRunCancelTime, LateOnlyPastTheCancelTimeAcrossMidnight) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("cancel \"") + c.cancel + "\" at " + std::to_string(c.hour) + ":" +
                      std::to_string(c.minute));
-        ctx.settingsDialog.txtCancelTime.set(c.cancel);
+        ctx.settingsDialog.cancelTime.set(c.cancel);
         timeOfDay(c.hour, c.minute);
-        ctx.main.txtStatus.clear();
+        ctx.main.statusPane.clear();
         ctx.state.cancelRequested = false;
         const bool late = c.line != nullptr;
         EXPECT_EQ(cancelTimeReached(ctx), late);
@@ -275,7 +275,7 @@ TEST_F(MappingRunCancelTime, LateOnlyPastTheCancelTimeAcrossMidnight) {
 }
 
 TEST_F(MappingRunCancelTime, ARunStopsAfterTheRowThatPassesTheCancelTime) {
-    ctx.settingsDialog.txtCancelTime.set("0600");
+    ctx.settingsDialog.cancelTime.set("0600");
     timeOfDay(6, 0);
     points({{150, 50}, {180, 60}, {210, 50}});
     // The minute passes while the point is mapped, outside the waits (which
@@ -290,10 +290,10 @@ TEST_F(MappingRunCancelTime, ARunStopsAfterTheRowThatPassesTheCancelTime) {
                                  "Current time (0601) is later than cancel time (0600)\r\n" +
                                  "\r\nMapping cancelled.\r\nEnd: " + clockText() + kCrLf;
     EXPECT_EQ(normalised(status()), normalised(expected));
-    EXPECT_TRUE(ctx.myPoints[0].done);
-    EXPECT_FALSE(ctx.myPoints[1].done);
+    EXPECT_TRUE(ctx.points[0].done);
+    EXPECT_FALSE(ctx.points[1].done);
     EXPECT_EQ(calls("Camera", "takeImage"), 1);
-    EXPECT_TRUE(ctx.main.Command2.enabled.get());
+    EXPECT_TRUE(ctx.main.go.enabled.get());
 }
 
 // ---------------------------------------------------------------------------
@@ -332,10 +332,10 @@ TEST_P(MappingRunCancelTimeInAWait, EndsTheWaitAtTheCancelTimeAsStopWouldThere) 
     const Ender ender = std::get<1>(GetParam());
     for (const auto& [key, value] : c.simulator) simSetting(key, value);
     faults(c.faults);
-    ctx.settings.chkWaitForDome = c.waitForDome ? 1 : 0;
-    ctx.settings.ParkWhenDone = 1;
-    ctx.settingsDialog.txtSettleTime.set(c.settle);
-    ctx.settingsDialog.txtCancelTime.set(ender == Ender::CancelTime ? "0600" : "");
+    ctx.settings.waitForDome = c.waitForDome;
+    ctx.settings.parkWhenDone = true;
+    ctx.settingsDialog.settleTime.set(c.settle);
+    ctx.settingsDialog.cancelTime.set(ender == Ender::CancelTime ? "0600" : "");
     // Half a minute before the first minute that is late.
     timeOfDay(6, 0);
     clock.time += std::chrono::seconds(30);
@@ -357,7 +357,7 @@ TEST_P(MappingRunCancelTimeInAWait, EndsTheWaitAtTheCancelTimeAsStopWouldThere) 
     EXPECT_THAT(status(), ::testing::EndsWith(line + c.tail + "End: 2026-03-20 06:01:00\r\n"));
     EXPECT_THAT(status(), ::testing::StartsWith("Start: 2026-03-20 06:00:30\r\n"));
     EXPECT_THAT(status(), Not(HasSubstr("Position #2")));
-    EXPECT_FALSE(ctx.myPoints[0].done);
+    EXPECT_FALSE(ctx.points[0].done);
     if (ender == Ender::Stop) {
         EXPECT_EQ(waits, waitsAtStop) << "Stop ends the wait at the poll it came in";
     }
@@ -365,7 +365,7 @@ TEST_P(MappingRunCancelTimeInAWait, EndsTheWaitAtTheCancelTimeAsStopWouldThere) 
     // The described end of run: parked when asked, disconnected, GO again.
     EXPECT_EQ(calls("Telescope", "Park"), 1);
     EXPECT_EQ(calls("Telescope", "Disconnect"), 1);
-    EXPECT_TRUE(ctx.main.Command2.enabled.get());
+    EXPECT_TRUE(ctx.main.go.enabled.get());
     EXPECT_FALSE(ctx.state.cancelTimeInWaits) << "the park and later commands are not cut short";
 }
 
@@ -381,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(Waits, MappingRunCancelTimeInAWait,
 // cancel time passes while it waits.
 TEST_F(MappingRunCancelTime, AStalledSlewEndsTheRunAtTheCancelTime) {
     faults("Telescope.Stall@3");
-    ctx.settingsDialog.txtCancelTime.set("0600");
+    ctx.settingsDialog.cancelTime.set("0600");
     timeOfDay(5, 59);
     points({{150, 50}, {180, 60}, {210, 50}});
     atWait = [&] {
@@ -396,15 +396,15 @@ TEST_F(MappingRunCancelTime, AStalledSlewEndsTheRunAtTheCancelTime) {
                                  "\r\nMapping cancelled.\r\nEnd: 2026-03-20 06:01:00\r\n";
     EXPECT_EQ(normalised(status()), normalised(expected));
     EXPECT_EQ(calls("Telescope", "Abort"), 1);
-    EXPECT_TRUE(ctx.myPoints[0].done);
-    EXPECT_FALSE(ctx.myPoints[1].done);
+    EXPECT_TRUE(ctx.points[0].done);
+    EXPECT_FALSE(ctx.points[1].done);
 }
 
 // Already past when the run starts: the first row is visited (the check
 // comes after a row) and its stalled slew ends at its first poll.
 TEST_F(MappingRunCancelTime, AStalledSlewWithTheCancelTimeAlreadyPastEndsAtOnce) {
     faults("Telescope.Stall@1");
-    ctx.settingsDialog.txtCancelTime.set("0600");
+    ctx.settingsDialog.cancelTime.set("0600");
     timeOfDay(6, 5);
     points({{150, 50}, {180, 60}});
     atWait = [&] {
@@ -452,7 +452,7 @@ class MappingRunSettle : public SettleTimerWatch, public ::testing::WithParamInt
 
 TEST_P(MappingRunSettle, SettlingTimeTextGivesItsMessageAndWait) {
     const SettleCase& c = GetParam();
-    ctx.settingsDialog.txtSettleTime.set(c.text);
+    ctx.settingsDialog.settleTime.set(c.text);
     points({{150, 50}});
     EXPECT_EQ(goClicked(ctx), RunOutcome::Completed);
 
@@ -478,20 +478,20 @@ INSTANTIATE_TEST_SUITE_P(MappingRunSettleTexts, MappingRunSettle,
 class MappingRunSettleWait : public SettleTimerWatch {};
 
 TEST_F(MappingRunSettleWait, AFailedPointStillWaits) {
-    ctx.settingsDialog.txtSettleTime.set("5");
+    ctx.settingsDialog.settleTime.set("5");
     faults("Telescope.SlewError@1=5");
     points({{150, 50}});
     EXPECT_EQ(goClicked(ctx), RunOutcome::Completed);
 
     EXPECT_EQ(intervals, std::vector<int>{5000});
     EXPECT_EQ(calls("Camera", "takeImage"), 0);
-    EXPECT_FALSE(ctx.myPoints[0].done);
+    EXPECT_FALSE(ctx.points[0].done);
 }
 
 class MappingRunPause : public SettleTimerWatch {};
 
 TEST_F(MappingRunPause, PauseDuringTheSettlingWaitMapsThePointThenHalts) {
-    ctx.settingsDialog.txtSettleTime.set("5");
+    ctx.settingsDialog.settleTime.set("5");
     points({{150, 50}, {180, 60}});
     bool pressed = false;
     int pauseWaits = 0;
@@ -526,8 +526,8 @@ TEST_F(MappingRunPause, PauseDuringTheSettlingWaitMapsThePointThenHalts) {
 class MappingRunBounds : public SettleTimerWatch {};
 
 TEST_F(MappingRunBounds, AnOutOfBoundsPointIsSkippedMarkedAndNotVisitedAgain) {
-    ctx.settingsDialog.Text7.set("2");
-    ctx.settingsDialog.txtSettleTime.set("5");
+    ctx.settingsDialog.passes.set("2");
+    ctx.settingsDialog.settleTime.set("5");
     ctx.limits.limitPoints[200][HorizonProfile::Altitude] = 10;
     points({{200, 5}, {150, 50}});
     EXPECT_EQ(goClicked(ctx), RunOutcome::Completed);
@@ -538,7 +538,7 @@ TEST_F(MappingRunBounds, AnOutOfBoundsPointIsSkippedMarkedAndNotVisitedAgain) {
                                  mappedText(1, 1) + "End mapping pass 1.\r\n" + ends + passBanner(2) +
                                  "End mapping pass 2.\r\n" + ends + "Mapping complete.\r\nEnd: " + clockText() + kCrLf;
     EXPECT_EQ(normalised(status()), normalised(expected));
-    EXPECT_TRUE(ctx.myPoints[0].done);
+    EXPECT_TRUE(ctx.points[0].done);
     // Only the second point was slewed to, settled and imaged.
     EXPECT_EQ(calls("Telescope", "SlewToAzAlt"), 2);
     EXPECT_EQ(intervals.size(), 1u);
@@ -550,16 +550,16 @@ TEST_F(MappingRunBounds, AnOutOfBoundsPointIsSkippedMarkedAndNotVisitedAgain) {
 // A failure outweighs the bounds in the row's state, yet the point out of
 // bounds still is not settled for.
 TEST_F(MappingRunBounds, AFailedPointOutOfBoundsFailsWithoutSettling) {
-    ctx.settingsDialog.txtSettleTime.set("5");
+    ctx.settingsDialog.settleTime.set("5");
     ctx.limits.limitPoints[200][HorizonProfile::Altitude] = 10;
     faults("Telescope.GetRaDec@1");
     points({{200, 5}, {150, 50}});
     EXPECT_EQ(goClicked(ctx), RunOutcome::Completed);
-    EXPECT_EQ(ctx.myPoints[0].state, PointState::Failed);
-    EXPECT_FALSE(ctx.myPoints[0].done);
+    EXPECT_EQ(ctx.points[0].state, PointState::Failed);
+    EXPECT_FALSE(ctx.points[0].done);
     EXPECT_EQ(ctx.state.errorCount, 1);
     EXPECT_EQ(intervals.size(), 1u);
-    EXPECT_EQ(ctx.myPoints[1].state, PointState::Mapped);
+    EXPECT_EQ(ctx.points[1].state, PointState::Mapped);
 }
 
 // The last row of the table is visited like any other: a 5001-line file
@@ -571,13 +571,13 @@ TEST_F(MappingRunBounds, TheLastLineOfA5001LineListIsMapped) {
     text += formatPointLine(5001, 150, 50) + kCrLf;
     writeAll(data / "long.dat", text);
     ASSERT_EQ(readNamedPointFile(ctx, data / "long.dat"), 5001);
-    ctx.main.Command2.enabled.set(true);
+    ctx.main.go.enabled.set(true);
     EXPECT_EQ(goClicked(ctx), RunOutcome::Completed);
 
     EXPECT_THAT(status(), HasSubstr("Position #5001: Az=150  Alt=50\r\n"));
     EXPECT_THAT(status(), HasSubstr("Mapped 1 points.\r\n\r\nMapping complete."));
     EXPECT_EQ(calls("Camera", "takeImage"), 1);
-    EXPECT_EQ(ctx.myPoints[5000].state, PointState::Mapped);
+    EXPECT_EQ(ctx.points[5000].state, PointState::Mapped);
     EXPECT_EQ(normalisedCsv(file("vantrel2.csv")), normalisedCsv(csvHead(5000, 1) + ",<n>,,<n>,<n>,True\r\n"));
 }
 
@@ -602,7 +602,7 @@ TEST_F(MappingRunBounds, RoundedAltitudeAndAzimuthAgainstTheLimits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.az) + " / " + c.alt);
-        ctx.main.txtStatus.clear();
+        ctx.main.statusPane.clear();
         EXPECT_EQ(checkBounds(ctx, c.az, c.alt), c.out);
         EXPECT_EQ(status(), c.out ? " - SKIP\r\n" : "\r\n");
     }
@@ -620,7 +620,7 @@ TEST_F(MappingRunBounds, TextsThatAreNotNumbersRaise) {
 class MappingRunConfirm : public MappingRunTest {};
 
 TEST_F(MappingRunConfirm, TheBoxComesBeforeEveryPointsImageFailedPointsToo) {
-    ctx.settingsDialog.chkVideo.set(true);
+    ctx.settingsDialog.confirmEachImage.set(true);
     faults("Telescope.SlewError@1=5");
     points({{150, 50}, {180, 60}});
     std::optional<std::size_t> boxesAtFirstImage;
@@ -632,8 +632,8 @@ TEST_F(MappingRunConfirm, TheBoxComesBeforeEveryPointsImageFailedPointsToo) {
     EXPECT_EQ(modal.messages, std::vector<std::string>(2, "Click OK to take image at this location."));
     ASSERT_TRUE(boxesAtFirstImage.has_value());
     EXPECT_EQ(*boxesAtFirstImage, 2u);
-    EXPECT_FALSE(ctx.myPoints[0].done);
-    EXPECT_TRUE(ctx.myPoints[1].done);
+    EXPECT_FALSE(ctx.points[0].done);
+    EXPECT_TRUE(ctx.points[1].done);
 }
 
 // ---------------------------------------------------------------------------
@@ -672,7 +672,7 @@ TEST_P(MappingRunStopDuringPause, ThePauseWaitEndsAndTheRunIsCancelled) {
     EXPECT_THAT(status(), ::testing::EndsWith(pausedBanner() + "Position #2: \r\nMapping cancelled.\r\nEnd: " +
                                               clockText() + kCrLf));
     EXPECT_EQ(calls("Camera", "takeImage"), 1);
-    EXPECT_FALSE(ctx.myPoints[1].done);
+    EXPECT_FALSE(ctx.points[1].done);
 }
 
 INSTANTIATE_TEST_SUITE_P(MappingRunPausePresses, MappingRunStopDuringPause,
@@ -700,13 +700,13 @@ TEST_F(MappingRunStop, StopWhileMappingKeepsThePointButLeavesItsRowOpen) {
     EXPECT_EQ(normalised(status()), normalised(expected));
     EXPECT_EQ(normalisedCsv(file("vantrel2.csv")), csvHead(0, 1) + ",<n>,,<n>,<n>,True\r\n");
     EXPECT_EQ(ctx.state.mappedCount, 1);
-    EXPECT_FALSE(ctx.myPoints[0].done);
+    EXPECT_FALSE(ctx.points[0].done);
     EXPECT_TRUE(shown("Canceling...."));
-    EXPECT_TRUE(ctx.main.Command2.enabled.get());
+    EXPECT_TRUE(ctx.main.go.enabled.get());
 }
 
 TEST_F(MappingRunStop, ClosingTheWindowDuringARunStopsIt) {
-    ctx.settingsDialog.txtSettleTime.set("5");
+    ctx.settingsDialog.settleTime.set("5");
     points({{150, 50}, {180, 60}});
     atWait = [&] {
         if (ctx.state.settleWaiting && !ctx.state.closing) logic.closing();
@@ -717,7 +717,7 @@ TEST_F(MappingRunStop, ClosingTheWindowDuringARunStopsIt) {
                                               clockText() + kCrLf));
     EXPECT_EQ(calls("Camera", "takeImage"), 0);
     EXPECT_THAT(status(), Not(HasSubstr("Position #2")));
-    EXPECT_FALSE(ctx.myPoints[0].done);
+    EXPECT_FALSE(ctx.points[0].done);
 }
 
 struct ParkCase {
@@ -730,7 +730,7 @@ class MappingRunPark : public MappingRunTest, public ::testing::WithParamInterfa
 
 TEST_P(MappingRunPark, ParksWhenAskedAlsoAfterStop) {
     const ParkCase& c = GetParam();
-    ctx.settings.ParkWhenDone = c.parkWhenDone;
+    ctx.settings.parkWhenDone = c.parkWhenDone;
     points({{150, 50}, {180, 60}});
     atEvents = [&] {
         if (c.stop && !ctx.state.cancelRequested && status().ends_with("Position #1: ")) logic.stopClicked();
@@ -749,7 +749,7 @@ INSTANTIATE_TEST_SUITE_P(MappingRunParkCases, MappingRunPark,
 class MappingRunErrorLimit : public MappingRunTest {};
 
 TEST_F(MappingRunErrorLimit, TheSecondCountedErrorOverALimitOfOneCancels) {
-    ctx.settingsDialog.Text4.set("1");
+    ctx.settingsDialog.errorLimit.set("1");
     faults("Image.InsertWCS=0x800443ED");
     points({{150, 50}, {180, 60}, {210, 50}});
     EXPECT_EQ(goClicked(ctx), RunOutcome::Cancelled);
@@ -757,10 +757,10 @@ TEST_F(MappingRunErrorLimit, TheSecondCountedErrorOverALimitOfOneCancels) {
     const std::string noSolution =
         "\r\nUnable to generate an astrometric solution. May be insufficient stars or a similar problem with the "
         "image.";
-    EXPECT_EQ(ctx.main.txtErrors.text(), errorEntry("Could not insert WCS for Position #1" + noSolution) +
+    EXPECT_EQ(ctx.main.errorsPane.text(), errorEntry("Could not insert WCS for Position #1" + noSolution) +
                                              errorEntry("Could not insert WCS for Position #2" + noSolution) +
                                              "Maximum number of errors reached. Aborting.\r\n");
-    EXPECT_EQ(ctx.main.Label3.get(), "Errors: 2");
+    EXPECT_EQ(ctx.main.errorsLabel.get(), "Errors: 2");
     EXPECT_THAT(status(), ::testing::EndsWith("Position #2: Az=180  Alt=60\r\n  Img #2: InsertWCS failure\r\n"
                                               "  ERROR - not mapped\r\n\r\nMapping cancelled.\r\nEnd: " +
                                               clockText() + kCrLf));
@@ -775,15 +775,15 @@ class MappingRunGo : public MappingRunTest {};
 TEST_F(MappingRunGo, CommandsThatWouldDisturbARunAreDisabledWhileItWorks) {
     MainWindowFields& w = ctx.main;
     points({{150, 50}});
-    w.Command1.enabled.set(true);
-    w.Command10.enabled.set(false);  // as before any list was chosen
+    w.mapCurrent.enabled.set(true);
+    w.goToPoint.enabled.set(false);  // as before any list was chosen
     w.file_input.enabled.set(true);
     w.tools_points.enabled.set(true);
     w.tools_limits.enabled.set(true);
-    w.Command4.enabled.set(true);
-    const std::vector<CheckField*> blocked = {&w.Command2.enabled,   &w.Command1.enabled,    &w.Command10.enabled,
+    w.stop.enabled.set(true);
+    const std::vector<CheckField*> blocked = {&w.go.enabled,   &w.mapCurrent.enabled,    &w.goToPoint.enabled,
                                               &w.file_input.enabled, &w.tools_points.enabled, &w.tools_limits.enabled};
-    const std::vector<CheckField*> live = {&w.cmdPause.enabled, &w.Command4.enabled, &w.Command3.enabled,
+    const std::vector<CheckField*> live = {&w.pause.enabled, &w.stop.enabled, &w.exit.enabled,
                                            &w.options_settings.enabled};
     int seen = 0;
     bool allBlocked = true;
@@ -812,12 +812,12 @@ TEST_F(MappingRunGo, GoStaysDisabledUntilTheRunHasEnded) {
     points({{150, 50}});
     std::vector<std::string> goLiveAt;
     atEvents = [&] {
-        if (ctx.state.busy && ctx.main.Command2.enabled.get()) goLiveAt.push_back(status());
+        if (ctx.state.busy && ctx.main.go.enabled.get()) goLiveAt.push_back(status());
     };
     EXPECT_EQ(goClicked(ctx), RunOutcome::Completed);
 
     EXPECT_TRUE(goLiveAt.empty()) << "GO enabled during the run; status then:\n" << goLiveAt.front();
-    EXPECT_TRUE(ctx.main.Command2.enabled.get());
+    EXPECT_TRUE(ctx.main.go.enabled.get());
 }
 
 TEST_F(MappingRunGo, AppliesTheLimitsWhenNeverSet) {
@@ -833,15 +833,15 @@ TEST_F(MappingRunGo, AppliesTheLimitsWhenNeverSet) {
 
 TEST_F(MappingRunGo, BadCoordinatesWithTheHorizonCheckAbandonTheRun) {
     points({{150, 50}, {180, 60}});
-    ctx.myPoints[0].line.replace(22, 11, "        abc");
+    ctx.points[0].line.replace(22, 11, "        abc");
     EXPECT_EQ(goClicked(ctx), RunOutcome::Abandoned);
 
     // The coordinate handler reports the line, then checkBounds fails on it.
-    EXPECT_EQ(ctx.main.txtErrors.text(), errorEntry("Bad coordinates Position #1"));
+    EXPECT_EQ(ctx.main.errorsPane.text(), errorEntry("Bad coordinates Position #1"));
     EXPECT_EQ(modal.messages, std::vector<std::string>{kBox + "13: Type mismatch\r\nContext: Checking for out of "
                                                               "bounds condition - alt lower limit."});
     EXPECT_THAT(status(), ::testing::EndsWith("Position #1:  Bad coordinates"));
-    EXPECT_TRUE(ctx.main.Command2.enabled.get());
+    EXPECT_TRUE(ctx.main.go.enabled.get());
     EXPECT_EQ(calls("Telescope", "SlewToAzAlt"), 0);
 }
 
@@ -857,12 +857,12 @@ class MappingRunAbandoned : public MappingRunTest, public ::testing::WithParamIn
 TEST_P(MappingRunAbandoned, ABlankLineGivesTheErrorBoxAndGoComesBack) {
     const int blank = GetParam().blankRow;
     points({{150, 50}, {180, 60}, {210, 50}});
-    ctx.myPoints[blank].line = "";
+    ctx.points[blank].line = "";
     EXPECT_EQ(goClicked(ctx), RunOutcome::Abandoned);
 
     EXPECT_EQ(modal.messages, std::vector<std::string>{kBox + "13: Type mismatch\r\nContext: Processing position #" +
                                                        std::to_string(blank)});
-    EXPECT_TRUE(ctx.main.Command2.enabled.get());
+    EXPECT_TRUE(ctx.main.go.enabled.get());
     EXPECT_THAT(status(), Not(HasSubstr("Mapping complete.")));
     EXPECT_THAT(status(), Not(HasSubstr("End: ")));
     EXPECT_EQ(calls("Camera", "takeImage"), blank);
@@ -877,7 +877,7 @@ INSTANTIATE_TEST_SUITE_P(MappingRunBlankRows, MappingRunAbandoned, ::testing::Va
 
 TEST_F(MappingRunGo, AnExposureTextThatIsNotANumberAbandonsTheRun) {
     // A text that is not a number turns into "10" as it is typed; an empty one stays.
-    ctx.main.Text5.set("");
+    ctx.main.exposure.set("");
     points({{150, 50}});
     EXPECT_EQ(goClicked(ctx), RunOutcome::Abandoned);
 
@@ -886,7 +886,7 @@ TEST_F(MappingRunGo, AnExposureTextThatIsNotANumberAbandonsTheRun) {
                                                               "log file: " +
                                                        dataFolder() + "vantrel2.log"});
     EXPECT_EQ(status(), start() + "Cancel time is set at \r\n");
-    EXPECT_TRUE(ctx.main.Command2.enabled.get());
+    EXPECT_TRUE(ctx.main.go.enabled.get());
     EXPECT_EQ(calls("Camera", "takeImage"), 0);
 }
 

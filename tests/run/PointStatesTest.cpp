@@ -18,7 +18,7 @@ class PointStatesTest : public RunFixture {
 protected:
     std::vector<PointState> states(int rows) const {
         std::vector<PointState> out;
-        for (int row = 0; row < rows; ++row) out.push_back(ctx.myPoints[row].state);
+        for (int row = 0; row < rows; ++row) out.push_back(ctx.points[row].state);
         return out;
     }
     // The caption shows the visit's point number ("Pt 4 - Vantrel II").
@@ -27,13 +27,13 @@ protected:
     }
     // Star and north angle checks that refuse every image while `on`.
     void refuseStars(bool on) {
-        ctx.settings.chkNumStarsActive = on;
-        ctx.settings.txtNumStars = 1000000;
+        ctx.settings.checkMinStars = on;
+        ctx.settings.minStars = 1000000;
     }
     void refuseNorthAngle(bool on) {
-        ctx.settings.myNAActive = on;
-        ctx.settings.myNorthAngle = world().config().northAngle + 180;
-        ctx.settings.myNorthAngleLimit = 10;
+        ctx.settings.checkNorthAngle = on;
+        ctx.settings.northAngle = world().config().northAngle + 180;
+        ctx.settings.northAngleLimit = 10;
     }
 };
 
@@ -63,7 +63,7 @@ TEST_F(PointStatesTest, EveryOutcomeOfAVisitGivesItsState) {
                                          S::RejectedNorthAngle, S::Waiting}));
     // The done flags the states stand beside: stars are not retried, north angle and failures are.
     std::vector<bool> done;
-    for (int row = 0; row < 6; ++row) done.push_back(ctx.myPoints[row].done);
+    for (int row = 0; row < 6; ++row) done.push_back(ctx.points[row].done);
     EXPECT_EQ(done, (std::vector<bool>{true, true, false, true, false, false}));
 
     EXPECT_EQ(rowsInProgress, (std::vector<int>{0, 1, 2, 3, 4, 5}));
@@ -84,7 +84,7 @@ TEST_F(PointStatesTest, EveryOutcomeOfAVisitGivesItsState) {
 }
 
 TEST_F(PointStatesTest, LaterPassesRevisitOnlyOpenRowsAndReplaceTheirStates) {
-    ctx.settingsDialog.Text7.set("2");
+    ctx.settingsDialog.passes.set("2");
     useFaults("Telescope.SlewError@3=5");
     points({{150, 50}, {120, 45}, {240, 55}});
     std::optional<std::vector<PointState>> afterPass1;
@@ -120,7 +120,7 @@ TEST_F(PointStatesTest, ANewRunStartsOpenRowsWaitingAndKeepsSettledOnes) {
     atEvents = [&] {
         if (!atStart && ctx.state.progress.phase == RunPhase::Running) atStart = states(3);
     };
-    ctx.main.Command2.enabled.set(true);
+    ctx.main.go.enabled.set(true);
     EXPECT_EQ(goClicked(ctx), RunOutcome::Completed);
 
     ASSERT_TRUE(atStart.has_value());
@@ -133,31 +133,31 @@ TEST_F(PointStatesTest, ANewRunStartsOpenRowsWaitingAndKeepsSettledOnes) {
 // starts waiting.
 TEST_F(PointStatesTest, LoadingAListPublishesItsRowsAllWaiting) {
     points({{150, 50}, {120, 45}});
-    ctx.myPoints[0].state = S::Mapped;
+    ctx.points[0].state = S::Mapped;
     ctx.state.progress.phase = RunPhase::Completed;
     ctx.state.progress.visits = 2;
     const std::string path = data / "list.dat";
     writeAll(path, formatPointLine(1, 10, 20) + "\r\n" + formatPointLine(2, 30, 40) + "\r\n" +
                        formatPointLine(3, 50, 60) + "\r\n");
     int told = 0;
-    const Listeners::Id id = ctx.myPoints.changed.add([&] { ++told; });
+    const Listeners::Id id = ctx.points.changed.add([&] { ++told; });
     modal.fileChoices.push_back(path);
 
     ASSERT_EQ(readPointFile(ctx), 3);
 
     EXPECT_EQ(told, 1);
-    EXPECT_EQ(ctx.myPoints.count, 3);
+    EXPECT_EQ(ctx.points.count, 3);
     EXPECT_EQ(states(3), (std::vector<S>(3, S::Waiting)));
     EXPECT_EQ(ctx.state.progress.phase, RunPhase::Idle) << "the last run was about the old list";
     EXPECT_EQ(ctx.state.progress.visits, 0);
-    ctx.myPoints.changed.remove(id);
+    ctx.points.changed.remove(id);
 }
 
 TEST_F(PointStatesTest, AFileThatFailsAfterTheRowsWereClearedPublishesWhatWasRead) {
     points({{150, 50}, {120, 45}, {240, 55}});
     modal.fileChoices.push_back(data / "missing.dat");
     EXPECT_FALSE(readPointFile(ctx).has_value());
-    EXPECT_EQ(ctx.myPoints.count, 0);
+    EXPECT_EQ(ctx.points.count, 0);
     EXPECT_TRUE(skyPoints(ctx).empty());
 }
 
@@ -165,7 +165,7 @@ TEST_F(PointStatesTest, ACancelledOpenDialogLeavesTheListAsItWas) {
     points({{150, 50}, {120, 45}});
     modal.fileChoices.push_back(std::nullopt);
     EXPECT_FALSE(readPointFile(ctx).has_value());
-    EXPECT_EQ(ctx.myPoints.count, 2);
+    EXPECT_EQ(ctx.points.count, 2);
 }
 
 }  // namespace

@@ -17,9 +17,9 @@ protected:
     ResultFilesTest() {
         std::filesystem::create_directories(csvFolder());
         std::filesystem::create_directories(unmappedFolder());
-        ctx.settings.myCSVPath = csvFolder() + "/";
-        ctx.settings.myUnmappedPath = unmappedFolder() + "/";
-        for (int row = 0; row < 8; ++row) ctx.myPoints[row] = PointRow{"Map #  " + std::to_string(row) + " line", false};
+        ctx.settings.csvFolder = csvFolder() + "/";
+        ctx.settings.unmappedFolder = unmappedFolder() + "/";
+        for (int row = 0; row < 8; ++row) ctx.points[row] = PointRow{"Map #  " + std::to_string(row) + " line", false};
     }
     std::string csvFolder() const { return data / "csv"; }
     std::string unmappedFolder() const { return data / "unmapped"; }
@@ -107,7 +107,7 @@ TEST_F(ResultFilesTest, CsvWriteFailuresShowTheirStepAndAreNotCounted) {
         writeCsvLine(ctx, record(7, true));
         EXPECT_THAT(modal.messages, ElementsAre(c.box));
         EXPECT_EQ(ctx.state.errorCount, 0);
-        EXPECT_EQ(ctx.main.Label3.get(), "Errors");
+        EXPECT_EQ(ctx.main.errorsLabel.get(), "Errors");
     }
 }
 

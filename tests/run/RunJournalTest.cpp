@@ -34,11 +34,11 @@ TEST_P(JournalReadTest, GoingOnRestoresWhatTheReadableLinesSettled) {
     std::filesystem::create_directories(std::filesystem::path(ctx.journal.path).parent_path());
     writeAll(ctx.journal.path, kHeader + GetParam().body);
     if (GetParam().csv) {
-        ctx.settings.myCSVPath = dataFolder();
+        ctx.settings.csvFolder = dataFolder();
         writeAll(dataFolder() + "vantrel2.csv", *GetParam().csv);
     }
     ASSERT_EQ(continueJournal(ctx), Resumed::GoneOn);
-    for (int row = 0; row < 3; ++row) EXPECT_EQ(ctx.myPoints[row].done, GetParam().done[row]) << "row " << row;
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(ctx.points[row].done, GetParam().done[row]) << "row " << row;
     EXPECT_EQ(ctx.main.lblMsg.get(), GetParam().note);
 }
 
@@ -111,7 +111,7 @@ protected:
         using namespace std::chrono;
         clock.time = sys_days{year{2026} / March / 1} + hours{21};
         // No CSV file: the journal's mapped lines are taken as recorded.
-        ctx.settings.myCSVPath = dataFolder();
+        ctx.settings.csvFolder = dataFolder();
     }
     // The run of the earlier version: its outcomes in pass 1, a minute apart.
     void earlierNight(const std::vector<std::string>& lines, const std::vector<Outcome>& outcomes) {
@@ -130,7 +130,7 @@ protected:
     }
     std::vector<bool> done(int n) const {
         std::vector<bool> flags;
-        for (int row = 0; row < n; ++row) flags.push_back(ctx.myPoints[row].done);
+        for (int row = 0; row < n; ++row) flags.push_back(ctx.points[row].done);
         return flags;
     }
     std::vector<std::string> runsFiles() const {
@@ -231,7 +231,7 @@ TEST_F(MendedListAsked, NoSetsTheEarlierJournalAside) {
 TEST_F(MendedListAsked, YesGoesOnAsResumeDoes) {
     answer(MsgResult::Yes);
     EXPECT_EQ(done(3), (std::vector<bool>{true, false, false}));
-    EXPECT_EQ(ctx.myPoints[1].state, PointState::Failed);
+    EXPECT_EQ(ctx.points[1].state, PointState::Failed);
     EXPECT_FALSE(ctx.journal.fresh);
     EXPECT_FALSE(std::filesystem::exists(earlierJournal));
 }

@@ -35,7 +35,7 @@ protected:
     // The position numbers in the order the status pane shows their visits.
     std::vector<int> visited() const {
         std::vector<int> numbers;
-        const std::string text = ctx.main.txtStatus.text();
+        const std::string text = ctx.main.statusPane.text();
         static const std::regex position("Position #([0-9]+): ");
         for (auto it = std::sregex_iterator(text.begin(), text.end(), position); it != std::sregex_iterator(); ++it)
             numbers.push_back(std::stoi((*it)[1]));
@@ -64,7 +64,7 @@ TEST_F(RunOrderTest, ShortestOrderSweepsFromTheParkedMountKeepingTheListsNumbers
     EXPECT_EQ(visited(), (std::vector<int>{2, 3, 1, 4}));
     EXPECT_EQ(csvNumbers(), (std::vector<int>{2, 3, 1, 4}));
     // Each row's own line and number in its status line.
-    EXPECT_THAT(ctx.main.txtStatus.text(), ::testing::HasSubstr("Position #3: Az=130  Alt=45"));
+    EXPECT_THAT(ctx.main.statusPane.text(), ::testing::HasSubstr("Position #3: Az=130  Alt=45"));
 }
 
 TEST_F(RunOrderTest, ListOrderWhenTheOptionIsOff) {
@@ -77,7 +77,7 @@ TEST_F(RunOrderTest, ListOrderWhenTheOptionIsOff) {
 TEST_F(RunOrderTest, GermanMountFlipsOnceAndTheNextPassVisitsOnlyTheOpenRows) {
     mount("gem");
     runOrder(true, 0);
-    ctx.settingsDialog.Text7.set("2");
+    ctx.settingsDialog.passes.set("2");
     points({{150, 45}, {210, 45}, {160, 45}, {200, 45}});
     // The first visit of row 3 (azimuth 160) fails its slew and stays open.
     useFaults("Telescope.SlewError@5=5");
@@ -93,7 +93,7 @@ TEST_F(RunOrderTest, InformativeChoicesCostTheirMoveAndTheRestOfAVisitAsMeasured
     saveRunOrder(store, RunOrderSettings{false, 0, true, 0});
     simSetting("readoutSeconds", "4");
     restartSimulator();
-    ctx.main.Text5.set("3");
+    ctx.main.exposure.set("3");
     std::vector<std::vector<RowChoice>> asked;
     std::vector<double> rests;
     ctx.modelProbe.mostInformative = [&](const std::vector<RowChoice>& choices) -> std::size_t {
@@ -128,7 +128,7 @@ TEST_P(RunFlipSettle, FlipSettlingOnlyOnTheFirstPointAfterTheFlip) {
     const FlipSettleCase& c = GetParam();
     mount(c.mountType);
     runOrder(false, c.flipSettle);
-    ctx.settingsDialog.txtSettleTime.set("5");
+    ctx.settingsDialog.settleTime.set("5");
     points(c.list);
     ASSERT_EQ(goClicked(ctx), RunOutcome::Completed);
     EXPECT_EQ(ctx.state.mappedCount, static_cast<int>(c.list.size()));

@@ -16,7 +16,7 @@ class SinglePointTest : public RunFixture {
 protected:
     void choose(int row) {
         fillPointChooser(ctx, 20);
-        ctx.main.Combo1.select(row);
+        ctx.main.pointChooser.select(row);
     }
 };
 
@@ -26,7 +26,7 @@ TEST_F(SinglePointTest, GoToPointSlewsToTheChosenRow) {
     points(list);
     choose(12);
     goToPoint(ctx);
-    EXPECT_THAT(ctx.main.txtStatus.text(),
+    EXPECT_THAT(ctx.main.statusPane.text(),
                 EndsWith("Connections completed.\r\nSlewing to point #12\r\nSlewing to: Alt=42, Az=160\r\nSlew complete.\r\n"));
     EXPECT_EQ(ctx.main.lblMsg.get(), "Slew complete.");
     auto reading = world().mountReading();
@@ -40,7 +40,7 @@ TEST_F(SinglePointTest, GoToPointSlewsToTheChosenRow) {
 // waits for Stop, as it always has.
 TEST_F(SinglePointTest, GoToPointIsNotEndedByTheCancelTime) {
     useFaults("Telescope.Stall@1");
-    ctx.settingsDialog.txtCancelTime.set("0600");
+    ctx.settingsDialog.cancelTime.set("0600");
     timeOfDay(6, 5);
     points({{150, 50}});
     choose(0);
@@ -50,7 +50,7 @@ TEST_F(SinglePointTest, GoToPointIsNotEndedByTheCancelTime) {
     goToPoint(ctx);
     EXPECT_EQ(waits, 3000);
     EXPECT_EQ(calls("Telescope", "Abort"), 1);
-    EXPECT_THAT(ctx.main.txtStatus.text(), ::testing::Not(HasSubstr("later than cancel time")));
+    EXPECT_THAT(ctx.main.statusPane.text(), ::testing::Not(HasSubstr("later than cancel time")));
 }
 
 TEST_F(SinglePointTest, AzimuthsRoundHalfToEvenInTheNotes) {
@@ -59,7 +59,7 @@ TEST_F(SinglePointTest, AzimuthsRoundHalfToEvenInTheNotes) {
         points({{azimuth, 40}});
         choose(0);
         goToPoint(ctx);
-        EXPECT_THAT(ctx.main.txtStatus.text(), HasSubstr(std::string("Slewing to: Alt=40, ") + shown + "\r\n"));
+        EXPECT_THAT(ctx.main.statusPane.text(), HasSubstr(std::string("Slewing to: Alt=40, ") + shown + "\r\n"));
     }
 }
 
@@ -69,7 +69,7 @@ TEST_F(SinglePointTest, APointOutsideTheLimitsIsNotedAndStillSlewedTo) {
     points({{100, 30}});
     choose(0);
     goToPoint(ctx);
-    EXPECT_THAT(ctx.main.txtStatus.text(),
+    EXPECT_THAT(ctx.main.statusPane.text(),
                 HasSubstr("Slewing to point #0\r\n   Note: Altitude at az 100 above limit of 35\r\n"
                           "   Note: Target az 100 is below limit of 120\r\nSlewing to: Alt=30, Az=100\r\n"));
     EXPECT_EQ(calls("Telescope", "SlewToAzAlt"), 2);
@@ -77,7 +77,7 @@ TEST_F(SinglePointTest, APointOutsideTheLimitsIsNotedAndStillSlewedTo) {
 
 TEST_F(SinglePointTest, ABadChoiceIsShownInTheStandardBox) {
     points({{100, 30}});
-    ctx.main.Combo1.text.set("twelve");
+    ctx.main.pointChooser.text.set("twelve");
     goToPoint(ctx);
     ASSERT_EQ(modal.messages.size(), 1u);
     EXPECT_THAT(modal.messages[0], StartsWith("An error occured. Details: \r\n  ERROR #5: "));
@@ -121,7 +121,7 @@ TEST_F(SinglePointTest, MapCurWithAFailedCameraTakesNoImage) {
 
 TEST_F(SinglePointTest, MapCurRecordsTheTelescopePositionAsPointZero) {
     mapCurrentPosition(ctx);
-    EXPECT_THAT(ctx.main.txtStatus.text(), HasSubstr(" OK - mapped point #1\r\n"));
+    EXPECT_THAT(ctx.main.statusPane.text(), HasSubstr(" OK - mapped point #1\r\n"));
     // The telescope rests parked at 180, 30.
     EXPECT_THAT(file("vantrel2.csv"), StartsWith("0, 30.0000000, 180.0000000 ,1,"));
     EXPECT_THAT(file("vantrel2.csv"), EndsWith(",True\r\n"));
@@ -133,16 +133,16 @@ TEST_F(SinglePointTest, CommandsDisableTheOthersWhileTheyWork) {
     choose(0);
     bool goSeen = true, mapCurSeen = true, inputSeen = true;
     atEvents = [&] {
-        goSeen = goSeen && ctx.main.Command2.enabled.get();
-        mapCurSeen = mapCurSeen && ctx.main.Command1.enabled.get();
+        goSeen = goSeen && ctx.main.go.enabled.get();
+        mapCurSeen = mapCurSeen && ctx.main.mapCurrent.enabled.get();
         inputSeen = inputSeen && ctx.main.file_input.enabled.get();
     };
     goToPoint(ctx);
     EXPECT_FALSE(goSeen);
     EXPECT_FALSE(mapCurSeen);
     EXPECT_FALSE(inputSeen);
-    EXPECT_TRUE(ctx.main.Command2.enabled.get());
-    EXPECT_TRUE(ctx.main.Command1.enabled.get());
+    EXPECT_TRUE(ctx.main.go.enabled.get());
+    EXPECT_TRUE(ctx.main.mapCurrent.enabled.get());
     EXPECT_TRUE(ctx.main.file_input.enabled.get());
 }
 

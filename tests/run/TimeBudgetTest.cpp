@@ -95,17 +95,17 @@ TEST_P(TimeBudgetRun, EachPhaseGetsTheTimeItsSettingsGive) {
     simSetting("readoutSeconds", "2");
     simSetting("solveSeconds", "4");
     restartSimulator();
-    ctx.settings.chkWaitForDome = GetParam().waitForDome ? 1 : 0;
-    ctx.settings.ParkWhenDone = 0;
-    ctx.main.Text5.set("5");
-    ctx.settingsDialog.txtSettleTime.set("3");
+    ctx.settings.waitForDome = GetParam().waitForDome;
+    ctx.settings.parkWhenDone = false;
+    ctx.main.exposure.set("5");
+    ctx.settingsDialog.settleTime.set("3");
     points({{200, 30}, {200, 50}, {160, 50}});
     openObservatory();
     prepareRun(ctx);
     const double before = world().clock().seconds();
     ASSERT_EQ(runTargetLoop(ctx), RunOutcome::Completed);
     const double duration = world().clock().seconds() - before;
-    ASSERT_EQ(ctx.state.mappedCount, 3) << ctx.main.txtStatus.text() << ctx.main.txtErrors.text();
+    ASSERT_EQ(ctx.state.mappedCount, 3) << ctx.main.statusPane.text() << ctx.main.errorsPane.text();
 
     const TimeTotals t = ctx.state.progress.budget.totals();
     // Each poll of a wait may pass its end by one step of the clock (0.1 s),
@@ -129,14 +129,14 @@ INSTANTIATE_TEST_SUITE_P(Domes, TimeBudgetRun,
 
 TEST_F(TimeBudgetRun, TheRunsBudgetIsJournaled) {
     points({{200, 30}, {200, 50}});
-    ctx.settings.ParkWhenDone = 0;
+    ctx.settings.parkWhenDone = false;
     const std::string listPath = data.path() + "/night.dat";
     bindJournal(ctx, listPath, 2);
     openObservatory();
     const std::string path = ctx.journal.path;
     prepareRun(ctx);
     ASSERT_EQ(runTargetLoop(ctx), RunOutcome::Completed);
-    ASSERT_EQ(ctx.state.mappedCount, 2) << ctx.main.txtStatus.text() << ctx.main.txtErrors.text();
+    ASSERT_EQ(ctx.state.mappedCount, 2) << ctx.main.statusPane.text() << ctx.main.errorsPane.text();
     const JournalReading reading = readJournal(path, 2);
     ASSERT_EQ(reading.budgets.size(), 1u);
     EXPECT_EQ(reading.budgets[0].visits, 2);

@@ -58,8 +58,8 @@ public:
     using RunFixture::waits;
     void TestBody() override {}
     void go(bool watched) {
-        ctx.settingsDialog.Text7.set("2");
-        ctx.settings.chkWaitForDome = 1;
+        ctx.settingsDialog.passes.set("2");
+        ctx.settings.waitForDome = true;
         useFaults("Telescope.SlewError@3=5; Image.InsertWCS@2=0x800443ED");
         points({{150, 50}, {200, 5}, {120, 45}, {240, 55}, {100, 60}});
         ctx.limits.limitPoints[200][HorizonProfile::Altitude] = 10;
@@ -92,8 +92,8 @@ TEST(WatchingTheDevices, ChangesNothingInARun) {
     EXPECT_EQ(plain.ctx.state.mappedCount, 4);
     EXPECT_GT(watched.positionsSeen, 100);
     EXPECT_EQ(watched.outcome, plain.outcome);
-    EXPECT_EQ(watched.ctx.main.txtStatus.text(), plain.ctx.main.txtStatus.text());
-    EXPECT_EQ(watched.ctx.main.txtErrors.text(), plain.ctx.main.txtErrors.text());
+    EXPECT_EQ(watched.ctx.main.statusPane.text(), plain.ctx.main.statusPane.text());
+    EXPECT_EQ(watched.ctx.main.errorsPane.text(), plain.ctx.main.errorsPane.text());
     EXPECT_EQ(watched.file("vantrel2.csv"), plain.file("vantrel2.csv"));
     EXPECT_EQ(watched.calls(), plain.calls());
     EXPECT_EQ(watched.waits, plain.waits);

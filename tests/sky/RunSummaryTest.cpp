@@ -18,10 +18,10 @@ protected:
     // Rows of the list with their states; `open` rows are still to be mapped.
     void list(const std::vector<std::pair<S, bool>>& rows) {
         for (std::size_t i = 0; i < rows.size(); ++i)
-            ctx.myPoints[static_cast<int>(i)] =
+            ctx.points[static_cast<int>(i)] =
                 PointRow{formatPointLine(static_cast<long>(i + 1), 100, 40), !rows[i].second, rows[i].first};
-        for (std::size_t i = rows.size(); i < PointTable::kRows; ++i) ctx.myPoints[static_cast<int>(i)].done = true;
-        ctx.myPoints.count = static_cast<int>(rows.size());
+        for (std::size_t i = rows.size(); i < PointTable::kRows; ++i) ctx.points[static_cast<int>(i)].done = true;
+        ctx.points.count = static_cast<int>(rows.size());
     }
     void running(int pass, int passes, int passRow, int visits, std::chrono::seconds lastVisitAfter) {
         RunProgress& p = ctx.state.progress;
@@ -95,8 +95,8 @@ class RunSummaryMovesTest : public RunSummaryTest {
 protected:
     RunSummaryMovesTest() {
         list({{S::Mapped, false}, {S::Waiting, true}, {S::Waiting, true}});
-        ctx.myPoints[1].line = formatPointLine(2, 140, 40);
-        ctx.myPoints[2].line = formatPointLine(3, 180, 40);
+        ctx.points[1].line = formatPointLine(2, 140, 40);
+        ctx.points[2].line = formatPointLine(3, 180, 40);
         running(1, 1, 1, 1, 100s);
         RunProgress& p = ctx.state.progress;
         p.placeKnown = true;

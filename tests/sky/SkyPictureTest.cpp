@@ -31,12 +31,12 @@ TEST(StateColours, EveryStateHasItsOwnColourAndLabelApartFromTheInProgressRing) 
 class SkyPointsTest : public CoreFixture {};
 
 TEST_F(SkyPointsTest, ShowsTheListsRowsWithNumbersOnlyAndMarksTheOneInProgress) {
-    ctx.myPoints[0] = PointRow{formatPointLine(1, 10.5, 20.25), false, PointState::Mapped};
-    ctx.myPoints[1] = PointRow{"not a point line", false};
-    ctx.myPoints[2] = PointRow{formatPointLine(3, 300, 80), false, PointState::Failed};
+    ctx.points[0] = PointRow{formatPointLine(1, 10.5, 20.25), false, PointState::Mapped};
+    ctx.points[1] = PointRow{"not a point line", false};
+    ctx.points[2] = PointRow{formatPointLine(3, 300, 80), false, PointState::Failed};
     // A row of an older, longer list beyond the count.
-    ctx.myPoints[3] = PointRow{formatPointLine(4, 40, 40), true, PointState::Mapped};
-    ctx.myPoints.count = 3;
+    ctx.points[3] = PointRow{formatPointLine(4, 40, 40), true, PointState::Mapped};
+    ctx.points.count = 3;
     ctx.state.progress.currentRow = 2;
 
     const std::vector<SkyPoint> shown = skyPoints(ctx);
@@ -54,7 +54,7 @@ TEST_F(SkyPointsTest, ShowsTheListsRowsWithNumbersOnlyAndMarksTheOneInProgress) 
 
 TEST_F(SkyPointsTest, AListAsLongAsTheTableShowsEveryRow) {
     for (int row = 0; row < PointTable::kRows; ++row)
-        ctx.myPoints[row] = PointRow{formatPointLine(row + 1, row % 360, 45), false};
+        ctx.points[row] = PointRow{formatPointLine(row + 1, row % 360, 45), false};
     publishPointList(ctx, PointTable::kRows);
     EXPECT_EQ(skyPoints(ctx).size(), static_cast<std::size_t>(PointTable::kRows));
 }
@@ -68,7 +68,7 @@ TEST_F(LimitsPictureTest, TheHorizonOutlineFollowsTheFilledProfile) {
     p.limitPoints[0] = {0, 10, 0};
     p.limitPoints[90] = {2, 30, 90};
     p.limitPoints[359] = {1, 10, 359};
-    ctx.settingsDialog.txtMeridianClearance.set("5");
+    ctx.settingsDialog.meridianClearance.set("5");
     setLimits(ctx);
     ASSERT_TRUE(modal.messages.empty());
 

@@ -2,7 +2,7 @@
 // A mapping run on the simulated observatory with no window: the main
 // window's core handlers, the settle timer driven on the fake clock, local
 // time in UTC, and a point list put straight into the table.
-#include "app/MainWindow.h"
+#include "app/MainWindowCommands.h"
 #include "platform/TimerDriver.h"
 #include "points/PointFile.h"
 #include "points/PointLine.h"
@@ -21,14 +21,14 @@ protected:
         setenv("TZ", "UTC", 1);
         tzset();
         logic.startUp();
-        ctx.settings.myLogPath = data / "Vantrel/";
-        ctx.settings.myCSVPath = data / "Vantrel/";
-        ctx.settings.myUnmappedPath = data / "Vantrel/";
-        ctx.settingsDialog.Text4.set("0");
-        ctx.settingsDialog.Text7.set("1");
-        ctx.settingsDialog.txtSettleTime.set("0");
-        ctx.settingsDialog.txtCancelTime.set("");
-        ctx.main.Text5.set("5");
+        ctx.settings.logFolder = data / "Vantrel/";
+        ctx.settings.csvFolder = data / "Vantrel/";
+        ctx.settings.unmappedFolder = data / "Vantrel/";
+        ctx.settingsDialog.errorLimit.set("0");
+        ctx.settingsDialog.passes.set("1");
+        ctx.settingsDialog.settleTime.set("0");
+        ctx.settingsDialog.cancelTime.set("");
+        ctx.main.exposure.set("5");
         events.onWait = [this] {
             ++waits;
             clock.time += std::chrono::duration_cast<std::chrono::system_clock::duration>(
@@ -43,12 +43,12 @@ protected:
 
     // Makes the list: one row per (azimuth, altitude), numbered from 1.
     void points(const std::vector<std::pair<double, double>>& positions) {
-        for (auto& row : ctx.myPoints.rows) row = PointRow{"", true};
+        for (auto& row : ctx.points.rows) row = PointRow{"", true};
         for (std::size_t i = 0; i < positions.size(); ++i)
-            ctx.myPoints[static_cast<int>(i)] =
+            ctx.points[static_cast<int>(i)] =
                 PointRow{formatPointLine(static_cast<long>(i + 1), positions[i].first, positions[i].second), false};
         publishPointList(ctx, static_cast<int>(positions.size()));
-        ctx.main.Command2.enabled.set(true);
+        ctx.main.go.enabled.set(true);
     }
     // Sets the wall clock (UTC here) to hh:mm on the test's day.
     void timeOfDay(int hour, int minute) {
@@ -57,7 +57,7 @@ protected:
     }
     std::string file(const std::string& name) { return readAll(data.path() + "/Vantrel/" + name); }
 
-    MainWindow logic{ctx};
+    MainWindowCommands logic{ctx};
     TimerDriver settleTimer{ctx.main.timerSettle, clock, [this] { logic.settleTimerTick(); }};
     // Runs at every processEvents (a button pressed while the core yields).
     std::function<void()> atEvents;

@@ -27,13 +27,13 @@ protected:
             if (atWait) atWait();
         };
         std::filesystem::create_directories(data / "Vantrel");
-        ctx.settings.myLogPath = data / "Vantrel/";
-        ctx.settings.myCSVPath = data / "Vantrel/";
-        ctx.settings.myUnmappedPath = data / "Vantrel/";
-        ctx.settingsDialog.Text4.set("0");
-        ctx.settingsDialog.txtImageScale.set("1.77");
-        ctx.main.comboBin.text.set("1x1");
-        ctx.main.Text5.set("10");
+        ctx.settings.logFolder = data / "Vantrel/";
+        ctx.settings.csvFolder = data / "Vantrel/";
+        ctx.settings.unmappedFolder = data / "Vantrel/";
+        ctx.settingsDialog.errorLimit.set("0");
+        ctx.settingsDialog.imageScale.set("1.77");
+        ctx.main.binMode.text.set("1x1");
+        ctx.main.exposure.set("10");
     }
 
     void simSetting(const std::string& key, const std::string& value) {

@@ -3,11 +3,11 @@
 #include "app/Backends.h"
 #include "app/ModelCommands.h"
 #include "app/ui/RunOrderDialog.h"
-#include "limits/ui/FrmLimits.h"
-#include "model/ui/FrmModel.h"
-#include "points/ui/FrmPoints.h"
-#include "settings/ui/FrmSettings.h"
-#include "sky/ui/FrmSky.h"
+#include "limits/ui/LimitsDialog.h"
+#include "model/ui/ModelWindow.h"
+#include "points/ui/PointListDialog.h"
+#include "settings/ui/SettingsDialog.h"
+#include "sky/ui/SkyViewWindow.h"
 
 namespace vantrel {
 
@@ -16,26 +16,26 @@ Program::Program(const std::string& storeFolder, Modal* modal)
       ctx_(store_, Seams{modal ? *modal : qtModal_, events_, clipboard_, windows_, clock_}),
       model_([this] { return activeModelFile(store_); }, [this] { return siteFallback(store_); }),
       logic_(ctx_),
-      window_(std::make_unique<FrmStart>(ctx_, logic_)) {
+      window_(std::make_unique<MainWindow>(ctx_, logic_)) {
     windows_.add(WindowId::Main, window_.get());
     qtModal_.setMainWindow(window_.get());
     // Made hidden now and kept to exit; the main window's start-up fills it.
-    windows_.add(WindowId::Settings, new FrmSettings(ctx_, window_.get()));
-    windows_.addOnDemand(WindowId::PointList, [this] { return new FrmPoints(ctx_, window_.get()); });
+    windows_.add(WindowId::Settings, new SettingsDialog(ctx_, window_.get()));
+    windows_.addOnDemand(WindowId::PointList, [this] { return new PointListDialog(ctx_, window_.get()); });
     windows_.addOnDemand(WindowId::Limits, [this]() -> QWidget* {
-        auto* editor = new FrmLimits(ctx_, window_.get());
+        auto* editor = new LimitsDialog(ctx_, window_.get());
         if (editor->opened()) return editor;
         delete editor;
         return nullptr;
     });
     // The views take the menu's keys, their own close key among them.
     windows_.addOnDemand(WindowId::SkyView, [this] {
-        auto* view = new FrmSky(ctx_, model_, window_.get());
+        auto* view = new SkyViewWindow(ctx_, model_, window_.get());
         window_->shareShortcuts(view);
         return view;
     });
     windows_.addOnDemand(WindowId::ModelView, [this] {
-        auto* view = new FrmModel(ctx_, model_, window_.get(), windows_.window(WindowId::SkyView));
+        auto* view = new ModelWindow(ctx_, model_, window_.get(), windows_.window(WindowId::SkyView));
         window_->shareShortcuts(view);
         return view;
     });

@@ -2,8 +2,8 @@
 // The whole program put together: store, seams, core and windows. main()
 // makes one; shell tests make one on a temporary store folder with a scripted
 // Modal.
-#include "app/MainWindow.h"
-#include "app/ui/FrmStart.h"
+#include "app/MainWindowCommands.h"
+#include "app/ui/MainWindow.h"
 #include "app/ui/WindowRegistry.h"
 #include "model/LiveModel.h"
 #include "platform/SettingsStore.h"
@@ -24,8 +24,8 @@ public:
     void start();
 
     Context& context() { return ctx_; }
-    MainWindow& logic() { return logic_; }
-    FrmStart& mainWindow() { return *window_; }
+    MainWindowCommands& logic() { return logic_; }
+    MainWindow& mainWindow() { return *window_; }
 
 private:
     SettingsStore store_;
@@ -37,8 +37,8 @@ private:
     Context ctx_;
     // The model file's fit, shared by the windows that show it.
     model::LiveModel model_;
-    MainWindow logic_;
-    std::unique_ptr<FrmStart> window_;
+    MainWindowCommands logic_;
+    std::unique_ptr<MainWindow> window_;
 };
 
 }  // namespace vantrel

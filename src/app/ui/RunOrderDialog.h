@@ -16,10 +16,10 @@ class RunOrderDialog : public QDialog {
 public:
     RunOrderDialog(SettingsStore& store, QWidget* parent);
 
-    QCheckBox* chkShortestOrder = nullptr;
-    QCheckBox* chkInformativeOrder = nullptr;
-    QLineEdit* txtFlipSettle = nullptr;
-    QLineEdit* txtStopAtSigma = nullptr;
+    QCheckBox* shortestOrder = nullptr;
+    QCheckBox* informativeOrder = nullptr;
+    QLineEdit* flipSettle = nullptr;
+    QLineEdit* stopAtSigma = nullptr;
     QLabel* lblProblem = nullptr;
 
 protected:

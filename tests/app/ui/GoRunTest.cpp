@@ -29,9 +29,9 @@ protected:
     }
     void twoPoints() {
         Context& ctx = program.context();
-        for (auto& row : ctx.myPoints.rows) row = PointRow{"", true};
-        ctx.myPoints[0] = PointRow{formatPointLine(1, 160, 50), false};
-        ctx.myPoints[1] = PointRow{formatPointLine(2, 200, 55), false};
+        for (auto& row : ctx.points.rows) row = PointRow{"", true};
+        ctx.points[0] = PointRow{formatPointLine(1, 160, 50), false};
+        ctx.points[1] = PointRow{formatPointLine(2, 200, 55), false};
         enableListButtons(ctx, true);
     }
 
@@ -43,23 +43,23 @@ protected:
 TEST_F(GoRunTest, GoRunsTheListToTheEnd) {
     program.start();
     twoPoints();
-    QTest::mouseClick(program.mainWindow().Command2, Qt::LeftButton);
-    const std::string pane = program.mainWindow().txtStatus->toPlainText().toStdString();
+    QTest::mouseClick(program.mainWindow().go, Qt::LeftButton);
+    const std::string pane = program.mainWindow().statusPane->toPlainText().toStdString();
     EXPECT_THAT(pane, HasSubstr("Mapped 2 points.\n\nMapping complete.\n"));
     EXPECT_EQ(program.context().state.mappedCount, 2);
-    EXPECT_TRUE(program.mainWindow().Command2->isEnabled());
+    EXPECT_TRUE(program.mainWindow().go->isEnabled());
     EXPECT_TRUE(modal.messages.empty());
 }
 
 TEST_F(GoRunTest, StopOnTheWindowEndsTheRun) {
     program.start();
     twoPoints();
-    QTimer::singleShot(100, [this] { QTest::mouseClick(program.mainWindow().Command4, Qt::LeftButton); });
-    QTest::mouseClick(program.mainWindow().Command2, Qt::LeftButton);
-    const std::string pane = program.mainWindow().txtStatus->toPlainText().toStdString();
+    QTimer::singleShot(100, [this] { QTest::mouseClick(program.mainWindow().stop, Qt::LeftButton); });
+    QTest::mouseClick(program.mainWindow().go, Qt::LeftButton);
+    const std::string pane = program.mainWindow().statusPane->toPlainText().toStdString();
     EXPECT_THAT(pane, HasSubstr("\nMapping cancelled.\n"));
     EXPECT_THAT(pane, ::testing::Not(HasSubstr("Mapping complete.")));
-    EXPECT_TRUE(program.mainWindow().Command2->isEnabled());
+    EXPECT_TRUE(program.mainWindow().go->isEnabled());
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 // as the canvas's font measures them, lie whole inside the picture and clear
 // of each other. Run under QT_SCALE_FACTOR=2 as well.
 #include "app/ui/Program.h"
-#include "model/ui/FrmModel.h"
+#include "model/ui/ModelWindow.h"
 #include "model/ui/ResidualMapCanvas.h"
-#include "sky/ui/FrmSky.h"
+#include "sky/ui/SkyViewWindow.h"
 #include "sky/ui/SkyCanvas.h"
 #include "support/ProgramFixture.h"
 
@@ -69,7 +69,7 @@ protected:
 };
 
 TEST_F(LegendsFitTest, SkyViewAtEverySize) {
-    auto* v = open<FrmSky>(program.mainWindow().view_sky, "frmSky");
+    auto* v = open<SkyViewWindow>(program.mainWindow().view_sky, "frmSky");
     ASSERT_NE(v, nullptr);
     for (QSize size : sizesOf(v)) {
         resizeTo(v, size);
@@ -82,7 +82,7 @@ TEST_F(LegendsFitTest, SkyViewAtEverySize) {
 }
 
 TEST_F(LegendsFitTest, ModelMapAtEverySizeWithEveryEntry) {
-    auto* v = open<FrmModel>(program.mainWindow().view_model, "frmModel");
+    auto* v = open<ModelWindow>(program.mainWindow().view_model, "frmModel");
     ASSERT_NE(v, nullptr);
     expectLegendFits(v->map, v->map->legendEntries(), 4);
     v->map->setSuggestions({{0.1, 0.2}});

@@ -97,7 +97,7 @@ private:
             // operator would, rather than left to go through a long list.
             Context& ctx = program_.context();
             if (ctx.state.busy) {
-                if (ctx.main.Command4.enabled.get()) program_.mainWindow().Command4->click();
+                if (ctx.main.stop.enabled.get()) program_.mainWindow().stop->click();
                 QTimer::singleShot(10, [this] { step(); });
             }
             return;
@@ -131,7 +131,7 @@ private:
         Context& ctx = program_.context();
         // During a run, Stop now and then keeps runs short.
         if (ctx.state.busy && pick(4) == 0) {
-            if (ctx.main.Command4.enabled.get()) program_.mainWindow().Command4->click();
+            if (ctx.main.stop.enabled.get()) program_.mainWindow().stop->click();
             return;
         }
         std::vector<QWidget*> shown = windows();

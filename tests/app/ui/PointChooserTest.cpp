@@ -32,7 +32,7 @@ protected:
             std::string line(60, ' ');
             line.replace(22, 3, "359");
             line.replace(40, 2, "42");
-            ctx().myPoints[i].line = line;
+            ctx().points[i].line = line;
         }
         fillPointChooser(ctx(), n);
         QApplication::processEvents();
@@ -51,7 +51,7 @@ protected:
 TEST_F(PointChooserTest, OpenListShowsTheLongestEntryWhole) {
     for (int n : {9, 250}) {
         loadPoints(n);
-        QComboBox* combo = program.mainWindow().Combo1;
+        QComboBox* combo = program.mainWindow().pointChooser;
         const QRect closed = combo->geometry();
         clickArrow(combo);
         QAbstractItemView* list = combo->view();

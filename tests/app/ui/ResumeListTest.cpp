@@ -3,7 +3,7 @@
 // when the journal is of the list before a bad line of it was mended.
 #include "app/ui/Program.h"
 #include "points/PointLine.h"
-#include "sky/ui/FrmSky.h"
+#include "sky/ui/SkyViewWindow.h"
 #include "support/Fakes.h"
 #include "support/TempDirs.h"
 
@@ -45,7 +45,7 @@ protected:
         program.mainWindow().file_input->trigger();
     }
     std::vector<int> visitedPositions() {
-        const std::string pane = program.mainWindow().txtStatus->toPlainText().toStdString();
+        const std::string pane = program.mainWindow().statusPane->toPlainText().toStdString();
         std::vector<int> positions;
         const std::regex position("Position #([0-9]+):");
         for (auto it = std::sregex_iterator(pane.begin(), pane.end(), position); it != std::sregex_iterator(); ++it)
@@ -79,7 +79,7 @@ TEST_P(ResumeListTest, GoVisitsWhatTheAnswerLeavesOpen) {
     ASSERT_EQ(modal.messages.size(), 1u);
     EXPECT_EQ(modal.messages[0],
               "This list was partly mapped on 2026-03-01 21:03:00 (2 of 4 points done). Continue where it stopped?");
-    QTest::mouseClick(program.mainWindow().Command2, Qt::LeftButton);
+    QTest::mouseClick(program.mainWindow().go, Qt::LeftButton);
 
     EXPECT_EQ(visitedPositions(), GetParam().visited);
     int files = 0;
@@ -110,7 +110,7 @@ TEST_F(ResumeViewTest, YesShowsTheDoneRowsAndTheProgressAtOnce) {
     main.activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&main] { return QApplication::activeWindow() == &main; }));
     QTest::keyClick(&main, Qt::Key_K, Qt::ControlModifier);
-    auto* view = main.findChild<FrmSky*>("frmSky");
+    auto* view = main.findChild<SkyViewWindow*>("frmSky");
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->lblProgress->text().toStdString(), "4 points in the list. No run yet.");
 
@@ -124,7 +124,7 @@ TEST_F(ResumeViewTest, YesShowsTheDoneRowsAndTheProgressAtOnce) {
         << view->lblProgress->text().toStdString();
     EXPECT_EQ(view->barProgress->value(), 50);
 
-    QTest::mouseClick(program.mainWindow().Command2, Qt::LeftButton);
+    QTest::mouseClick(program.mainWindow().go, Qt::LeftButton);
     EXPECT_EQ(visitedPositions(), (std::vector<int>{2, 4}));
     view->refresh();
     EXPECT_THAT(view->lblProgress->text().toStdString(), ::testing::StartsWith("Complete after 1 pass: "));
@@ -141,7 +141,7 @@ TEST_P(MendedListTest, GoVisitsWhatTheAnswerLeavesOpen) {
     for (int i = 0; i < 4; ++i) text += (i == 2 ? std::string() : formatPointLine(i + 1, 150 + 20.0 * i, 40 + 5 * i)) + "\r\n";
     test::writeAll(listFile, text);
     selectList();
-    QTest::mouseClick(program.mainWindow().Command2, Qt::LeftButton);
+    QTest::mouseClick(program.mainWindow().go, Qt::LeftButton);
     ASSERT_EQ(visitedPositions(), (std::vector<int>{1, 2}));
     ASSERT_EQ(modal.messages.size(), 1u);
     EXPECT_THAT(modal.messages[0], HasSubstr("Type mismatch"));
@@ -155,7 +155,7 @@ TEST_P(MendedListTest, GoVisitsWhatTheAnswerLeavesOpen) {
     EXPECT_THAT(modal.messages[1], ::testing::MatchesRegex("This list was partly mapped on [-0-9]+ [:0-9]+ before it was "
                                                            "changed \\(1 line differs; 2 of 4 points done on the lines "
                                                            "that did not change\\)\\. Continue where it stopped\\?"));
-    QTest::mouseClick(program.mainWindow().Command2, Qt::LeftButton);
+    QTest::mouseClick(program.mainWindow().go, Qt::LeftButton);
 
     EXPECT_EQ(visitedPositions(), GetParam().visited);
     int files = 0, finished = 0;

@@ -1,5 +1,5 @@
 // Options > Run order...: the dialog's real widgets on the offscreen platform.
-#include "app/ui/FrmStart.h"
+#include "app/ui/MainWindow.h"
 #include "app/ui/RunOrderDialog.h"
 #include "support/ProgramFixture.h"
 #include "support/Typing.h"
@@ -33,8 +33,8 @@ protected:
     }
     // A click on the check box and a new settling time typed, as a user does.
     void edit(RunOrderDialog* d, const QString& seconds) {
-        QTest::mouseClick(d->chkShortestOrder, Qt::LeftButton, {}, QPoint(8, d->chkShortestOrder->height() / 2));
-        retype(d->txtFlipSettle, seconds);
+        QTest::mouseClick(d->shortestOrder, Qt::LeftButton, {}, QPoint(8, d->shortestOrder->height() / 2));
+        retype(d->flipSettle, seconds);
     }
     void press(RunOrderDialog* d, const char* button) {
         QTest::mouseClick(d->findChild<QPushButton*>(button), Qt::LeftButton);
@@ -47,9 +47,9 @@ TEST_F(RunOrderDialogTest, OkStoresTheChoiceAndReopeningShowsIt) {
     QPointer<RunOrderDialog> d = open();
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->isVisible());
-    EXPECT_EQ(str(d->chkShortestOrder->text()), "Shortest visiting order");
-    EXPECT_FALSE(d->chkShortestOrder->isChecked());
-    EXPECT_EQ(str(d->txtFlipSettle->text()), "0");
+    EXPECT_EQ(str(d->shortestOrder->text()), "Shortest visiting order");
+    EXPECT_FALSE(d->shortestOrder->isChecked());
+    EXPECT_EQ(str(d->flipSettle->text()), "0");
 
     edit(d, "90");
     press(d, "cmdOk");
@@ -59,15 +59,15 @@ TEST_F(RunOrderDialogTest, OkStoresTheChoiceAndReopeningShowsIt) {
 
     RunOrderDialog* again = open();
     ASSERT_NE(again, nullptr);
-    EXPECT_TRUE(again->chkShortestOrder->isChecked());
-    EXPECT_EQ(str(again->txtFlipSettle->text()), "90");
+    EXPECT_TRUE(again->shortestOrder->isChecked());
+    EXPECT_EQ(str(again->flipSettle->text()), "90");
 }
 
 TEST_F(RunOrderDialogTest, ASettlingTimeThatIsNotWholeSecondsIsRefusedAndNothingStored) {
     RunOrderDialog* d = open();
     ASSERT_NE(d, nullptr);
     for (const char* text : {"2.5", "-1", "abc", ""}) {
-        retype(d->txtFlipSettle, text);
+        retype(d->flipSettle, text);
         press(d, "cmdOk");
         EXPECT_TRUE(d->isVisible()) << text;
         EXPECT_EQ(str(d->lblProblem->text()), "The settling time after a pier flip is whole seconds from 0 to 3600.");
@@ -79,8 +79,8 @@ TEST_F(RunOrderDialogTest, CancelLeavesTheStoreAsItWas) {
     ctx().store.setMany("Corvane Vantrel II", "Run", {{"shortestOrder", "1"}, {"flipSettleTime", "45"}});
     QPointer<RunOrderDialog> d = open();
     ASSERT_NE(d, nullptr);
-    EXPECT_TRUE(d->chkShortestOrder->isChecked());
-    EXPECT_EQ(str(d->txtFlipSettle->text()), "45");
+    EXPECT_TRUE(d->shortestOrder->isChecked());
+    EXPECT_EQ(str(d->flipSettle->text()), "45");
     edit(d, "5");
     press(d, "cmdCancel");
     EXPECT_TRUE(d.isNull() || !d->isVisible());
@@ -91,17 +91,17 @@ TEST_F(RunOrderDialogTest, CancelLeavesTheStoreAsItWas) {
 TEST_F(RunOrderDialogTest, TheInformativeOrderAndTheStoppingSigmaAreChosenByClicksAndTyping) {
     QPointer<RunOrderDialog> d = open();
     ASSERT_NE(d, nullptr);
-    EXPECT_FALSE(d->chkInformativeOrder->isChecked());
-    EXPECT_EQ(str(d->txtStopAtSigma->text()), "0");
-    QTest::mouseClick(d->chkInformativeOrder, Qt::LeftButton, {}, QPoint(8, d->chkInformativeOrder->height() / 2));
+    EXPECT_FALSE(d->informativeOrder->isChecked());
+    EXPECT_EQ(str(d->stopAtSigma->text()), "0");
+    QTest::mouseClick(d->informativeOrder, Qt::LeftButton, {}, QPoint(8, d->informativeOrder->height() / 2));
     for (const char* text : {"-1", "abc", "4000"}) {
-        retype(d->txtStopAtSigma, text);
+        retype(d->stopAtSigma, text);
         press(d, "cmdOk");
         EXPECT_TRUE(d->isVisible()) << text;
         EXPECT_EQ(str(d->lblProblem->text()), "The stopping sigma is a number of arc seconds from 0 to 3600.");
         EXPECT_EQ(stored("stopAtSigma"), "<absent>") << text;
     }
-    retype(d->txtStopAtSigma, "1.5");
+    retype(d->stopAtSigma, "1.5");
     press(d, "cmdOk");
     EXPECT_TRUE(d.isNull() || !d->isVisible()) << "closed, and deleted with it";
     EXPECT_EQ(stored("informativeOrder"), "1");
@@ -110,8 +110,8 @@ TEST_F(RunOrderDialogTest, TheInformativeOrderAndTheStoppingSigmaAreChosenByClic
 
     RunOrderDialog* again = open();
     ASSERT_NE(again, nullptr);
-    EXPECT_TRUE(again->chkInformativeOrder->isChecked());
-    EXPECT_EQ(str(again->txtStopAtSigma->text()), "1.5");
+    EXPECT_TRUE(again->informativeOrder->isChecked());
+    EXPECT_EQ(str(again->stopAtSigma->text()), "1.5");
 }
 
 }  // namespace

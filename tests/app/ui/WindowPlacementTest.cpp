@@ -7,10 +7,10 @@
 #include "app/ui/Program.h"
 #include "config/StoreKeys.h"
 #include "model/ModelWindowCommands.h"
-#include "model/ui/FrmModel.h"
+#include "model/ui/ModelWindow.h"
 #include "platform/SettingsStore.h"
 #include "sky/SkyViewPlacement.h"
-#include "sky/ui/FrmSky.h"
+#include "sky/ui/SkyViewWindow.h"
 #include "support/ProgramFixture.h"
 #include "support/TempDirs.h"
 
@@ -67,8 +67,8 @@ protected:
         QApplication::processEvents();
     }
     QWidget& main() { return program.mainWindow(); }
-    FrmSky* sky() { return main().findChild<FrmSky*>("frmSky"); }
-    FrmModel* model() { return main().findChild<FrmModel*>(); }
+    SkyViewWindow* sky() { return main().findChild<SkyViewWindow*>("frmSky"); }
+    ModelWindow* model() { return main().findChild<ModelWindow*>(); }
     // The View menu's keys, pressed on the main window as a user does.
     void press(Qt::Key key) {
         main().activateWindow();

@@ -1,4 +1,4 @@
-#include "model/ui/FrmModel.h"
+#include "model/ui/ModelWindow.h"
 
 #include "config/Output.h"
 #include "model/LiveModel.h"
@@ -46,7 +46,7 @@ QTableWidgetItem* cell(const std::string& text, Qt::Alignment alignment) {
 
 }  // namespace
 
-FrmModel::FrmModel(Context& ctx, model::LiveModel& model, QWidget* parent, const QWidget* neighbour)
+ModelWindow::ModelWindow(Context& ctx, model::LiveModel& model, QWidget* parent, const QWidget* neighbour)
     : QWidget(parent, Qt::Window), ctx_(ctx), model_(model) {
     setObjectName("frmModel");
     setWindowTitle("Pointing model - Vantrel II");
@@ -70,22 +70,22 @@ FrmModel::FrmModel(Context& ctx, model::LiveModel& model, QWidget* parent, const
     // Room for every term there is; the report's words take the rest.
     tblTerms->setFixedHeight(tblTerms->horizontalHeader()->sizeHint().height() + model::kTermCount * rowHeight +
                              2 * tblTerms->frameWidth());
-    txtNotes = new QPlainTextEdit(this);
-    txtNotes->setObjectName("txtNotes");
-    txtNotes->setReadOnly(true);
+    notes = new QPlainTextEdit(this);
+    notes->setObjectName("txtNotes");
+    notes->setReadOnly(true);
 
     map = new ResidualMapCanvas(this);
     chartHourAngle = new ResidualChart(ResidualChart::Against::HourAngle, this);
     chartDeclination = new ResidualChart(ResidualChart::Against::Declination, this);
 
-    optBefore = new QRadioButton("Before the fit", this);
-    optBefore->setObjectName("optBefore");
-    optAfter = new QRadioButton("After the fit", this);
-    optAfter->setObjectName("optAfter");
-    optAfter->setChecked(true);
+    showBefore = new QRadioButton("Before the fit", this);
+    showBefore->setObjectName("optBefore");
+    showAfter = new QRadioButton("After the fit", this);
+    showAfter->setObjectName("optAfter");
+    showAfter->setChecked(true);
     auto* shown = new QButtonGroup(this);
-    shown->addButton(optBefore);
-    shown->addButton(optAfter);
+    shown->addButton(showBefore);
+    shown->addButton(showAfter);
     cmdSaveReport = new QPushButton("Save report...", this);
     cmdSaveReport->setObjectName("cmdSaveReport");
     cmdSaveImage = new QPushButton("Save image...", this);
@@ -118,7 +118,7 @@ FrmModel::FrmModel(Context& ctx, model::LiveModel& model, QWidget* parent, const
 
     auto* left = new QVBoxLayout;
     left->addWidget(tblTerms);
-    left->addWidget(txtNotes, 1);
+    left->addWidget(notes, 1);
     left->addWidget(lblSuggestion);
     auto* leftColumn = new QWidget(this);
     leftColumn->setLayout(left);
@@ -140,8 +140,8 @@ FrmModel::FrmModel(Context& ctx, model::LiveModel& model, QWidget* parent, const
     pointing->addWidget(lblCheck, 1);
     pointing->addStretch();
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(optBefore);
-    bottom->addWidget(optAfter);
+    bottom->addWidget(showBefore);
+    bottom->addWidget(showAfter);
     bottom->addStretch(1);
     bottom->addWidget(cmdSuggest);
     bottom->addWidget(cmdUseSuggested);
@@ -157,10 +157,10 @@ FrmModel::FrmModel(Context& ctx, model::LiveModel& model, QWidget* parent, const
     layout->addLayout(pointing);
     layout->addLayout(bottom);
 
-    connect(optAfter, &QRadioButton::toggled, this, [this] { showResiduals(); });
-    connect(map, &ResidualMapCanvas::pointPicked, this, &FrmModel::pointPicked);
-    connect(chartHourAngle, &ResidualChart::pointPicked, this, &FrmModel::pointPicked);
-    connect(chartDeclination, &ResidualChart::pointPicked, this, &FrmModel::pointPicked);
+    connect(showAfter, &QRadioButton::toggled, this, [this] { showResiduals(); });
+    connect(map, &ResidualMapCanvas::pointPicked, this, &ModelWindow::pointPicked);
+    connect(chartHourAngle, &ResidualChart::pointPicked, this, &ModelWindow::pointPicked);
+    connect(chartDeclination, &ResidualChart::pointPicked, this, &ModelWindow::pointPicked);
     connect(cmdSaveReport, &QPushButton::clicked, this,
             [this] { runGuarded(ctx_, [this] { saveModelReport(ctx_, model_); }); });
     connect(cmdSaveImage, &QPushButton::clicked, this, [this] {
@@ -170,7 +170,7 @@ FrmModel::FrmModel(Context& ctx, model::LiveModel& model, QWidget* parent, const
     });
     connect(cmdExportTpoint, &QPushButton::clicked, this,
             [this] { runGuarded(ctx_, [this] { exportModelTpoint(ctx_, model_); }); });
-    connect(cmdSuggest, &QPushButton::clicked, this, &FrmModel::suggest);
+    connect(cmdSuggest, &QPushButton::clicked, this, &ModelWindow::suggest);
     connect(cmdUseSuggested, &QPushButton::clicked, this,
             [this] { runGuarded(ctx_, [this] { useSuggestedPoints(ctx_, suggested_.lines); }); });
     connect(cmdSaveSuggested, &QPushButton::clicked, this,
@@ -183,10 +183,10 @@ FrmModel::FrmModel(Context& ctx, model::LiveModel& model, QWidget* parent, const
         runGuarded(ctx_, [this] { stopUsingModelForPointing(ctx_); });
         showPointing();
     });
-    connect(cmdCheckPointing, &QPushButton::clicked, this, &FrmModel::checkPointingClicked);
+    connect(cmdCheckPointing, &QPushButton::clicked, this, &ModelWindow::checkPointingClicked);
 
     tick_ = new QTimer(this);
-    connect(tick_, &QTimer::timeout, this, &FrmModel::refresh);
+    connect(tick_, &QTimer::timeout, this, &ModelWindow::refresh);
     tick_->start(kRefreshMilliseconds);
 
     placer_ = new WindowPlacer(this, storedPlace(ctx_.store, kModelWindowKeys));
@@ -194,9 +194,9 @@ FrmModel::FrmModel(Context& ctx, model::LiveModel& model, QWidget* parent, const
     refresh();
 }
 
-FrmModel::~FrmModel() { placer_->finish(); }
+ModelWindow::~ModelWindow() { placer_->finish(); }
 
-void FrmModel::closeEvent(QCloseEvent* event) {
+void ModelWindow::closeEvent(QCloseEvent* event) {
     placer_->saveNow();
     // When the program ends, Qt closes every window: the window stays
     // recorded as open, to be shown at the next start.
@@ -204,7 +204,7 @@ void FrmModel::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void FrmModel::refresh() {
+void ModelWindow::refresh() {
     model_.refresh();
     if (model_.generation() != shownGeneration_) showFit();
     // A run may have begun or ended since the last look.
@@ -213,7 +213,7 @@ void FrmModel::refresh() {
     showPointing();
 }
 
-void FrmModel::showFit() {
+void ModelWindow::showFit() {
     shownGeneration_ = model_.generation();
     const model::ModelAnalysis& analysis = model_.analysis();
     const std::string problem = model_.problem();
@@ -228,11 +228,11 @@ void FrmModel::showFit() {
         tblTerms->setItem(r, 1, cell(row.value, Qt::AlignRight));
         tblTerms->setItem(r, 2, cell(row.sigma, Qt::AlignRight));
     }
-    txtNotes->setPlainText(QString::fromStdString(model::reportNotes(analysis)));
+    notes->setPlainText(QString::fromStdString(model::reportNotes(analysis)));
 
     // Picks made for another fit could sit on the points just recorded.
     showSuggestions({});
-    optAfter->setEnabled(model_.hasFit());
+    showAfter->setEnabled(model_.hasFit());
     cmdSaveReport->setEnabled(model_.hasFit());
     cmdExportTpoint->setEnabled(model_.hasPoints());
     cmdSuggest->setEnabled(model_.hasFit());
@@ -240,27 +240,27 @@ void FrmModel::showFit() {
     showResiduals();
 }
 
-void FrmModel::showResiduals() {
+void ModelWindow::showResiduals() {
     const model::ModelAnalysis& analysis = model_.analysis();
-    const auto points = model::residualPoints(analysis, model_.excluded(), optAfter->isChecked());
+    const auto points = model::residualPoints(analysis, model_.excluded(), showAfter->isChecked());
     map->setArrows(residualArrows(analysis, points));
     chartHourAngle->setPoints(points);
     chartDeclination->setPoints(points);
 }
 
-void FrmModel::pointPicked(std::size_t sample) {
+void ModelWindow::pointPicked(std::size_t sample) {
     runGuarded(ctx_, [this, sample] { model_.toggle(sample); });
     refresh();
 }
 
-void FrmModel::suggest() {
+void ModelWindow::suggest() {
     std::optional<SuggestedList> list;
     runGuarded(ctx_, [&] { list = suggestModelPoints(ctx_, model_); });
     // A cancelled question keeps the picks shown.
     if (list) showSuggestions(std::move(*list));
 }
 
-void FrmModel::showSuggestions(SuggestedList list) {
+void ModelWindow::showSuggestions(SuggestedList list) {
     suggested_ = std::move(list);
     std::vector<DiskPosition> places;
     places.reserve(suggested_.points.size());
@@ -271,7 +271,7 @@ void FrmModel::showSuggestions(SuggestedList list) {
     enableSuggestionButtons();
 }
 
-void FrmModel::showPointing() {
+void ModelWindow::showPointing() {
     const std::optional<ModelInUseFigures> inUse = figuresInUse(ctx_);
     const QString text = inUse ? QString::fromStdString(modelInUseText(*inUse)) : QString();
     lblModelInUse->setText(text);
@@ -281,7 +281,7 @@ void FrmModel::showPointing() {
     if (lastCheck_.refresh(ctx_, inUse ? std::optional(inUse->rmsArcsec) : std::nullopt)) showCheck();
 }
 
-void FrmModel::showCheck() {
+void ModelWindow::showCheck() {
     const std::optional<CheckResult>& check = lastCheck_.result();
     const QString summary = check ? QString::fromStdString(check->summary) : QString();
     lblCheck->setText(summary);
@@ -292,9 +292,9 @@ void FrmModel::showCheck() {
     map->setCheckMarks(std::move(marks));
 }
 
-void FrmModel::checkPointingClicked() {
+void ModelWindow::checkPointingClicked() {
     // The check processes events: this window may be closed under it.
-    QPointer<FrmModel> alive(this);
+    QPointer<ModelWindow> alive(this);
     Context& ctx = ctx_;
     std::optional<CheckResult> result;
     checking_ = true;
@@ -309,7 +309,7 @@ void FrmModel::checkPointingClicked() {
     showPointing();
 }
 
-void FrmModel::enableSuggestionButtons() {
+void ModelWindow::enableSuggestionButtons() {
     cmdUseSuggested->setEnabled(!suggested_.lines.empty() && !ctx_.state.busy);
     cmdSaveSuggested->setEnabled(!suggested_.lines.empty());
 }

@@ -1,6 +1,6 @@
 // The settings dialog's real widgets on the offscreen platform.
 #include "app/ui/Program.h"
-#include "settings/ui/FrmSettings.h"
+#include "settings/ui/SettingsDialog.h"
 #include "state/Context.h"
 #include "support/Fakes.h"
 #include "support/ProgramFixture.h"
@@ -32,19 +32,19 @@ using test::retype;
 using test::str;
 using test::TempDir;
 
-class FrmSettingsTest : public test::ProgramFixture {
+class SettingsDialogTest : public test::ProgramFixture {
 protected:
-    FrmSettingsTest() {
+    SettingsDialogTest() {
         test::writeAll(config / "Corvane Vantrel II.ini", "[Simulator]\nfilters=L,R,G\n[Resume]\nmyFilter=1\n");
     }
     void start() {
         program.start();
         QApplication::processEvents();
     }
-    FrmSettings* dialog() { return program.mainWindow().findChild<FrmSettings*>("frmSettings"); }
+    SettingsDialog* dialog() { return program.mainWindow().findChild<SettingsDialog*>("frmSettings"); }
     std::string stored(const char* key) { return ctx().store.get("Corvane Vantrel II", "Resume", key, "<absent>"); }
     // Set Defaults, not blocking (always on top, the default).
-    FrmSettings* open() {
+    SettingsDialog* open() {
         program.mainWindow().options_settings->trigger();
         QApplication::processEvents();
         return dialog();
@@ -52,9 +52,9 @@ protected:
 
 };
 
-TEST_F(FrmSettingsTest, MadeHiddenAtStartUpWithItsControlsInPlace) {
+TEST_F(SettingsDialogTest, MadeHiddenAtStartUpWithItsControlsInPlace) {
     start();
-    FrmSettings* d = dialog();
+    SettingsDialog* d = dialog();
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(str(d->windowTitle()), "Vantrel II Settings");
@@ -79,14 +79,14 @@ TEST_F(FrmSettingsTest, MadeHiddenAtStartUpWithItsControlsInPlace) {
         ASSERT_NE(control, nullptr) << p.name;
         EXPECT_EQ(control->pos(), QPoint(p.left / 15, p.top / 15)) << p.name;
     }
-    EXPECT_EQ(d->comboFilters->width(), 2175 / 15);
-    EXPECT_EQ(str(d->Command1->text()), "GET");
-    EXPECT_EQ(str(d->Command7->toolTip()), "Get image scale saved in Ondrel");
-    EXPECT_EQ(str(d->Command3->text()), "Cancel");
-    EXPECT_EQ(str(d->Command2->text()), "Done");
-    EXPECT_TRUE(d->Command2->isDefault());
-    EXPECT_EQ(str(d->Frame1->title()), "Subframe size");
-    EXPECT_EQ(d->chkAutoDark->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(d->filters->width(), 2175 / 15);
+    EXPECT_EQ(str(d->getNorthAngle->text()), "GET");
+    EXPECT_EQ(str(d->getImageScale->toolTip()), "Get image scale saved in Ondrel");
+    EXPECT_EQ(str(d->cancel->text()), "Cancel");
+    EXPECT_EQ(str(d->done->text()), "Done");
+    EXPECT_TRUE(d->done->isDefault());
+    EXPECT_EQ(str(d->subframeSize->title()), "Subframe size");
+    EXPECT_EQ(d->autoDark->layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(str(d->client->findChild<QLabel*>("lblText7")->toolTip()),
               "Number of times to retry points that fail to map");
     QStringList items;
@@ -95,30 +95,30 @@ TEST_F(FrmSettingsTest, MadeHiddenAtStartUpWithItsControlsInPlace) {
                                   "Set folder for unmapped log file"}));
 }
 
-TEST_F(FrmSettingsTest, FilterListComesFromTheCameraAtStartUp) {
+TEST_F(SettingsDialogTest, FilterListComesFromTheCameraAtStartUp) {
     start();
-    FrmSettings* d = dialog();
-    ASSERT_EQ(d->comboFilters->count(), 3);
-    EXPECT_EQ(str(d->comboFilters->itemText(2)), "G");
-    EXPECT_EQ(d->comboFilters->currentIndex(), 1);
-    EXPECT_EQ(str(d->comboFilters->currentText()), "R");
+    SettingsDialog* d = dialog();
+    ASSERT_EQ(d->filters->count(), 3);
+    EXPECT_EQ(str(d->filters->itemText(2)), "G");
+    EXPECT_EQ(d->filters->currentIndex(), 1);
+    EXPECT_EQ(str(d->filters->currentText()), "R");
 }
 
-TEST_F(FrmSettingsTest, EditsSurviveCancelAndDoneSavesThem) {
+TEST_F(SettingsDialogTest, EditsSurviveCancelAndDoneSavesThem) {
     start();
-    FrmSettings* d = open();
+    SettingsDialog* d = open();
     ASSERT_TRUE(d->isVisible());
     EXPECT_EQ(ctx().main.lblMsg.get(), "Defaults have been saved.");
-    retype(d->Text4, "5");
+    retype(d->errorLimit, "5");
     QTest::keyClick(d, Qt::Key_Escape);
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(stored("myMaxErrors"), "<absent>");
 
     d = open();
-    EXPECT_EQ(str(d->Text4->text()), "5");
-    d->optQtr->click();
-    EXPECT_FALSE(d->optHalf->isChecked());
-    QTest::keyClick(d->Text4, Qt::Key_Return);
+    EXPECT_EQ(str(d->errorLimit->text()), "5");
+    d->subframeQuarter->click();
+    EXPECT_FALSE(d->subframeHalf->isChecked());
+    QTest::keyClick(d->errorLimit, Qt::Key_Return);
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(stored("myMaxErrors"), "5");
     EXPECT_EQ(stored("optQtr"), "True");
@@ -127,19 +127,19 @@ TEST_F(FrmSettingsTest, EditsSurviveCancelAndDoneSavesThem) {
     EXPECT_TRUE(modal.messages.empty());
 }
 
-TEST_F(FrmSettingsTest, RefusedFieldKeepsTheDialogOpen) {
+TEST_F(SettingsDialogTest, RefusedFieldKeepsTheDialogOpen) {
     start();
-    FrmSettings* d = open();
-    retype(d->Text7, "0");
-    d->Command2->click();
+    SettingsDialog* d = open();
+    retype(d->passes, "0");
+    d->done->click();
     EXPECT_TRUE(d->isVisible());
     EXPECT_THAT(modal.messages,
                 ::testing::ElementsAre("'Passes' has an illegal value. It must be an integer from 1 to 10."));
 }
 
-TEST_F(FrmSettingsTest, MenuItemsActAtOnce) {
+TEST_F(SettingsDialogTest, MenuItemsActAtOnce) {
     start();
-    FrmSettings* d = open();
+    SettingsDialog* d = open();
     modal.fileChoices.push_back(data / "maps/x.csv");
     d->file_setCSV->trigger();
     EXPECT_EQ(stored("myCSVPath"), data / "maps/");
@@ -152,9 +152,9 @@ TEST_F(FrmSettingsTest, MenuItemsActAtOnce) {
     EXPECT_FALSE(d->file_versionSky->isChecked());
 }
 
-TEST_F(FrmSettingsTest, MainWindowActivationHidesIt) {
+TEST_F(SettingsDialogTest, MainWindowActivationHidesIt) {
     start();
-    FrmSettings* d = open();
+    SettingsDialog* d = open();
     ASSERT_TRUE(d->isVisible());
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(&program.mainWindow(), &activate);

@@ -1,4 +1,4 @@
-#include "sky/ui/FrmSky.h"
+#include "sky/ui/SkyViewWindow.h"
 
 #include "config/Output.h"
 #include "model/LiveModel.h"
@@ -7,7 +7,7 @@
 #include "platform/ui/WindowPlacer.h"
 #include "sky/RunSummary.h"
 #include "sky/SkyPicture.h"
-#include "sky/SkyViewCommands.h"
+#include "sky/SkyViewWindowCommands.h"
 #include "sky/SkyViewPlacement.h"
 #include "sky/ui/SkyCanvas.h"
 #include "state/Context.h"
@@ -29,7 +29,7 @@ constexpr int kDefaultHeight = 700;
 
 }  // namespace
 
-FrmSky::FrmSky(Context& ctx, model::LiveModel& model, QWidget* parent)
+SkyViewWindow::SkyViewWindow(Context& ctx, model::LiveModel& model, QWidget* parent)
     : QWidget(parent, Qt::Window), ctx_(ctx), model_(model) {
     setObjectName("frmSky");
     setWindowTitle("Sky view - Vantrel II");
@@ -64,7 +64,7 @@ FrmSky::FrmSky(Context& ctx, model::LiveModel& model, QWidget* parent)
     layout->addWidget(lblProgress);
     layout->addLayout(bottom);
 
-    pointsListener_ = ctx_.myPoints.changed.add([this] { pictureStale_ = true; });
+    pointsListener_ = ctx_.points.changed.add([this] { pictureStale_ = true; });
     progressListener_ = ctx_.state.progress.changed.add([this] { pictureStale_ = true; });
 
     connect(cmdSaveImage, &QPushButton::clicked, this, [this] {
@@ -74,7 +74,7 @@ FrmSky::FrmSky(Context& ctx, model::LiveModel& model, QWidget* parent)
     });
 
     tick_ = new QTimer(this);
-    connect(tick_, &QTimer::timeout, this, &FrmSky::refresh);
+    connect(tick_, &QTimer::timeout, this, &SkyViewWindow::refresh);
     tick_->start(kRefreshMilliseconds);
 
     placer_ = new WindowPlacer(this, storedPlace(ctx_.store, kSkyViewKeys));
@@ -82,14 +82,14 @@ FrmSky::FrmSky(Context& ctx, model::LiveModel& model, QWidget* parent)
     refresh();
 }
 
-FrmSky::~FrmSky() {
+SkyViewWindow::~SkyViewWindow() {
     // The fields outlive the window.
-    ctx_.myPoints.changed.remove(pointsListener_);
+    ctx_.points.changed.remove(pointsListener_);
     ctx_.state.progress.changed.remove(progressListener_);
     placer_->finish();
 }
 
-void FrmSky::closeEvent(QCloseEvent* event) {
+void SkyViewWindow::closeEvent(QCloseEvent* event) {
     placer_->saveNow();
     // When the program ends, Qt closes every window: the view stays
     // recorded as open, to be shown at the next start.
@@ -97,7 +97,7 @@ void FrmSky::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void FrmSky::refresh() {
+void SkyViewWindow::refresh() {
     canvas->setDevicePositions(ctx_.observatory.positions());
     auto outline = horizonOutline(ctx_.limits);
     auto sectors = excludedAzimuths(ctx_.limits);

@@ -43,9 +43,9 @@ using test::TempDir;
 
 // Every test gets its own store and data folder, so nothing reaches the real
 // ~/.config or ~/.local/share and no test sees another's settings.
-class FrmStartTest : public test::ProgramFixture {
+class MainWindowTest : public test::ProgramFixture {
 protected:
-    FrmStartTest() {
+    MainWindowTest() {
     }
 
     void TearDown() override {
@@ -53,13 +53,13 @@ protected:
         for (const auto& text : modal.messages) ADD_FAILURE() << "unexpected message box: " << text;
     }
 
-    FrmStart& start() {
+    MainWindow& start() {
         program.start();
         QApplication::processEvents();
         return program.mainWindow();
     }
 
-    FrmStart& window() { return program.mainWindow(); }
+    MainWindow& window() { return program.mainWindow(); }
 
     template <class Widget = QWidget>
     Widget* child(const char* name) {
@@ -93,11 +93,11 @@ struct Place {
 
 void PrintTo(const Place& p, std::ostream* os) { *os << p.name; }
 
-class FrmStartPlaceTest : public FrmStartTest, public ::testing::WithParamInterface<Place> {};
+class MainWindowPlaceTest : public MainWindowTest, public ::testing::WithParamInterface<Place> {};
 
-TEST_P(FrmStartPlaceTest, ControlSitsAtItsPlaceInTheClientArea) {
+TEST_P(MainWindowPlaceTest, ControlSitsAtItsPlaceInTheClientArea) {
     const Place& p = GetParam();
-    FrmStart& w = start();
+    MainWindow& w = start();
     QWidget* control = child(p.name);
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->parentWidget(), w.centralWidget());
@@ -105,7 +105,7 @@ TEST_P(FrmStartPlaceTest, ControlSitsAtItsPlaceInTheClientArea) {
     EXPECT_TRUE(control->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, FrmStartPlaceTest,
+INSTANTIATE_TEST_SUITE_P(Controls, MainWindowPlaceTest,
                          ::testing::Values(Place{"lblSky", 240, 120, 6135, 375},
                                            Place{"lblVersion", 7860, 240, 1635, 255},
                                            Place{"Text5", 1440, 780, 975, 315},
@@ -123,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(Controls, FrmStartPlaceTest,
                                            Place{"lblMsg", 180, 4020, 9255, 255}),
                          [](const ::testing::TestParamInfo<Place>& info) { return std::string(info.param.name); });
 
-TEST_F(FrmStartTest, ClientAreaIsFixedBelowTheMenuBar) {
-    FrmStart& w = start();
+TEST_F(MainWindowTest, ClientAreaIsFixedBelowTheMenuBar) {
+    MainWindow& w = start();
     const int menuHeight = w.menuBar()->height();
     ASSERT_GT(menuHeight, 0);
     EXPECT_EQ(w.centralWidget()->size(), QSize(642, 292));
@@ -137,8 +137,8 @@ TEST_F(FrmStartTest, ClientAreaIsFixedBelowTheMenuBar) {
 
 // ---------------------------------------------------------------- captions
 
-TEST_F(FrmStartTest, CaptionsAfterStartUp) {
-    FrmStart& w = start();
+TEST_F(MainWindowTest, CaptionsAfterStartUp) {
+    MainWindow& w = start();
     EXPECT_EQ(str(w.windowTitle()), "Vantrel II - Corvane Software");
     struct Caption {
         const char* name;
@@ -171,7 +171,7 @@ TEST_F(FrmStartTest, CaptionsAfterStartUp) {
     }
 }
 
-TEST_F(FrmStartTest, ToolTipsKeepTheirWording) {
+TEST_F(MainWindowTest, ToolTipsKeepTheirWording) {
     start();
     const std::pair<const char*, const char*> tips[] = {{"Command10", "Go to the ponit shown at right"},
                                                         {"Command3", "Esit the program"}};
@@ -183,7 +183,7 @@ TEST_F(FrmStartTest, ToolTipsKeepTheirWording) {
     }
 }
 
-TEST_F(FrmStartTest, BinModesInOrderWithTheFirstShown) {
+TEST_F(MainWindowTest, BinModesInOrderWithTheFirstShown) {
     start();
     auto* combo = child<QComboBox>("comboBin");
     ASSERT_NE(combo, nullptr);
@@ -205,11 +205,11 @@ struct MenuItem {
 
 void PrintTo(const MenuItem& m, std::ostream* os) { *os << m.name; }
 
-class FrmStartMenuTest : public FrmStartTest, public ::testing::WithParamInterface<MenuItem> {};
+class MainWindowMenuTest : public MainWindowTest, public ::testing::WithParamInterface<MenuItem> {};
 
-TEST_P(FrmStartMenuTest, ItemIsInItsMenu) {
+TEST_P(MainWindowMenuTest, ItemIsInItsMenu) {
     const MenuItem& m = GetParam();
-    FrmStart& w = start();
+    MainWindow& w = start();
     auto* action = child<QAction>(m.name);
     ASSERT_NE(action, nullptr);
     if (m.text) {
@@ -229,7 +229,7 @@ TEST_P(FrmStartMenuTest, ItemIsInItsMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Actions, FrmStartMenuTest,
+    Actions, MainWindowMenuTest,
     ::testing::Values(MenuItem{"file_input", "Select input file", "Ctrl+I", false, "File"},
                       MenuItem{"file_save_unmapped", nullptr, nullptr, false, "File"},
                       MenuItem{"file_exit", "Exit", "Ctrl+X", false, "File"},
@@ -243,17 +243,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The buttons' captions clear of their edges, Pause's second caption too, in
 // one face.
-TEST_F(FrmStartTest, ButtonCaptionsAreWholeInOneFace) {
-    FrmStart& w = start();
-    ctx().main.cmdPause.caption.set("Resume");
-    for (QPushButton* b : {w.Command10, w.Command1, w.Command2, w.cmdPause, w.Command4, w.Command3}) {
+TEST_F(MainWindowTest, ButtonCaptionsAreWholeInOneFace) {
+    MainWindow& w = start();
+    ctx().main.pause.caption.set("Resume");
+    for (QPushButton* b : {w.goToPoint, w.mapCurrent, w.go, w.pause, w.stop, w.exit}) {
         EXPECT_TRUE(test::captionWhole(b));
-        EXPECT_EQ(b->font().pointSizeF(), w.Command1->font().pointSizeF()) << str(b->objectName());
+        EXPECT_EQ(b->font().pointSizeF(), w.mapCurrent->font().pointSizeF()) << str(b->objectName());
     }
 }
 
-TEST_F(FrmStartTest, MenusInOrder) {
-    FrmStart& w = start();
+TEST_F(MainWindowTest, MenusInOrder) {
+    MainWindow& w = start();
     std::vector<std::string> titles;
     for (QAction* top : w.menuBar()->actions())
         if (top->menu()) titles.push_back(str(top->menu()->title().remove('&')));
@@ -305,9 +305,9 @@ struct Typed {
 
 void PrintTo(const Typed& t, std::ostream* os) { *os << '"' << t.text << '"'; }
 
-class FrmStartExposureTest : public FrmStartTest, public ::testing::WithParamInterface<Typed> {};
+class MainWindowExposureTest : public MainWindowTest, public ::testing::WithParamInterface<Typed> {};
 
-TEST_P(FrmStartExposureTest, TypedExposureReachesCoreAndScrollBar) {
+TEST_P(MainWindowExposureTest, TypedExposureReachesCoreAndScrollBar) {
     const Typed& t = GetParam();
     start();
     auto* edit = child<QLineEdit>("Text5");
@@ -315,12 +315,12 @@ TEST_P(FrmStartExposureTest, TypedExposureReachesCoreAndScrollBar) {
     ASSERT_TRUE(edit && bar);
     retype(edit, t.text);
     EXPECT_EQ(str(edit->text()), t.shown);
-    EXPECT_EQ(ctx().main.Text5.get(), t.shown);
+    EXPECT_EQ(ctx().main.exposure.get(), t.shown);
     EXPECT_EQ(exposureOf(bar), t.scroll);
-    EXPECT_EQ(ctx().main.VScroll1.get(), t.scroll);
+    EXPECT_EQ(ctx().main.exposureBar.get(), t.scroll);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, FrmStartExposureTest,
+INSTANTIATE_TEST_SUITE_P(Texts, MainWindowExposureTest,
                          ::testing::Values(Typed{"HalfDownToEven", "2.5", "2.5", 2},
                                            Typed{"HalfUpToEven", "3.5", "3.5", 4},
                                            Typed{"Whole", "45", "45", 45},
@@ -332,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, FrmStartExposureTest,
 // The user's ways of moving the bar, each from a typed text: the upper arrow
 // adds a second, the lower one takes one away, as the Up and Down keys and
 // the wheel turned away from the user and towards.
-TEST_F(FrmStartTest, ScrollBarMovesTheExposureTheWayItsArrowsPoint) {
+TEST_F(MainWindowTest, ScrollBarMovesTheExposureTheWayItsArrowsPoint) {
     struct Case {
         const char* name;
         const char* typed;
@@ -361,49 +361,49 @@ TEST_F(FrmStartTest, ScrollBarMovesTheExposureTheWayItsArrowsPoint) {
         retype(edit, c.typed);
         c.act(bar);
         EXPECT_EQ(str(edit->text()), c.shown);
-        EXPECT_EQ(ctx().main.Text5.get(), c.shown);
+        EXPECT_EQ(ctx().main.exposure.get(), c.shown);
     }
 }
 
-TEST_F(FrmStartTest, CoreChangesShowInTheWidgets) {
-    FrmStart& w = start();
+TEST_F(MainWindowTest, CoreChangesShowInTheWidgets) {
+    MainWindow& w = start();
     MainWindowFields& f = ctx().main;
 
     f.lblMsg.set("x");
     EXPECT_EQ(str(w.lblMsg->text()), "x");
-    f.Label3.set("Errors: 2");
-    EXPECT_EQ(str(w.Label3->text()), "Errors: 2");
+    f.errorsLabel.set("Errors: 2");
+    EXPECT_EQ(str(w.errorsLabel->text()), "Errors: 2");
     f.caption.set("Busy");
     EXPECT_EQ(str(w.windowTitle()), "Busy");
-    f.Text5.set("60");
-    EXPECT_EQ(str(w.Text5->text()), "60");
-    EXPECT_EQ(exposureOf(w.VScroll1), 60);
-    f.comboBin.select(2);
-    EXPECT_EQ(str(w.comboBin->currentText()), "3x3");
-    f.Command2.enabled.set(true);
-    EXPECT_TRUE(w.Command2->isEnabled());
-    f.Command3.caption.set("Quit");
-    EXPECT_EQ(str(w.Command3->text()), "Quit");
+    f.exposure.set("60");
+    EXPECT_EQ(str(w.exposure->text()), "60");
+    EXPECT_EQ(exposureOf(w.exposureBar), 60);
+    f.binMode.select(2);
+    EXPECT_EQ(str(w.binMode->currentText()), "3x3");
+    f.go.enabled.set(true);
+    EXPECT_TRUE(w.go->isEnabled());
+    f.exit.caption.set("Quit");
+    EXPECT_EQ(str(w.exit->text()), "Quit");
     f.tools_limits.enabled.set(!f.tools_limits.enabled.get());
     EXPECT_EQ(w.tools_limits->isEnabled(), f.tools_limits.enabled.get());
 }
 
-TEST_F(FrmStartTest, TypedBinModeReachesTheCore) {
-    FrmStart& w = start();
-    retype(w.comboBin->lineEdit(), "2x2");
-    EXPECT_EQ(ctx().main.comboBin.text.get(), "2x2");
-    EXPECT_EQ(ctx().main.comboBin.listIndex.get(), -1);
+TEST_F(MainWindowTest, TypedBinModeReachesTheCore) {
+    MainWindow& w = start();
+    retype(w.binMode->lineEdit(), "2x2");
+    EXPECT_EQ(ctx().main.binMode.text.get(), "2x2");
+    EXPECT_EQ(ctx().main.binMode.listIndex.get(), -1);
 }
 
 // ---------------------------------------------------------------- panes
 
-TEST_F(FrmStartTest, AppendedPaneTextShowsWithoutCarriageReturns) {
-    FrmStart& w = start();
+TEST_F(MainWindowTest, AppendedPaneTextShowsWithoutCarriageReturns) {
+    MainWindow& w = start();
     struct Pane {
         TextPane& field;
         QPlainTextEdit* widget;
     };
-    const Pane panes[] = {{ctx().main.txtStatus, w.txtStatus}, {ctx().main.txtErrors, w.txtErrors}};
+    const Pane panes[] = {{ctx().main.statusPane, w.statusPane}, {ctx().main.errorsPane, w.errorsPane}};
     for (const auto& p : panes) {
         SCOPED_TRACE(str(p.widget->objectName()));
         p.field.append("abc");
@@ -417,17 +417,17 @@ TEST_F(FrmStartTest, AppendedPaneTextShowsWithoutCarriageReturns) {
     }
 }
 
-TEST_F(FrmStartTest, PauseButtonTogglesAndReportsInTheStatusPane) {
-    FrmStart& w = start();
-    QTest::mouseClick(w.cmdPause, Qt::LeftButton);
-    EXPECT_EQ(str(w.txtStatus->toPlainText()), "PAUSE received, completing current point...\n");
-    EXPECT_EQ(str(w.cmdPause->text()), "Resume");
+TEST_F(MainWindowTest, PauseButtonTogglesAndReportsInTheStatusPane) {
+    MainWindow& w = start();
+    QTest::mouseClick(w.pause, Qt::LeftButton);
+    EXPECT_EQ(str(w.statusPane->toPlainText()), "PAUSE received, completing current point...\n");
+    EXPECT_EQ(str(w.pause->text()), "Resume");
     EXPECT_TRUE(ctx().state.pauseRequested);
 
-    QTest::mouseClick(w.cmdPause, Qt::LeftButton);
-    EXPECT_EQ(str(w.txtStatus->toPlainText()),
+    QTest::mouseClick(w.pause, Qt::LeftButton);
+    EXPECT_EQ(str(w.statusPane->toPlainText()),
               "PAUSE received, completing current point...\nResuming after pause.\n");
-    EXPECT_EQ(str(w.cmdPause->text()), "Pause");
+    EXPECT_EQ(str(w.pause->text()), "Pause");
     EXPECT_FALSE(ctx().state.pauseRequested);
 
     // The run log sits in the test's own data folder.
@@ -447,24 +447,24 @@ struct CloseCase {
 
 void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.label; }
 
-class FrmStartCloseTest : public FrmStartTest, public ::testing::WithParamInterface<CloseCase> {};
+class MainWindowCloseTest : public MainWindowTest, public ::testing::WithParamInterface<CloseCase> {};
 
-TEST_P(FrmStartCloseTest, ClosingStoresExposureAndBin) {
+TEST_P(MainWindowCloseTest, ClosingStoresExposureAndBin) {
     const CloseCase& c = GetParam();
-    FrmStart& w = start();
-    retype(w.Text5, c.exposure);
-    retype(w.comboBin->lineEdit(), c.bin);
+    MainWindow& w = start();
+    retype(w.exposure, c.exposure);
+    retype(w.binMode->lineEdit(), c.bin);
 
     EXPECT_TRUE(w.close());
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(stored("myExposure"), c.storedExposure);
     EXPECT_EQ(stored("myBin"), c.storedBin);
     // The repaired values show too.
-    EXPECT_EQ(str(w.Text5->text()), c.storedExposure);
-    EXPECT_EQ(str(w.comboBin->currentText()), c.storedBin);
+    EXPECT_EQ(str(w.exposure->text()), c.storedExposure);
+    EXPECT_EQ(str(w.binMode->currentText()), c.storedBin);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, FrmStartCloseTest,
+INSTANTIATE_TEST_SUITE_P(Fields, MainWindowCloseTest,
                          ::testing::Values(CloseCase{"Repaired", "", "12x", "10", "1x1"},
                                            CloseCase{"TooShortBin", "7", "x", "7", "1x1"},
                                            CloseCase{"Kept", "25", "2x2", "25", "2x2"}),
@@ -472,21 +472,21 @@ INSTANTIATE_TEST_SUITE_P(Fields, FrmStartCloseTest,
                              return std::string(info.param.label);
                          });
 
-TEST_F(FrmStartTest, ExitButtonClosesTheWindowAndSilencesOutput) {
-    FrmStart& w = start();
-    retype(w.Text5, "33");
-    QTest::mouseClick(w.Command3, Qt::LeftButton);
+TEST_F(MainWindowTest, ExitButtonClosesTheWindowAndSilencesOutput) {
+    MainWindow& w = start();
+    retype(w.exposure, "33");
+    QTest::mouseClick(w.exit, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(ctx().state.outputSuppressed);
     EXPECT_TRUE(ctx().state.cancelRequested);
     EXPECT_EQ(stored("myExposure"), "33");  // the close handler ran
 
     appendStatus(ctx(), "late\r\n");
-    EXPECT_EQ(str(w.txtStatus->toPlainText()), "");
+    EXPECT_EQ(str(w.statusPane->toPlainText()), "");
 }
 
-TEST_F(FrmStartTest, FileExitClosesTheWindow) {
-    FrmStart& w = start();
+TEST_F(MainWindowTest, FileExitClosesTheWindow) {
+    MainWindow& w = start();
     w.file_exit->trigger();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(stored("myBin"), "1x1");
@@ -495,8 +495,8 @@ TEST_F(FrmStartTest, FileExitClosesTheWindow) {
 
 // ---------------------------------------------------------------- Edit > Copy
 
-TEST_F(FrmStartTest, CopyPutsBothPanesOnTheClipboard) {
-    FrmStart& w = start();
+TEST_F(MainWindowTest, CopyPutsBothPanesOnTheClipboard) {
+    MainWindow& w = start();
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText("probe");
     if (clipboard->text() != "probe") GTEST_SKIP() << "the clipboard of this Qt platform keeps no text";
@@ -513,10 +513,10 @@ TEST_F(FrmStartTest, CopyPutsBothPanesOnTheClipboard) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
-        ctx().main.txtStatus.clear();
-        ctx().main.txtErrors.clear();
-        ctx().main.txtStatus.append(c.status);
-        ctx().main.txtErrors.append(c.errors);
+        ctx().main.statusPane.clear();
+        ctx().main.errorsPane.clear();
+        ctx().main.statusPane.append(c.status);
+        ctx().main.errorsPane.append(c.errors);
         w.edit_copy->trigger();
         EXPECT_EQ(str(clipboard->text()), c.copied);
         EXPECT_EQ(str(w.lblMsg->text()), "Status/Error text copied to clipboard.");
@@ -525,12 +525,12 @@ TEST_F(FrmStartTest, CopyPutsBothPanesOnTheClipboard) {
 
 // ---------------------------------------------------------------- TheSky version
 
-class FrmStartSkyTest : public FrmStartTest, public ::testing::WithParamInterface<const char*> {};
+class MainWindowSkyTest : public MainWindowTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(FrmStartSkyTest, Sky6ItemSwitchesTheVersionBackAndForth) {
+TEST_P(MainWindowSkyTest, Sky6ItemSwitchesTheVersionBackAndForth) {
     const std::string first = GetParam();
     if (first != "<none>") ctx().store.set("Corvane Vantrel II", "Resume", "targetVersion", first);
-    FrmStart& w = start();
+    MainWindow& w = start();
     const bool startsOn6 = first == "6";
     EXPECT_EQ(w.option_Sky6->isChecked(), startsOn6);
     EXPECT_EQ(str(w.lblSky->text()), std::string("Vantrel II - TheSky version ") + (startsOn6 ? "6" : "5"));
@@ -546,7 +546,7 @@ TEST_P(FrmStartSkyTest, Sky6ItemSwitchesTheVersionBackAndForth) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(StoredVersions, FrmStartSkyTest, ::testing::Values("<none>", "5", "6"),
+INSTANTIATE_TEST_SUITE_P(StoredVersions, MainWindowSkyTest, ::testing::Values("<none>", "5", "6"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              const std::string v = info.param;
                              return v == "<none>" ? std::string("NoneStored") : "Stored" + v;

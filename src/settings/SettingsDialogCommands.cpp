@@ -1,4 +1,4 @@
-#include "settings/SettingsDialog.h"
+#include "settings/SettingsDialogCommands.h"
 
 #include "config/DataFolder.h"
 #include "config/StoreKeys.h"
@@ -25,15 +25,15 @@ struct CheckedField {
 };
 
 constexpr CheckedField kCheckedFields[] = {
-    {&SettingsFields::Text7, "Passes", 1, 10, true},
-    {&SettingsFields::Text4, "Max Errors", 0, 100, true},
-    {&SettingsFields::txtSettleTime, "Settling time", 0, 60, true},
-    {&SettingsFields::txtImageScale, "Image Scale", 0.1, 10, false},
-    {&SettingsFields::txtNorthAngle, "North Angle", 0, 359.999, false},
-    {&SettingsFields::txtNorthAngleLimit, "North Angle Limit", 0.1, 359.9, false},
-    {&SettingsFields::txtNumStars, "Minimum number of stars", 5, 1500, true},
-    {&SettingsFields::txtMaxStars, "Maximum number of stars", 5, 1500, true},
-    {&SettingsFields::txtMeridianClearance, "Meridian clearance", 1, 60, true},
+    {&SettingsFields::passes, "Passes", 1, 10, true},
+    {&SettingsFields::errorLimit, "Max Errors", 0, 100, true},
+    {&SettingsFields::settleTime, "Settling time", 0, 60, true},
+    {&SettingsFields::imageScale, "Image Scale", 0.1, 10, false},
+    {&SettingsFields::northAngle, "North Angle", 0, 359.999, false},
+    {&SettingsFields::northAngleLimit, "North Angle Limit", 0.1, 359.9, false},
+    {&SettingsFields::minStars, "Minimum number of stars", 5, 1500, true},
+    {&SettingsFields::maxStars, "Maximum number of stars", 5, 1500, true},
+    {&SettingsFields::meridianClearance, "Meridian clearance", 1, 60, true},
 };
 
 const char* box(bool checked) { return checked ? "1" : "0"; }
@@ -79,7 +79,7 @@ std::string validateField(Context& ctx, const std::string& text, std::string_vie
 }
 
 int connectSettingsDialog(Context& ctx) {
-    return ctx.settingsDialog.chkVideo.listen([&ctx] { ctx.state.confirmMode = ctx.settingsDialog.chkVideo.get(); });
+    return ctx.settingsDialog.confirmEachImage.listen([&ctx] { ctx.state.confirmMode = ctx.settingsDialog.confirmEachImage.get(); });
 }
 
 void settingsDoneClicked(Context& ctx) {
@@ -89,45 +89,45 @@ void settingsDoneClicked(Context& ctx) {
         if (validateField(ctx, (f.*c.field).get(), c.name, c.lowest, c.highest, c.whole).empty()) return;
 
     // The fields passed: their numbers convert.
-    s.myNorthAngle = *toNumber(f.txtNorthAngle.get());
-    s.txtNumStars = *toWhole(f.txtNumStars.get());
-    s.txtMaxStars = *toWhole(f.txtMaxStars.get());
-    s.myNorthAngleLimit = *toNumber(f.txtNorthAngleLimit.get());
-    s.chkWaitForDome = f.chkWaitForDome.get();
-    s.myNAActive = f.chkNAActive.get();
-    s.chkNumStarsActive = f.chkNumStarsActive.get();
-    s.chkMaxStarsActive = f.chkMaxStarsActive.get();
+    s.northAngle = *toNumber(f.northAngle.get());
+    s.minStars = *toWhole(f.minStars.get());
+    s.maxStars = *toWhole(f.maxStars.get());
+    s.northAngleLimit = *toNumber(f.northAngleLimit.get());
+    s.waitForDome = f.waitForDome.get();
+    s.checkNorthAngle = f.checkNorthAngle.get();
+    s.checkMinStars = f.checkMinStars.get();
+    s.checkMaxStars = f.checkMaxStars.get();
     const std::vector<std::pair<std::string, std::string>> keys{
-        {keys::resume::myNorthAngle, f.txtNorthAngle.get()},
-        {keys::resume::txtNumStars, f.txtNumStars.get()},
-        {keys::resume::txtMaxStars, f.txtMaxStars.get()},
-        {keys::resume::myNorthAngleLimit, f.txtNorthAngleLimit.get()},
-        {keys::resume::myNAActive, box(f.chkNAActive.get())},
-        {keys::resume::chkWaitForDome, box(f.chkWaitForDome.get())},
-        {keys::resume::chkNumStarsActive, box(f.chkNumStarsActive.get())},
-        {keys::resume::chkMaxStarsActive, box(f.chkMaxStarsActive.get())},
-        {keys::resume::myRetries, f.Text7.get()},
-        {keys::resume::myMaxErrors, f.Text4.get()},
-        {keys::resume::mySettleTime, f.txtSettleTime.get()},
-        {keys::resume::myScale, f.txtImageScale.get()},
-        {keys::resume::confirmMode, box(f.chkVideo.get())},
-        {keys::resume::myFilter, std::to_string(f.comboFilters.listIndex.get())},
-        {keys::resume::myAllowSubFrames, box(f.chkAllowSubFrames.get())},
-        {keys::resume::chkAutoDark, box(f.chkAutoDark.get())},
-        {keys::resume::optHalf, truth(f.optHalf.get())},
-        {keys::resume::optQtr, truth(f.optQtr.get())},
-        {keys::resume::myMeridianClearance, f.txtMeridianClearance.get()},
-        {keys::resume::CancelTime, f.txtCancelTime.get()},
-        {keys::resume::parkWhenDone, box(f.chkPark.get())},
-        {keys::resume::onTop, box(f.chkOnTop.get())},
+        {keys::resume::myNorthAngle, f.northAngle.get()},
+        {keys::resume::txtNumStars, f.minStars.get()},
+        {keys::resume::txtMaxStars, f.maxStars.get()},
+        {keys::resume::myNorthAngleLimit, f.northAngleLimit.get()},
+        {keys::resume::myNAActive, box(f.checkNorthAngle.get())},
+        {keys::resume::chkWaitForDome, box(f.waitForDome.get())},
+        {keys::resume::chkNumStarsActive, box(f.checkMinStars.get())},
+        {keys::resume::chkMaxStarsActive, box(f.checkMaxStars.get())},
+        {keys::resume::myRetries, f.passes.get()},
+        {keys::resume::myMaxErrors, f.errorLimit.get()},
+        {keys::resume::mySettleTime, f.settleTime.get()},
+        {keys::resume::myScale, f.imageScale.get()},
+        {keys::resume::confirmMode, box(f.confirmEachImage.get())},
+        {keys::resume::myFilter, std::to_string(f.filters.listIndex.get())},
+        {keys::resume::myAllowSubFrames, box(f.allowSubframes.get())},
+        {keys::resume::chkAutoDark, box(f.autoDark.get())},
+        {keys::resume::optHalf, truth(f.subframeHalf.get())},
+        {keys::resume::optQtr, truth(f.subframeQuarter.get())},
+        {keys::resume::myMeridianClearance, f.meridianClearance.get()},
+        {keys::resume::CancelTime, f.cancelTime.get()},
+        {keys::resume::parkWhenDone, box(f.parkWhenDone.get())},
+        {keys::resume::onTop, box(f.onTop.get())},
     };
     // One save: the keys reach the disk together or not at all.
     ctx.store.setMany(kApplication, kResume, keys);
 
-    s.onTop = f.chkOnTop.get();
+    s.onTop = f.onTop.get();
     setTopmost(ctx, WindowId::Main);
     setTopmost(ctx, WindowId::Settings);
-    s.ParkWhenDone = f.chkPark.get();
+    s.parkWhenDone = f.parkWhenDone.get();
     ctx.seams.windows.hide(WindowId::Settings);
 }
 
@@ -135,29 +135,29 @@ void settingsCancelClicked(Context& ctx) { ctx.seams.windows.hide(WindowId::Sett
 
 void northAngleGetClicked(Context& ctx) {
     SettingsFields& f = ctx.settingsDialog;
-    f.Command2.enabled.set(false);
+    f.done.enabled.set(false);
     ctx.state.cancelRequested = false;
-    const std::string remembered = f.txtNorthAngle.get();
-    f.txtNorthAngle.set("Wait...");
+    const std::string remembered = f.northAngle.get();
+    f.northAngle.set("Wait...");
     try {
         std::unique_ptr<ImageObject> image = ctx.observatory.createImage(progids::Image);
         image->AttachToActive();
-        const std::optional<double> scale = toNumber(f.txtImageScale.get());
+        const std::optional<double> scale = toNumber(f.imageScale.get());
         if (!scale) {
             ctx.seams.modal.message("Image scale is non-numeric - cannot continue.");
-            f.txtNorthAngle.set(remembered);
-            f.Command2.enabled.set(true);
+            f.northAngle.set(remembered);
+            f.done.enabled.set(true);
             return;
         }
         image->ScaleInArcsecondsPerPixel(*scale);
         image->InsertWCS(true);
         const double angle = roundHalfEven(image->NorthAngle(), 2);
         image.reset();
-        f.txtNorthAngle.set(formatNumber(angle));
-        f.Command2.enabled.set(true);
+        f.northAngle.set(formatNumber(angle));
+        f.done.enabled.set(true);
     } catch (const AutomationError& error) {
-        f.txtNorthAngle.set(remembered);
-        f.Command2.enabled.set(true);
+        f.northAngle.set(remembered);
+        f.done.enabled.set(true);
         ctx.seams.modal.message(northAngleFailureText(error));
     }
 }
@@ -165,7 +165,7 @@ void northAngleGetClicked(Context& ctx) {
 void imageScaleGetClicked(Context& ctx) {
     const std::string scale = ctx.store.get(keys::ondrel::application, kResume, keys::ondrel::scale, "0");
     if (scale != "0") {
-        ctx.settingsDialog.txtImageScale.set(scale);
+        ctx.settingsDialog.imageScale.set(scale);
         return;
     }
     ctx.seams.modal.message(
@@ -181,12 +181,12 @@ void folderItemClicked(Context& ctx, OutputFolder which) {
         std::string RunSettings::*folder;
         const char* key;
     };
-    const Item item = which == OutputFolder::Log   ? Item{"Select output folder for log", &RunSettings::myLogPath,
+    const Item item = which == OutputFolder::Log   ? Item{"Select output folder for log", &RunSettings::logFolder,
                                                           keys::resume::myLogPath}
                       : which == OutputFolder::Csv ? Item{"Select output folder for CSV file",
-                                                          &RunSettings::myCSVPath, keys::resume::myCSVPath}
+                                                          &RunSettings::csvFolder, keys::resume::myCSVPath}
                                                    : Item{"Select output folder for unmapped locations log file",
-                                                          &RunSettings::myUnmappedPath, keys::resume::myUnmappedPath};
+                                                          &RunSettings::unmappedFolder, keys::resume::myUnmappedPath};
     std::string& folder = ctx.settings.*item.folder;
     FileDialogRequest request{item.title, folder, "Select Folder", "All files (*.*)|*.*", false};
     std::optional<std::string> chosen = ctx.seams.modal.openFile(request);

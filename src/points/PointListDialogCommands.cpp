@@ -1,4 +1,4 @@
-#include "points/PointListDialog.h"
+#include "points/PointListDialogCommands.h"
 
 #include "config/BusyGuard.h"
 #include "config/StoreKeys.h"
@@ -23,12 +23,12 @@ struct RememberedText {
 };
 
 constexpr RememberedText kRememberedTexts[] = {
-    {keys::pointList::density, &PointListFields::txtDensity, "20"},
-    {keys::pointList::txtLowALT, &PointListFields::txtLowALT, "20"},
-    {keys::pointList::txtHighALT, &PointListFields::txtHighALT, "85"},
-    {keys::pointList::txtLowAZ, &PointListFields::txtLowAZ, "5"},
-    {keys::pointList::txtHighAZ, &PointListFields::txtHighAZ, "354"},
-    {keys::pointList::txtInitRadius, &PointListFields::txtInitRadius, "3"},
+    {keys::pointList::density, &PointListFields::density, "20"},
+    {keys::pointList::txtLowALT, &PointListFields::lowAltitude, "20"},
+    {keys::pointList::txtHighALT, &PointListFields::highAltitude, "85"},
+    {keys::pointList::txtLowAZ, &PointListFields::lowAzimuth, "5"},
+    {keys::pointList::txtHighAZ, &PointListFields::highAzimuth, "354"},
+    {keys::pointList::txtInitRadius, &PointListFields::clusterRadius, "3"},
 };
 
 struct RememberedBox {
@@ -38,9 +38,9 @@ struct RememberedBox {
 };
 
 constexpr RememberedBox kRememberedBoxes[] = {
-    {keys::pointList::chkInit, &PointListFields::chkInit, false},
-    {keys::pointList::chkEastFirst, &PointListFields::chkEastFirst, true},
-    {keys::pointList::chkALTFirst, &PointListFields::chkALTFirst, true},
+    {keys::pointList::chkInit, &PointListFields::startWithCluster, false},
+    {keys::pointList::chkEastFirst, &PointListFields::eastFirst, true},
+    {keys::pointList::chkALTFirst, &PointListFields::altitudeFirst, true},
 };
 
 std::string stored(const Context& ctx, std::string_view key, std::string_view defaultValue) {
@@ -82,7 +82,7 @@ void loadPointListFields(Context& ctx) {
         std::optional<int> value = toExactWhole(stored(ctx, r.key, r.defaultValue ? "1" : "0"));
         (fields.*r.field).set(value == 0 || value == 1 ? *value == 1 : r.defaultValue);
     }
-    fields.Command2.enabled.set(false);
+    fields.saveToFile.enabled.set(false);
 }
 
 std::string rememberedPointListText(const Context& ctx, std::string_view key) {
@@ -99,7 +99,7 @@ int validateInputs(Context& ctx) {
         result = -1;
     };
 
-    const std::string density = f.txtDensity.get();
+    const std::string density = f.density.get();
     if (!isNumeric(density)) {
         refuse(refusal("Density factor", "is not numeric."));
     } else {
@@ -108,8 +108,8 @@ int validateInputs(Context& ctx) {
             refuse(refusal("Density factor", "is outside the legal range (5-50)."));
     }
 
-    if (f.chkInit.get()) {
-        const std::string radius = f.txtInitRadius.get();
+    if (f.startWithCluster.get()) {
+        const std::string radius = f.clusterRadius.get();
         if (!isNumeric(radius)) {
             refuse(refusal("Initial radius (deg.)", "is not numeric."));
         } else {
@@ -119,13 +119,13 @@ int validateInputs(Context& ctx) {
         }
     }
 
-    const std::string lowAlt = f.txtLowALT.get();
+    const std::string lowAlt = f.lowAltitude.get();
     if (!isNumeric(lowAlt))
         refuse(refusal("Low alt limit", "is not numeric."));
     else if (!sixteenBitValue(lowAlt))
         refuse(outside16Bits("Low alt limit"));
 
-    const std::string highAlt = f.txtHighALT.get();
+    const std::string highAlt = f.highAltitude.get();
     if (!isNumeric(highAlt)) {
         refuse(refusal("High alt limit", "is not numeric."));
     } else {
@@ -137,7 +137,7 @@ int validateInputs(Context& ctx) {
             refuse(refusal("High Alt limit", "is too low. Must be 45 or higher."));
     }
 
-    const std::string lowAz = f.txtLowAZ.get();
+    const std::string lowAz = f.lowAzimuth.get();
     if (!isNumeric(lowAz)) {
         refuse("'Low AZ limit' is not numeric. Cannot create points  list.");
     } else {
@@ -148,7 +148,7 @@ int validateInputs(Context& ctx) {
             refuse(outside16Bits("Low AZ limit"));
     }
 
-    const std::string highAz = f.txtHighAZ.get();
+    const std::string highAz = f.highAzimuth.get();
     if (!isNumeric(highAz)) {
         refuse(refusal("High AZ limit", "is not numeric."));
     } else {
@@ -164,9 +164,9 @@ int validateInputs(Context& ctx) {
 int generateFromFields(Context& ctx) {
     const PointListFields& f = ctx.pointList;
     auto whole = [](const TextField& field) { return sixteenBitValue(field.get()).value(); };
-    const int density = whole(f.txtDensity), lowAlt = whole(f.txtLowALT), highAlt = whole(f.txtHighALT),
-              lowAz = whole(f.txtLowAZ), highAz = whole(f.txtHighAZ);
-    return f.chkALTFirst.get() ? generateColumnGrid(ctx, density, lowAlt, highAlt, lowAz, highAz)
+    const int density = whole(f.density), lowAlt = whole(f.lowAltitude), highAlt = whole(f.highAltitude),
+              lowAz = whole(f.lowAzimuth), highAz = whole(f.highAzimuth);
+    return f.altitudeFirst.get() ? generateColumnGrid(ctx, density, lowAlt, highAlt, lowAz, highAz)
                                : generateRowGrid(ctx, density, lowAlt, highAlt, lowAz, highAz);
 }
 
@@ -175,7 +175,7 @@ std::string listPredictionText(const Context& ctx) {
     const std::string none = "No sigma can be predicted: ";
     int badRow = 0;
     const std::optional<std::vector<ListPosition>> positions =
-        listPositions(ctx.myPoints, ctx.myPoints.count, badRow);
+        listPositions(ctx.points, ctx.points.count, badRow);
     if (!positions) return none + "line " + std::to_string(badRow + 1) + " holds no azimuth and altitude.";
     const ListPrediction p = ctx.modelProbe.predictList(*positions);
     if (!p.problem.empty()) return none + p.problem + (p.problem.ends_with('.') ? "" : ".");
@@ -185,17 +185,17 @@ std::string listPredictionText(const Context& ctx) {
 
 void pointListOpened(Context& ctx) {
     loadPointListFields(ctx);
-    ctx.pointList.txtPoints.clear();
+    ctx.pointList.listView.clear();
     ctx.pointList.lblPrediction.set("");
-    ctx.pointList.Command1.enabled.set(true);
+    ctx.pointList.done.enabled.set(true);
 }
 
 void makeListClicked(Context& ctx) {
     PointListFields& f = ctx.pointList;
     if (f.generating) return;
     if (validateInputs(ctx) != 1) return;
-    f.Command1.enabled.set(false);
-    f.Command2.enabled.set(false);
+    f.done.enabled.set(false);
+    f.saveToFile.enabled.set(false);
     int result = kGenerationFailed;
     {
         // Window events are handled while the list is made: nothing may
@@ -214,8 +214,8 @@ void makeListClicked(Context& ctx) {
         return;
     }
     enableListButtons(ctx, true);
-    f.Command1.enabled.set(true);
-    f.Command2.enabled.set(true);
+    f.done.enabled.set(true);
+    f.saveToFile.enabled.set(true);
     std::vector<std::pair<std::string, std::string>> remembered;
     for (const RememberedText& r : kRememberedTexts) remembered.emplace_back(r.key, (f.*r.field).get());
     for (const RememberedBox& r : kRememberedBoxes) remembered.emplace_back(r.key, (f.*r.field).get() ? "1" : "0");
@@ -225,7 +225,7 @@ void makeListClicked(Context& ctx) {
 
 void saveListClicked(Context& ctx) {
     savePointsThroughDialog(ctx,
-                            FileDialogRequest{"Select output folder for points file", ctx.settings.myUnmappedPath,
+                            FileDialogRequest{"Select output folder for points file", ctx.settings.unmappedFolder,
                                               "VantrelII.dat", "Data files (*.dat)|*.dat"},
                             "An error occured while trying to save ");
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The point list dialog's widgets: made when the dialog opens, bound to the
-// core's PointListFields, its events forwarded to points/PointListDialog.h.
+// core's PointListFields, its events forwarded to points/PointListDialogCommands.h.
 #include "platform/ui/FieldBinding.h"
 
 #include <QDialog>
@@ -15,28 +15,28 @@ namespace vantrel {
 
 struct Context;
 
-class FrmPoints : public QDialog {
+class PointListDialog : public QDialog {
     Q_OBJECT
 public:
-    FrmPoints(Context& ctx, QWidget* parent);
+    PointListDialog(Context& ctx, QWidget* parent);
 
     // Client area in pixels (6510 x 6135 twips).
     static constexpr int kClientWidth = px(6510);
     static constexpr int kClientHeight = px(6135);
 
-    QLineEdit* txtDensity = nullptr;
-    QLineEdit* txtLowALT = nullptr;
-    QLineEdit* txtHighALT = nullptr;
-    QLineEdit* txtInitRadius = nullptr;
-    QLineEdit* txtLowAZ = nullptr;
-    QLineEdit* txtHighAZ = nullptr;
-    QCheckBox* chkInit = nullptr;
-    QCheckBox* chkEastFirst = nullptr;
-    QCheckBox* chkALTFirst = nullptr;
-    QPushButton* cmdMakeList = nullptr;
-    QPlainTextEdit* txtPoints = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command1 = nullptr;
+    QLineEdit* density = nullptr;
+    QLineEdit* lowAltitude = nullptr;
+    QLineEdit* highAltitude = nullptr;
+    QLineEdit* clusterRadius = nullptr;
+    QLineEdit* lowAzimuth = nullptr;
+    QLineEdit* highAzimuth = nullptr;
+    QCheckBox* startWithCluster = nullptr;
+    QCheckBox* eastFirst = nullptr;
+    QCheckBox* altitudeFirst = nullptr;
+    QPushButton* makeList = nullptr;
+    QPlainTextEdit* listView = nullptr;
+    QPushButton* saveToFile = nullptr;
+    QPushButton* done = nullptr;
     QLabel* lblPrediction = nullptr;
 
 protected:

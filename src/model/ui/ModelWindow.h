@@ -32,24 +32,24 @@ namespace model {
 class LiveModel;
 }
 
-class FrmModel : public QWidget {
+class ModelWindow : public QWidget {
     Q_OBJECT
 public:
     // Opened for the first time, it stands beside `neighbour` (the sky view)
     // when that is shown and has room beside it, else beside the main window.
-    FrmModel(Context& ctx, model::LiveModel& model, QWidget* parent, const QWidget* neighbour);
-    ~FrmModel() override;
+    ModelWindow(Context& ctx, model::LiveModel& model, QWidget* parent, const QWidget* neighbour);
+    ~ModelWindow() override;
 
     static constexpr int kRefreshMilliseconds = 250;
 
     QLabel* lblProblem = nullptr;
     QTableWidget* tblTerms = nullptr;
-    QPlainTextEdit* txtNotes = nullptr;
+    QPlainTextEdit* notes = nullptr;
     ResidualMapCanvas* map = nullptr;
     ResidualChart* chartHourAngle = nullptr;
     ResidualChart* chartDeclination = nullptr;
-    QRadioButton* optBefore = nullptr;
-    QRadioButton* optAfter = nullptr;
+    QRadioButton* showBefore = nullptr;
+    QRadioButton* showAfter = nullptr;
     QPushButton* cmdSaveReport = nullptr;
     QPushButton* cmdSaveImage = nullptr;
     QPushButton* cmdExportTpoint = nullptr;

@@ -4,7 +4,7 @@
 #include "limits/HorizonFormats.h"
 #include "limits/HorizonImport.h"
 #include "limits/HorizonLimits.h"
-#include "limits/ui/FrmLimits.h"
+#include "limits/ui/LimitsDialog.h"
 #include "state/Context.h"
 #include "support/Fakes.h"
 #include "support/ProgramFixture.h"
@@ -34,17 +34,17 @@ using ::testing::ElementsAre;
 
 QPoint at(int xTwips, int yTwips) { return QPoint(xTwips / 15, yTwips / 15); }
 
-class FrmLimitsTest : public test::ProgramFixture {
+class LimitsDialogTest : public test::ProgramFixture {
 protected:
-    FrmLimitsTest() {
+    LimitsDialogTest() {
     }
-    ~FrmLimitsTest() override {
+    ~LimitsDialogTest() override {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* editor = qobject_cast<FrmLimits*>(w)) delete editor;
+            if (auto* editor = qobject_cast<LimitsDialog*>(w)) delete editor;
     }
 
     // Starts the program and opens the editor without blocking (always on top).
-    FrmLimits* open() {
+    LimitsDialog* open() {
         if (!started_) start();
         ctx().settings.onTop = true;
         program.mainWindow().tools_limits->trigger();
@@ -57,7 +57,7 @@ protected:
         QApplication::processEvents();
         started_ = true;
     }
-    FrmLimits* editor() { return program.mainWindow().findChild<FrmLimits*>("frmLimits"); }
+    LimitsDialog* editor() { return program.mainWindow().findChild<LimitsDialog*>("frmLimits"); }
     std::array<int, 3> row(int azimuth) { return ctx().limits.limitPoints[static_cast<std::size_t>(azimuth)]; }
     std::string clickText() { return str(editor()->lblClick->text()); }
     std::string statusText() { return str(editor()->lblStatus->text()); }
@@ -88,8 +88,8 @@ protected:
     bool started_ = false;
 };
 
-TEST_F(FrmLimitsTest, OpensWithItsControlsInPlace) {
-    FrmLimits* e = open();
+TEST_F(LimitsDialogTest, OpensWithItsControlsInPlace) {
+    LimitsDialog* e = open();
     ASSERT_NE(e, nullptr);
     EXPECT_TRUE(e->isVisible());
     EXPECT_EQ(str(e->windowTitle()), "Set Horizon Limits");
@@ -115,7 +115,7 @@ TEST_F(FrmLimitsTest, OpensWithItsControlsInPlace) {
     EXPECT_THAT(ctx().limitsEditor.lines.get(), ElementsAre(ChartLine{427.5, 4897.5, 11197.5, 4897.5}));
 }
 
-TEST_F(FrmLimitsTest, LeftClickOnlyNamesThePlace) {
+TEST_F(LimitsDialogTest, LeftClickOnlyNamesThePlace) {
     open();
     press(Qt::LeftButton, 3000, 2550);
     EXPECT_EQ(clickText(), "Click: 45,90");
@@ -123,7 +123,7 @@ TEST_F(FrmLimitsTest, LeftClickOnlyNamesThePlace) {
     EXPECT_FALSE(ctx().limits.isSetPoint(90));
 }
 
-TEST_F(FrmLimitsTest, RightClickAddsAControlPointAndItsLines) {
+TEST_F(LimitsDialogTest, RightClickAddsAControlPointAndItsLines) {
     open();
     press(Qt::RightButton, 5700, 3300);
     EXPECT_EQ(clickText(), "30,180");
@@ -141,7 +141,7 @@ TEST_F(FrmLimitsTest, RightClickAddsAControlPointAndItsLines) {
     EXPECT_FALSE(redNear({5000, 4897.5}));  // the old end-to-end line is gone
 }
 
-TEST_F(FrmLimitsTest, PressesOnHeldAzimuthsOrOffTheChartAreRefused) {
+TEST_F(LimitsDialogTest, PressesOnHeldAzimuthsOrOffTheChartAreRefused) {
     open();
     press(Qt::RightButton, 5700, 3300);
     struct Case {
@@ -156,7 +156,7 @@ TEST_F(FrmLimitsTest, PressesOnHeldAzimuthsOrOffTheChartAreRefused) {
     EXPECT_EQ(ctx().limitsEditor.markers.get().size(), 3u);
 }
 
-TEST_F(FrmLimitsTest, EndPointsMoveOnlyInAltitudeAndPointsStayOnTheChart) {
+TEST_F(LimitsDialogTest, EndPointsMoveOnlyInAltitudeAndPointsStayOnTheChart) {
     open();
     drag(1, 3000, 1500);
     EXPECT_EQ(row(359), (std::array<int, 3>{1, 66, 359}));
@@ -171,7 +171,7 @@ TEST_F(FrmLimitsTest, EndPointsMoveOnlyInAltitudeAndPointsStayOnTheChart) {
     EXPECT_EQ(row(190), (std::array<int, 3>{2, 0, 190}));
 }
 
-TEST_F(FrmLimitsTest, KeypadMovesTheActivePoint) {
+TEST_F(LimitsDialogTest, KeypadMovesTheActivePoint) {
     open();
     press(Qt::RightButton, 3000, 3300);  // marker 2 at 90
     press(Qt::RightButton, 6000, 3300);  // marker 3 at 190
@@ -199,7 +199,7 @@ TEST_F(FrmLimitsTest, KeypadMovesTheActivePoint) {
 
 // The keys move the chosen marker from its own row, even after another
 // marker was dragged since.
-TEST_F(FrmLimitsTest, KeypadFollowsTheChosenMarkerAfterAnotherIsDragged) {
+TEST_F(LimitsDialogTest, KeypadFollowsTheChosenMarkerAfterAnotherIsDragged) {
     open();
     press(Qt::RightButton, 3000, 3300);
     press(Qt::RightButton, 6000, 3300);
@@ -211,7 +211,7 @@ TEST_F(FrmLimitsTest, KeypadFollowsTheChosenMarkerAfterAnotherIsDragged) {
     EXPECT_EQ(statusText(), "OK");
 }
 
-TEST_F(FrmLimitsTest, MovesOntoAnotherPointsAzimuthAreRefused) {
+TEST_F(LimitsDialogTest, MovesOntoAnotherPointsAzimuthAreRefused) {
     open();
     press(Qt::RightButton, 3000, 3300);  // 2 at 90
     press(Qt::RightButton, 3030, 2000);  // 3 at 91
@@ -229,7 +229,7 @@ TEST_F(FrmLimitsTest, MovesOntoAnotherPointsAzimuthAreRefused) {
     EXPECT_EQ(row(90), (std::array<int, 3>{2, 30, 90}));
 }
 
-TEST_F(FrmLimitsTest, ClearLeavesTheEndPointsAndTheBars) {
+TEST_F(LimitsDialogTest, ClearLeavesTheEndPointsAndTheBars) {
     open();
     ctx().limits.azLowLimit = 1;
     for (int x : {3000, 6000, 9000}) press(Qt::RightButton, x, 3300);
@@ -251,7 +251,7 @@ TEST_F(FrmLimitsTest, ClearLeavesTheEndPointsAndTheBars) {
     EXPECT_EQ(ctx().limitsEditor.lines.get().size(), 1u);
 }
 
-TEST_F(FrmLimitsTest, BarsAtTheirExtremesGiveFractionalLimits) {
+TEST_F(LimitsDialogTest, BarsAtTheirExtremesGiveFractionalLimits) {
     open();
     QFrame* low = editor()->frmazLowLimit;
     QTest::mousePress(low, Qt::LeftButton, {}, QPoint(0, 0));
@@ -275,7 +275,7 @@ TEST_F(FrmLimitsTest, BarsAtTheirExtremesGiveFractionalLimits) {
 
 // While a marker or a bar is dragged, the status label tells where it would
 // go; the drop then does what it said.
-TEST_F(FrmLimitsTest, DraggingTellsWhereItWouldDrop) {
+TEST_F(LimitsDialogTest, DraggingTellsWhereItWouldDrop) {
     open();
     press(Qt::RightButton, 5700, 3300);  // marker 2 at azimuth 180, altitude 30
     QLabel* marker = editor()->marker(2);
@@ -313,10 +313,10 @@ TEST_F(FrmLimitsTest, DraggingTellsWhereItWouldDrop) {
     EXPECT_EQ(statusText(), "High limit at az 321.5");
 }
 
-TEST_F(FrmLimitsTest, DoneAppliesTheProfileAndClosesCancelDoesNot) {
-    FrmLimits* e = open();
+TEST_F(LimitsDialogTest, DoneAppliesTheProfileAndClosesCancelDoesNot) {
+    LimitsDialog* e = open();
     press(Qt::RightButton, 5700, 3300);
-    QPointer<FrmLimits> watched(e);
+    QPointer<LimitsDialog> watched(e);
     QTest::keyClick(e, Qt::Key_Escape);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watched.isNull());
@@ -337,7 +337,7 @@ TEST_F(FrmLimitsTest, DoneAppliesTheProfileAndClosesCancelDoesNot) {
 
 // A horizon drawn and applied with Done stays in force however the editor is
 // next left without Done, even after Clear: a run must not slew under it.
-TEST_F(FrmLimitsTest, LeavingWithoutDoneKeepsTheAppliedHorizon) {
+TEST_F(LimitsDialogTest, LeavingWithoutDoneKeepsTheAppliedHorizon) {
     open();
     press(Qt::RightButton, 4350, 3750);  // azimuth 135, altitude 21
     press(Qt::RightButton, 8400, 1700);  // azimuth 270, altitude 62
@@ -349,12 +349,12 @@ TEST_F(FrmLimitsTest, LeavingWithoutDoneKeepsTheAppliedHorizon) {
 
     const struct {
         const char* name;
-        std::function<void(FrmLimits*)> leave;
+        std::function<void(LimitsDialog*)> leave;
     } ways[] = {
-        {"Cancel", [](FrmLimits* e) { QTest::mouseClick(e->cmdCancel, Qt::LeftButton); }},
-        {"Escape", [](FrmLimits* e) { QTest::keyClick(e, Qt::Key_Escape); }},
+        {"Cancel", [](LimitsDialog* e) { QTest::mouseClick(e->cmdCancel, Qt::LeftButton); }},
+        {"Escape", [](LimitsDialog* e) { QTest::keyClick(e, Qt::Key_Escape); }},
         {"the main window activated",
-         [this](FrmLimits* e) {
+         [this](LimitsDialog* e) {
              e->activateWindow();
              ASSERT_TRUE(QTest::qWaitFor([e] { return QApplication::activeWindow() == e; }));
              program.mainWindow().activateWindow();
@@ -364,7 +364,7 @@ TEST_F(FrmLimitsTest, LeavingWithoutDoneKeepsTheAppliedHorizon) {
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
-        FrmLimits* e = open();
+        LimitsDialog* e = open();
         ASSERT_NE(e, nullptr);
         QTest::mouseClick(e->cmdClear, Qt::LeftButton);
         QFrame* low = e->frmazLowLimit;
@@ -380,7 +380,7 @@ TEST_F(FrmLimitsTest, LeavingWithoutDoneKeepsTheAppliedHorizon) {
     }
 }
 
-TEST_F(FrmLimitsTest, PointAtAzimuth360IsKept) {
+TEST_F(LimitsDialogTest, PointAtAzimuth360IsKept) {
     open();
     press(Qt::RightButton, 11100, 2000);
     EXPECT_EQ(row(360), (std::array<int, 3>{2, 56, 360}));
@@ -407,8 +407,8 @@ int setPointCount(const HorizonProfile& profile) {
     return count;
 }
 
-TEST_F(FrmLimitsTest, ImportFillsTheChartDoneKeepsItCancelDropsIt) {
-    FrmLimits* e = open();
+TEST_F(LimitsDialogTest, ImportFillsTheChartDoneKeepsItCancelDropsIt) {
+    LimitsDialog* e = open();
     const HorizonProfile garden = importedRows(horizonSample("garden.hpts"));
     modal.fileChoices.push_back(horizonSample("garden.hpts"));
     QTest::mouseClick(e->cmdImport, Qt::LeftButton);
@@ -451,8 +451,8 @@ TEST_F(FrmLimitsTest, ImportFillsTheChartDoneKeepsItCancelDropsIt) {
     EXPECT_EQ(ctx().limitsEditor.markers.get().size(), static_cast<std::size_t>(setPointCount(garden)));
 }
 
-TEST_F(FrmLimitsTest, ImportOfABadFileNamesTheLineAndChangesNothing) {
-    FrmLimits* e = open();
+TEST_F(LimitsDialogTest, ImportOfABadFileNamesTheLineAndChangesNothing) {
+    LimitsDialog* e = open();
     press(Qt::RightButton, 5700, 3300);
     const auto before = ctx().limits.limitPoints;
     const auto markers = ctx().limitsEditor.markers.get().size();
@@ -471,8 +471,8 @@ TEST_F(FrmLimitsTest, ImportOfABadFileNamesTheLineAndChangesNothing) {
     EXPECT_EQ(ctx().limits.limitPoints, before);
 }
 
-TEST_F(FrmLimitsTest, ExportWritesTheChartFilledInTheFormOfItsExtension) {
-    FrmLimits* e = open();
+TEST_F(LimitsDialogTest, ExportWritesTheChartFilledInTheFormOfItsExtension) {
+    LimitsDialog* e = open();
     press(Qt::RightButton, 5700, 3300);  // azimuth 180, altitude 30
     const std::string file = data / "chart.hpts";
     modal.fileChoices.push_back(file);
@@ -487,10 +487,10 @@ TEST_F(FrmLimitsTest, ExportWritesTheChartFilledInTheFormOfItsExtension) {
     EXPECT_EQ(ctx().store.get("Corvane Vantrel II", "limits", "index-180", "<absent>"), "-1");
 }
 
-TEST_F(FrmLimitsTest, AddMountPositionReadsTheSimulatedMount) {
+TEST_F(LimitsDialogTest, AddMountPositionReadsTheSimulatedMount) {
     ctx().store.set("Corvane Vantrel II", "Simulator", "parkAz", "123.4");
     ctx().store.set("Corvane Vantrel II", "Simulator", "parkAlt", "41.6");
-    FrmLimits* e = open();
+    LimitsDialog* e = open();
     QTest::mouseClick(e->cmdAddMount, Qt::LeftButton);
     EXPECT_EQ(statusText(), "Mount at az 123.4, alt 41.6");
     EXPECT_EQ(row(123), (std::array<int, 3>{2, 42, 123}));
@@ -508,7 +508,7 @@ TEST_F(FrmLimitsTest, AddMountPositionReadsTheSimulatedMount) {
     EXPECT_EQ(ctx().limitsEditor.markers.get().size(), 3u);
 }
 
-TEST_F(FrmLimitsTest, StoredValueThatCannotBeReadKeepsTheEditorClosed) {
+TEST_F(LimitsDialogTest, StoredValueThatCannotBeReadKeepsTheEditorClosed) {
     start();
     ctx().store.set("Corvane Vantrel II", "limits", "index-5", "2");
     ctx().store.set("Corvane Vantrel II", "limits", "alt-5", "abc");
@@ -516,8 +516,8 @@ TEST_F(FrmLimitsTest, StoredValueThatCannotBeReadKeepsTheEditorClosed) {
     EXPECT_THAT(modal.messages, ElementsAre("Getting alt registry values for index 5\r\nError #: 13 - Type mismatch"));
 }
 
-TEST_F(FrmLimitsTest, ActivatingTheMainWindowClosesTheEditor) {
-    QPointer<FrmLimits> watched(open());
+TEST_F(LimitsDialogTest, ActivatingTheMainWindowClosesTheEditor) {
+    QPointer<LimitsDialog> watched(open());
     ASSERT_FALSE(watched.isNull());
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(&program.mainWindow(), &activate);

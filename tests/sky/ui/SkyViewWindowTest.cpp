@@ -5,9 +5,9 @@
 #include "config/StoreKeys.h"
 #include "platform/SettingsStore.h"
 #include "points/PointLine.h"
-#include "points/PointListDialog.h"
+#include "points/PointListDialogCommands.h"
 #include "sky/SkyViewPlacement.h"
-#include "sky/ui/FrmSky.h"
+#include "sky/ui/SkyViewWindow.h"
 #include "sky/ui/SkyCanvas.h"
 #include "state/Context.h"
 #include "support/Fakes.h"
@@ -57,7 +57,7 @@ std::vector<std::string> filesUnder(const std::string& folder) {
     return names;
 }
 
-class FrmSkyTest : public test::ProgramFixture {
+class SkyViewWindowTest : public test::ProgramFixture {
 protected:
     void TearDown() override {
         // A message box here means a handler failed behind the test's back.
@@ -68,10 +68,10 @@ protected:
         program.start();
         QApplication::processEvents();
     }
-    FrmSky* view() { return program.mainWindow().findChild<FrmSky*>("frmSky"); }
+    SkyViewWindow* view() { return program.mainWindow().findChild<SkyViewWindow*>("frmSky"); }
     QAction* menuItem() { return program.mainWindow().view_sky; }
 
-    FrmSky* openFromMenu() {
+    SkyViewWindow* openFromMenu() {
         menuItem()->trigger();
         QApplication::processEvents();
         return view();
@@ -102,7 +102,7 @@ protected:
         return {stored("skyViewLeft"), stored("skyViewTop"), stored("skyViewWidth"), stored("skyViewHeight")};
     }
 
-    void expectBesideTheMainWindow(const FrmSky* v) {
+    void expectBesideTheMainWindow(const SkyViewWindow* v) {
         const QRect main = program.mainWindow().frameGeometry();
         const QRect place = v->frameGeometry();
         EXPECT_FALSE(place.intersects(main)) << "at " << place.x() << "," << place.y();
@@ -110,7 +110,7 @@ protected:
     }
 
     void expectOpen() {
-        FrmSky* v = view();
+        SkyViewWindow* v = view();
         ASSERT_NE(v, nullptr);
         EXPECT_TRUE(v->isVisible());
         EXPECT_TRUE(menuItem()->isChecked());
@@ -135,9 +135,9 @@ struct Toggle {
 };
 void PrintTo(const Toggle& t, std::ostream* os) { *os << t.name; }
 
-class FrmSkyToggleTest : public FrmSkyTest, public ::testing::WithParamInterface<Toggle> {};
+class SkyViewWindowToggleTest : public SkyViewWindowTest, public ::testing::WithParamInterface<Toggle> {};
 
-TEST_P(FrmSkyToggleTest, MenuItemStoreAndWindowAgree) {
+TEST_P(SkyViewWindowToggleTest, MenuItemStoreAndWindowAgree) {
     const Toggle& t = GetParam();
     start();
     expectClosed("<absent>");
@@ -147,7 +147,7 @@ TEST_P(FrmSkyToggleTest, MenuItemStoreAndWindowAgree) {
         openFromMenu();
     expectOpen();
 
-    QPointer<FrmSky> opened(view());
+    QPointer<SkyViewWindow> opened(view());
     switch (t.close) {
         case Way::Menu: closeFromMenu(); break;
         case Way::CtrlK: pressCtrlK(view()); break;
@@ -164,7 +164,7 @@ TEST_P(FrmSkyToggleTest, MenuItemStoreAndWindowAgree) {
     expectOpen();
 }
 
-INSTANTIATE_TEST_SUITE_P(FrmSky, FrmSkyToggleTest,
+INSTANTIATE_TEST_SUITE_P(SkyViewWindow, SkyViewWindowToggleTest,
                          ::testing::Values(Toggle{"MenuThenMenu", Way::Menu, Way::Menu},
                                            Toggle{"CtrlKOnEachWindow", Way::CtrlK, Way::CtrlK},
                                            Toggle{"MenuThenItsOwnClose", Way::Menu, Way::OwnClose}),
@@ -172,9 +172,9 @@ INSTANTIATE_TEST_SUITE_P(FrmSky, FrmSkyToggleTest,
 
 // ---------------------------------------------------------------- place and size
 
-TEST_F(FrmSkyTest, ReopensWhereItWasLeft) {
+TEST_F(SkyViewWindowTest, ReopensWhereItWasLeft) {
     start();
-    FrmSky* v = openFromMenu();
+    SkyViewWindow* v = openFromMenu();
     ASSERT_NE(v, nullptr);
     v->move(140, 90);
     v->resize(480, 560);
@@ -192,9 +192,9 @@ TEST_F(FrmSkyTest, ReopensWhereItWasLeft) {
 
 // Opened for the first time, it stands beside the main window, not over it,
 // and that place is remembered.
-TEST_F(FrmSkyTest, FirstOpeningStandsBesideTheMainWindow) {
+TEST_F(SkyViewWindowTest, FirstOpeningStandsBesideTheMainWindow) {
     start();
-    FrmSky* v = openFromMenu();
+    SkyViewWindow* v = openFromMenu();
     ASSERT_NE(v, nullptr);
     expectBesideTheMainWindow(v);
     const QRect place = v->geometry();
@@ -204,7 +204,7 @@ TEST_F(FrmSkyTest, FirstOpeningStandsBesideTheMainWindow) {
                                                          std::to_string(place.height())}));
 }
 
-TEST_F(FrmSkyTest, StartUpShowsTheStoredPlaceAndKeepsIt) {
+TEST_F(SkyViewWindowTest, StartUpShowsTheStoredPlaceAndKeepsIt) {
     storeView({{"skyViewOpen", "1"},
                {"skyViewLeft", "100"},
                {"skyViewTop", "50"},
@@ -228,9 +228,9 @@ struct BadValue {
 };
 void PrintTo(const BadValue& b, std::ostream* os) { *os << b.name; }
 
-class FrmSkyBadPlaceTest : public FrmSkyTest, public ::testing::WithParamInterface<BadValue> {};
+class SkyViewWindowBadPlaceTest : public SkyViewWindowTest, public ::testing::WithParamInterface<BadValue> {};
 
-TEST_P(FrmSkyBadPlaceTest, UnusableStoredValueOpensItAsTheFirstTime) {
+TEST_P(SkyViewWindowBadPlaceTest, UnusableStoredValueOpensItAsTheFirstTime) {
     const BadValue& b = GetParam();
     storeView({{"skyViewOpen", "1"},
                {"skyViewLeft", "100"},
@@ -245,7 +245,7 @@ TEST_P(FrmSkyBadPlaceTest, UnusableStoredValueOpensItAsTheFirstTime) {
     expectBesideTheMainWindow(view());
 }
 
-INSTANTIATE_TEST_SUITE_P(FrmSky, FrmSkyBadPlaceTest,
+INSTANTIATE_TEST_SUITE_P(SkyViewWindow, SkyViewWindowBadPlaceTest,
                          ::testing::Values(BadValue{"WidthNotANumber", "skyViewWidth", "abc"},
                                            BadValue{"WidthTooSmall", "skyViewWidth", "50"},
                                            BadValue{"HeightNotWhole", "skyViewHeight", "520.5"},
@@ -254,10 +254,10 @@ INSTANTIATE_TEST_SUITE_P(FrmSky, FrmSkyBadPlaceTest,
 
 // ---------------------------------------------------------------- Save image...
 
-TEST_F(FrmSkyTest, SaveImageWritesTheCanvasAsPng) {
+TEST_F(SkyViewWindowTest, SaveImageWritesTheCanvasAsPng) {
     TempDir out;
     start();
-    FrmSky* v = openFromMenu();
+    SkyViewWindow* v = openFromMenu();
     ASSERT_NE(v, nullptr);
     modal.fileChoices = {out / "sky"};
     v->cmdSaveImage->click();
@@ -280,13 +280,13 @@ struct NoSave {
 };
 void PrintTo(const NoSave& c, std::ostream* os) { *os << c.name; }
 
-class FrmSkyNoSaveTest : public FrmSkyTest, public ::testing::WithParamInterface<NoSave> {};
+class SkyViewWindowNoSaveTest : public SkyViewWindowTest, public ::testing::WithParamInterface<NoSave> {};
 
-TEST_P(FrmSkyNoSaveTest, WritesNothing) {
+TEST_P(SkyViewWindowNoSaveTest, WritesNothing) {
     const NoSave& c = GetParam();
     TempDir out;
     start();
-    FrmSky* v = openFromMenu();
+    SkyViewWindow* v = openFromMenu();
     ASSERT_NE(v, nullptr);
     modal.fileChoices = {c.choice ? std::optional(out / *c.choice) : std::nullopt};
     v->cmdSaveImage->click();
@@ -298,7 +298,7 @@ TEST_P(FrmSkyNoSaveTest, WritesNothing) {
     modal.messages.clear();  // checked here, not an unexpected box
 }
 
-INSTANTIATE_TEST_SUITE_P(FrmSky, FrmSkyNoSaveTest,
+INSTANTIATE_TEST_SUITE_P(SkyViewWindow, SkyViewWindowNoSaveTest,
                          ::testing::Values(NoSave{"Cancel", std::nullopt, std::nullopt},
                                            NoSave{"FolderMissing", "missing/sky", "missing/sky.png"}),
                          [](const ::testing::TestParamInfo<NoSave>& info) { return std::string(info.param.name); });
@@ -314,7 +314,7 @@ struct ListCase {
 };
 void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
 
-class FrmSkyListTest : public FrmSkyTest, public ::testing::WithParamInterface<ListCase> {
+class SkyViewWindowListTest : public SkyViewWindowTest, public ::testing::WithParamInterface<ListCase> {
 protected:
     // File > Select input file; gives the rows read.
     int loadList(int rows) {
@@ -329,29 +329,29 @@ protected:
     int makeList() {
         pointListOpened(ctx());
         makeListClicked(ctx());
-        return ctx().myPoints.count;
+        return ctx().points.count;
     }
     // As a whole run leaves the progress: every row mapped, one pass done.
     void finishRun() {
         RunProgress& progress = ctx().state.progress;
-        for (int row = 0; row < ctx().myPoints.count; ++row) {
-            ctx().myPoints[row].state = PointState::Mapped;
-            ctx().myPoints[row].done = true;
+        for (int row = 0; row < ctx().points.count; ++row) {
+            ctx().points[row].state = PointState::Mapped;
+            ctx().points[row].done = true;
         }
         progress.phase = RunPhase::Completed;
         progress.pass = progress.passes = 1;
-        progress.visits = progress.passRow = ctx().myPoints.count;
+        progress.visits = progress.passRow = ctx().points.count;
         progress.started = ctx().seams.clock.now() - std::chrono::minutes(3);
         progress.lastVisitEnded = progress.ended = ctx().seams.clock.now();
-        ctx().myPoints.changed.notify();
+        ctx().points.changed.notify();
         progress.changed.notify();
     }
 };
 
-TEST_P(FrmSkyListTest, NewListShowsAtOnce) {
+TEST_P(SkyViewWindowListTest, NewListShowsAtOnce) {
     const ListCase& c = GetParam();
     start();
-    FrmSky* v = openFromMenu();
+    SkyViewWindow* v = openFromMenu();
     ASSERT_NE(v, nullptr);
     if (c.afterARun) {
         loadList(2);
@@ -369,26 +369,26 @@ TEST_P(FrmSkyListTest, NewListShowsAtOnce) {
     EXPECT_EQ(v->barProgress->value(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(FrmSky, FrmSkyListTest,
+INSTANTIATE_TEST_SUITE_P(SkyViewWindow, SkyViewWindowListTest,
                          ::testing::Values(ListCase{"LoadedFromFile", NewList::LoadedFromFile, false},
                                            ListCase{"MadeInTheDialog", NewList::MadeInTheDialog, false},
                                            ListCase{"LoadedAfterARunEnded", NewList::LoadedFromFile, true}),
                          [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
 
 // With a model file that has a fit, the line ends with the RMS after the fit.
-TEST_F(FrmSkyTest, TheProgressLineEndsWithTheModelsRms) {
+TEST_F(SkyViewWindowTest, TheProgressLineEndsWithTheModelsRms) {
     std::filesystem::create_directories(data / "Vantrel/Simulator");
     test::writeAll(data / "Vantrel/Simulator/model.csv", test::madeUpModelFile({.points = 40}));
     start();
-    FrmSky* v = openFromMenu();
+    SkyViewWindow* v = openFromMenu();
     ASSERT_NE(v, nullptr);
     EXPECT_THAT(str(v->lblProgress->text()), ::testing::MatchesRegex("No point list\\. Model RMS [1-4]\\.[0-9]\u2033\\."));
 }
 
 // After a run the line ends with where its time went; the window wraps it.
-TEST_F(FrmSkyTest, TheProgressLineShowsTheTimeBudgetsShares) {
+TEST_F(SkyViewWindowTest, TheProgressLineShowsTheTimeBudgetsShares) {
     start();
-    FrmSky* v = openFromMenu();
+    SkyViewWindow* v = openFromMenu();
     ASSERT_NE(v, nullptr);
     RunProgress& p = ctx().state.progress;
     double now = 0;
@@ -417,9 +417,9 @@ TEST_F(FrmSkyTest, TheProgressLineShowsTheTimeBudgetsShares) {
 
 // main() runs the event loop until the main window closes; the open view
 // neither holds it up nor is recorded as closed, so the next start shows it.
-TEST_F(FrmSkyTest, ExitWithTheViewOpenShowsItAgainAtTheNextStart) {
+TEST_F(SkyViewWindowTest, ExitWithTheViewOpenShowsItAgainAtTheNextStart) {
     start();
-    FrmSky* v = openFromMenu();
+    SkyViewWindow* v = openFromMenu();
     ASSERT_NE(v, nullptr);
     // Whole on the 800 x 600 screen, so that the next start uses it.
     v->move(100, 10);
@@ -462,7 +462,7 @@ TEST_F(FrmSkyTest, ExitWithTheViewOpenShowsItAgainAtTheNextStart) {
     Program next(config.path(), &nextModal);
     next.start();
     QApplication::processEvents();
-    FrmSky* shown = next.mainWindow().findChild<FrmSky*>("frmSky");
+    SkyViewWindow* shown = next.mainWindow().findChild<SkyViewWindow*>("frmSky");
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->isVisible());
     EXPECT_TRUE(next.mainWindow().view_sky->isChecked());

@@ -1,4 +1,4 @@
-#include "app/MainWindow.h"
+#include "app/MainWindowCommands.h"
 
 #include "support/CoreFixture.h"
 
@@ -10,31 +10,31 @@ namespace {
 
 using ::testing::ElementsAre;
 
-class MainWindowTest : public CoreFixture {
+class MainWindowCommandsTest : public CoreFixture {
 protected:
-    MainWindowTest() {
+    MainWindowCommandsTest() {
         logic.startUp();
         windows.calls.clear();
     }
-    MainWindow logic{ctx};
+    MainWindowCommands logic{ctx};
 };
 
-TEST_F(MainWindowTest, StartUpShowsVersionAndBinModes) {
+TEST_F(MainWindowCommandsTest, StartUpShowsVersionAndBinModes) {
     EXPECT_EQ(ctx.main.lblVersion.get(), "Ver. 2.2.0");
-    EXPECT_EQ(ctx.main.comboBin.items.get(), (std::vector<std::string>{"1x1", "2x2", "3x3"}));
+    EXPECT_EQ(ctx.main.binMode.items.get(), (std::vector<std::string>{"1x1", "2x2", "3x3"}));
     EXPECT_EQ(ctx.main.caption.get(), "Vantrel II - Corvane Software");
-    EXPECT_FALSE(ctx.main.Command2.enabled.get());
-    EXPECT_FALSE(ctx.main.Command4.enabled.get());
-    EXPECT_FALSE(ctx.main.Command10.enabled.get());
-    EXPECT_TRUE(ctx.main.Command1.enabled.get());
+    EXPECT_FALSE(ctx.main.go.enabled.get());
+    EXPECT_FALSE(ctx.main.stop.enabled.get());
+    EXPECT_FALSE(ctx.main.goToPoint.enabled.get());
+    EXPECT_TRUE(ctx.main.mapCurrent.enabled.get());
 }
 
-TEST_F(MainWindowTest, BrokenStoreIsReportedOnTheMessageLineAndStartUpGoesOn) {
+TEST_F(MainWindowCommandsTest, BrokenStoreIsReportedOnTheMessageLineAndStartUpGoesOn) {
     const char broken[] = "[Resume]\nmyRetries=7\n\x01\x02garbage\0\xff\n[Resu";
     writeAll(config / "Corvane Vantrel II.ini", std::string(broken, sizeof broken - 1));
-    MainWindow again(ctx);
+    MainWindowCommands again(ctx);
     again.startUp();
-    EXPECT_EQ(ctx.settingsDialog.Text7.get(), "7");
+    EXPECT_EQ(ctx.settingsDialog.passes.get(), "7");
     EXPECT_THAT(ctx.main.lblMsg.get(), ::testing::HasSubstr("Corvane Vantrel II.ini"));
 }
 
@@ -44,14 +44,14 @@ struct ExposureCase {
     int scroll;
 };
 
-class ExposureTest : public MainWindowTest, public ::testing::WithParamInterface<ExposureCase> {};
+class ExposureTest : public MainWindowCommandsTest, public ::testing::WithParamInterface<ExposureCase> {};
 
 TEST_P(ExposureTest, TypedTextMovesTheScrollBar) {
     const auto& c = GetParam();
-    ctx.main.VScroll1.set(42);
-    ctx.main.Text5.set(c.typed);
-    EXPECT_EQ(ctx.main.Text5.get(), c.text);
-    EXPECT_EQ(ctx.main.VScroll1.get(), c.scroll);
+    ctx.main.exposureBar.set(42);
+    ctx.main.exposure.set(c.typed);
+    EXPECT_EQ(ctx.main.exposure.get(), c.text);
+    EXPECT_EQ(ctx.main.exposureBar.get(), c.scroll);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ExposureTest,
@@ -63,31 +63,31 @@ INSTANTIATE_TEST_SUITE_P(Texts, ExposureTest,
                                            ExposureCase{"0", "0", 1},
                                            ExposureCase{"0.5", "0.5", 1}));
 
-TEST_F(MainWindowTest, ScrollArrowStepsTheExposureByWholeSeconds) {
-    ctx.main.Text5.set("2.5");
-    ctx.main.VScroll1.set(ctx.main.VScroll1.get() + 1);
-    EXPECT_EQ(ctx.main.Text5.get(), "3");
+TEST_F(MainWindowCommandsTest, ScrollArrowStepsTheExposureByWholeSeconds) {
+    ctx.main.exposure.set("2.5");
+    ctx.main.exposureBar.set(ctx.main.exposureBar.get() + 1);
+    EXPECT_EQ(ctx.main.exposure.get(), "3");
 }
 
-TEST_F(MainWindowTest, PauseTogglesAndEndsASettlingWait) {
+TEST_F(MainWindowCommandsTest, PauseTogglesAndEndsASettlingWait) {
     ctx.main.timerSettle.enabled.set(true);
     ctx.state.settleWaiting = true;
     logic.pauseClicked();
     EXPECT_TRUE(ctx.state.pauseRequested);
     EXPECT_FALSE(ctx.state.settleWaiting);
     EXPECT_FALSE(ctx.main.timerSettle.enabled.get());
-    EXPECT_EQ(ctx.main.cmdPause.caption.get(), "Resume");
-    EXPECT_EQ(ctx.main.txtStatus.text(), "PAUSE received, completing current point...\r\n");
+    EXPECT_EQ(ctx.main.pause.caption.get(), "Resume");
+    EXPECT_EQ(ctx.main.statusPane.text(), "PAUSE received, completing current point...\r\n");
 
     logic.pauseClicked();
     EXPECT_FALSE(ctx.state.pauseRequested);
-    EXPECT_EQ(ctx.main.cmdPause.caption.get(), "Pause");
-    EXPECT_EQ(ctx.main.txtStatus.text(),
+    EXPECT_EQ(ctx.main.pause.caption.get(), "Pause");
+    EXPECT_EQ(ctx.main.statusPane.text(),
               "PAUSE received, completing current point...\r\nResuming after pause.\r\n");
-    EXPECT_EQ(readAll(dataFolder() + "vantrel2.log"), ctx.main.txtStatus.text());
+    EXPECT_EQ(readAll(dataFolder() + "vantrel2.log"), ctx.main.statusPane.text());
 }
 
-TEST_F(MainWindowTest, SettleTickEndsTheWait) {
+TEST_F(MainWindowCommandsTest, SettleTickEndsTheWait) {
     ctx.main.timerSettle.enabled.set(true);
     ctx.state.settleWaiting = true;
     logic.settleTimerTick();
@@ -95,7 +95,7 @@ TEST_F(MainWindowTest, SettleTickEndsTheWait) {
     EXPECT_FALSE(ctx.state.settleWaiting);
 }
 
-TEST_F(MainWindowTest, StopCancelsAndSaysSo) {
+TEST_F(MainWindowCommandsTest, StopCancelsAndSaysSo) {
     ctx.main.timerSettle.enabled.set(true);
     logic.stopClicked();
     EXPECT_TRUE(ctx.state.cancelRequested);
@@ -104,14 +104,14 @@ TEST_F(MainWindowTest, StopCancelsAndSaysSo) {
     EXPECT_FALSE(ctx.state.outputSuppressed);
 }
 
-TEST_F(MainWindowTest, ExitButtonCancelsSilencesAndCloses) {
+TEST_F(MainWindowCommandsTest, ExitButtonCancelsSilencesAndCloses) {
     logic.exitClicked();
     EXPECT_TRUE(ctx.state.cancelRequested);
     EXPECT_TRUE(ctx.state.outputSuppressed);
     EXPECT_THAT(windows.calls, ElementsAre("close Main"));
 }
 
-TEST_F(MainWindowTest, FileExitOnlyShowsClosingAndCloses) {
+TEST_F(MainWindowCommandsTest, FileExitOnlyShowsClosingAndCloses) {
     logic.fileExit();
     EXPECT_EQ(ctx.main.lblMsg.get(), "Closing...");
     EXPECT_FALSE(ctx.state.cancelRequested);
@@ -119,7 +119,7 @@ TEST_F(MainWindowTest, FileExitOnlyShowsClosingAndCloses) {
     EXPECT_THAT(windows.calls, ElementsAre("close Main"));
 }
 
-TEST_F(MainWindowTest, CloseWritesExposureAndBinRepairedAndClosesTheDialogs) {
+TEST_F(MainWindowCommandsTest, CloseWritesExposureAndBinRepairedAndClosesTheDialogs) {
     struct Case {
         const char* exposure;
         const char* bin;
@@ -129,18 +129,18 @@ TEST_F(MainWindowTest, CloseWritesExposureAndBinRepairedAndClosesTheDialogs) {
     for (const Case& c : {Case{"", "12x", "10", "1x1"}, Case{"2.5", "2x2", "2.5", "2x2"},
                           Case{"7", "4x4", "7", "4x4"}}) {
         SCOPED_TRACE(c.exposure);
-        ctx.main.Text5.set(c.exposure);
-        ctx.main.comboBin.text.set(c.bin);
+        ctx.main.exposure.set(c.exposure);
+        ctx.main.binMode.text.set(c.bin);
         windows.calls.clear();
         logic.closing();
         EXPECT_EQ(storedValue("myExposure"), c.storedExposure);
         EXPECT_EQ(storedValue("myBin"), c.storedBin);
-        EXPECT_EQ(ctx.main.Text5.get(), c.storedExposure);
+        EXPECT_EQ(ctx.main.exposure.get(), c.storedExposure);
         EXPECT_THAT(windows.calls, ElementsAre("close Limits", "close PointList", "close Settings"));
     }
 }
 
-TEST_F(MainWindowTest, ClosingDuringARunStopsIt) {
+TEST_F(MainWindowCommandsTest, ClosingDuringARunStopsIt) {
     ctx.state.busy = true;
     ctx.state.pauseRequested = true;
     ctx.state.settleWaiting = true;
@@ -152,25 +152,25 @@ TEST_F(MainWindowTest, ClosingDuringARunStopsIt) {
     EXPECT_FALSE(ctx.main.timerSettle.enabled.get());
 }
 
-TEST_F(MainWindowTest, ActivationClosesTheEditorsAndHidesSettings) {
+TEST_F(MainWindowCommandsTest, ActivationClosesTheEditorsAndHidesSettings) {
     logic.activated();
     EXPECT_THAT(windows.calls, ElementsAre("close Limits", "close PointList", "hide Settings"));
 }
 
-TEST_F(MainWindowTest, CopyJoinsBothPanes) {
+TEST_F(MainWindowCommandsTest, CopyJoinsBothPanes) {
     const std::string line(79, '-');
     logic.copyPanes();
     EXPECT_EQ(clipboard.text, "\r\n\r\n" + line + "\r\nERRORS\r\n" + line + "\r\n");
     EXPECT_EQ(clipboard.clears, 1);
     EXPECT_EQ(ctx.main.lblMsg.get(), "Status/Error text copied to clipboard.");
 
-    ctx.main.txtStatus.append("s1\r\n");
-    ctx.main.txtErrors.append("e1\r\n");
+    ctx.main.statusPane.append("s1\r\n");
+    ctx.main.errorsPane.append("e1\r\n");
     logic.copyPanes();
     EXPECT_EQ(clipboard.text, "s1\r\n\r\n\r\n" + line + "\r\nERRORS\r\n" + line + "\r\ne1\r\n");
 }
 
-TEST_F(MainWindowTest, VersionItemTogglesAndStoresAtOnce) {
+TEST_F(MainWindowCommandsTest, VersionItemTogglesAndStoresAtOnce) {
     logic.toggleSky6();
     EXPECT_EQ(ctx.settings.targetVersion, "6");
     EXPECT_TRUE(ctx.main.option_Sky6.checked.get());
@@ -186,14 +186,14 @@ TEST_F(MainWindowTest, VersionItemTogglesAndStoresAtOnce) {
     EXPECT_EQ(storedValue("targetVersion"), "5");
 }
 
-TEST_F(MainWindowTest, DialogOpensTopmostAndAtOnceWhenOnTop) {
+TEST_F(MainWindowCommandsTest, DialogOpensTopmostAndAtOnceWhenOnTop) {
     ctx.settings.onTop = true;
     logic.openDialog(WindowId::Settings, "Defaults have been saved.");
     EXPECT_THAT(windows.calls, ElementsAre("topmost Settings 1"));
     EXPECT_EQ(ctx.main.lblMsg.get(), "Defaults have been saved.");
 }
 
-TEST_F(MainWindowTest, DialogOpensModallyAndMessageFollowsWhenNotOnTop) {
+TEST_F(MainWindowCommandsTest, DialogOpensModallyAndMessageFollowsWhenNotOnTop) {
     ctx.settings.onTop = false;
     std::string messageWhileOpen = "unset";
     windows.whileShown = [&](WindowId) { messageWhileOpen = ctx.main.lblMsg.get(); };
@@ -213,7 +213,7 @@ class MainWindowStartUp : public CoreFixture {};
 
 TEST_F(MainWindowStartUp, SimulatorSettingProblemsShowOnTheMessageLine) {
     store.set("Corvane Vantrel II", "Simulator", "faults", "Mount.Explode");
-    MainWindow logic(ctx);
+    MainWindowCommands logic(ctx);
     logic.startUp();
     EXPECT_THAT(ctx.main.lblMsg.get(), ::testing::HasSubstr("Mount.Explode"));
 }

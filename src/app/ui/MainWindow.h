@@ -1,6 +1,6 @@
 #pragma once
 // The main window's widgets. It places the controls, mirrors the core's
-// MainWindowFields and forwards its events to the core's MainWindow.
+// MainWindowFields and forwards its events to the core's MainWindowCommands.
 #include <QMainWindow>
 
 class QAction;
@@ -15,12 +15,12 @@ class QTimer;
 namespace vantrel {
 
 struct Context;
-class MainWindow;
+class MainWindowCommands;
 
-class FrmStart : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    FrmStart(Context& ctx, MainWindow& logic);
+    MainWindow(Context& ctx, MainWindowCommands& logic);
 
     // The menu's shortcuts work in `window` too: the same actions, so that a
     // key is never claimed twice.
@@ -32,22 +32,22 @@ public:
 
     QLabel* lblSky = nullptr;
     QLabel* lblVersion = nullptr;
-    QLabel* Label6 = nullptr;
-    QLineEdit* Text5 = nullptr;
-    QScrollBar* VScroll1 = nullptr;
-    QLabel* Label7 = nullptr;
-    QComboBox* comboBin = nullptr;
-    QPushButton* Command10 = nullptr;
-    QComboBox* Combo1 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QPlainTextEdit* txtStatus = nullptr;
-    QLabel* Label3 = nullptr;
-    QPlainTextEdit* txtErrors = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* cmdPause = nullptr;
-    QPushButton* Command4 = nullptr;
-    QPushButton* Command3 = nullptr;
+    QLabel* exposureLabel = nullptr;
+    QLineEdit* exposure = nullptr;
+    QScrollBar* exposureBar = nullptr;
+    QLabel* binLabel = nullptr;
+    QComboBox* binMode = nullptr;
+    QPushButton* goToPoint = nullptr;
+    QComboBox* pointChooser = nullptr;
+    QPushButton* mapCurrent = nullptr;
+    QLabel* statusLabel = nullptr;
+    QPlainTextEdit* statusPane = nullptr;
+    QLabel* errorsLabel = nullptr;
+    QPlainTextEdit* errorsPane = nullptr;
+    QPushButton* go = nullptr;
+    QPushButton* pause = nullptr;
+    QPushButton* stop = nullptr;
+    QPushButton* exit = nullptr;
     QLabel* lblMsg = nullptr;
     QTimer* timerSettle = nullptr;
 
@@ -78,7 +78,7 @@ private:
     void guarded(Handler handler);
 
     Context& ctx_;
-    MainWindow& logic_;
+    MainWindowCommands& logic_;
 };
 
 }  // namespace vantrel

@@ -1,5 +1,5 @@
 // View > Sky view, the view's place in the store, and "Save image...".
-#include "sky/SkyViewCommands.h"
+#include "sky/SkyViewWindowCommands.h"
 
 #include "sky/SkyViewPlacement.h"
 #include "support/CoreFixture.h"
@@ -7,12 +7,12 @@
 namespace vantrel::test {
 namespace {
 
-class SkyViewCommandsTest : public CoreFixture {
+class SkyViewWindowCommandsTest : public CoreFixture {
 protected:
     std::string stored(const char* key) { return store.get("Corvane Vantrel II", "View", key, "<absent>"); }
 };
 
-TEST_F(SkyViewCommandsTest, TheMenuItemOpensAndClosesTheViewAndRemembersWhich) {
+TEST_F(SkyViewWindowCommandsTest, TheMenuItemOpensAndClosesTheViewAndRemembersWhich) {
     toggleSkyView(ctx);
     EXPECT_TRUE(ctx.main.view_sky.checked.get());
     EXPECT_EQ(stored("skyViewOpen"), "1");
@@ -22,7 +22,7 @@ TEST_F(SkyViewCommandsTest, TheMenuItemOpensAndClosesTheViewAndRemembersWhich) {
     EXPECT_EQ(windows.calls, (std::vector<std::string>{"show SkyView", "close SkyView"}));
 }
 
-TEST_F(SkyViewCommandsTest, ClosingTheViewItselfUnchecksTheItem) {
+TEST_F(SkyViewWindowCommandsTest, ClosingTheViewItselfUnchecksTheItem) {
     toggleSkyView(ctx);
     skyViewClosed(ctx);
     EXPECT_FALSE(ctx.main.view_sky.checked.get());
@@ -32,7 +32,7 @@ TEST_F(SkyViewCommandsTest, ClosingTheViewItselfUnchecksTheItem) {
     EXPECT_EQ(windows.calls, std::vector<std::string>{"show SkyView"});
 }
 
-TEST_F(SkyViewCommandsTest, StartUpShowsTheViewOnlyWhenItWasOpen) {
+TEST_F(SkyViewWindowCommandsTest, StartUpShowsTheViewOnlyWhenItWasOpen) {
     restoreSkyView(ctx);
     EXPECT_TRUE(windows.calls.empty());
     EXPECT_EQ(stored("skyViewOpen"), "<absent>");
@@ -92,7 +92,7 @@ TEST(SkyViewPlaceBesideTest, RightOfTheMainWindowElseBelowNeverOverIt) {
     }
 }
 
-TEST_F(SkyViewCommandsTest, AGeometryWrittenIsReadBack) {
+TEST_F(SkyViewWindowCommandsTest, AGeometryWrittenIsReadBack) {
     saveSkyViewGeometry(store, {10, 20, 640, 700});
     SettingsStore again(config.path());
     const SkyViewPlacement placement = loadSkyViewPlacement(again);
@@ -115,7 +115,7 @@ protected:
 };
 
 TEST_F(SaveSkyImageTest, WritesWhereChosenAddingTheExtensionWhenThereIsNone) {
-    ctx.settings.myCSVPath = "/data/out/";
+    ctx.settings.csvFolder = "/data/out/";
     modal.fileChoices = {"/data/my.images/sky", "/data/sky.png", "/data/sky.PNG"};
     save();
     save();

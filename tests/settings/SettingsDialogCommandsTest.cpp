@@ -1,6 +1,6 @@
-#include "settings/SettingsDialog.h"
+#include "settings/SettingsDialogCommands.h"
 
-#include "app/MainWindow.h"
+#include "app/MainWindowCommands.h"
 #include "app/LoadSettings.h"
 #include "config/Output.h"
 #include "observatory/Connections.h"
@@ -16,17 +16,17 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class SettingsDialogTest : public SimRunFixture {
+class SettingsDialogCommandsTest : public SimRunFixture {
 protected:
-    SettingsDialogTest() {
+    SettingsDialogCommandsTest() {
         loadSettings(ctx);
         windows.calls.clear();
     }
     SettingsFields& f() { return ctx.settingsDialog; }
-    MainWindow logic{ctx};
+    MainWindowCommands logic{ctx};
 };
 
-TEST_F(SettingsDialogTest, ValidateFieldMessagesByKindOfFault) {
+TEST_F(SettingsDialogCommandsTest, ValidateFieldMessagesByKindOfFault) {
     struct Case {
         const char* text;
         const char* name;
@@ -62,16 +62,16 @@ TEST_F(SettingsDialogTest, ValidateFieldMessagesByKindOfFault) {
     }
 }
 
-TEST_F(SettingsDialogTest, DoneWritesEveryKeyAndRefreshesTheCommittedSettings) {
-    f().txtNorthAngle.set("12.5");
-    f().txtNumStars.set("7");
-    f().Text7.set("4");
-    f().txtImageScale.set("1.35");
-    f().chkNAActive.set(true);
-    f().chkPark.set(true);
-    f().chkOnTop.set(true);
-    f().optQtr.set(true);
-    f().txtCancelTime.set("0415");
+TEST_F(SettingsDialogCommandsTest, DoneWritesEveryKeyAndRefreshesTheCommittedSettings) {
+    f().northAngle.set("12.5");
+    f().minStars.set("7");
+    f().passes.set("4");
+    f().imageScale.set("1.35");
+    f().checkNorthAngle.set(true);
+    f().parkWhenDone.set(true);
+    f().onTop.set(true);
+    f().subframeQuarter.set(true);
+    f().cancelTime.set("0415");
     settingsDoneClicked(ctx);
     EXPECT_THAT(modal.messages, IsEmpty());
     for (auto [key, value] : {std::pair{"myNorthAngle", "12.5"}, {"txtNumStars", "7"}, {"myRetries", "4"},
@@ -79,52 +79,52 @@ TEST_F(SettingsDialogTest, DoneWritesEveryKeyAndRefreshesTheCommittedSettings) {
                               {"optHalf", "False"}, {"optQtr", "True"}, {"CancelTime", "0415"},
                               {"myFilter", "0"}, {"chkAutoDark", "1"}, {"myMeridianClearance", "5"}})
         EXPECT_EQ(storedValue(key), value) << key;
-    EXPECT_EQ(ctx.settings.myNorthAngle, 12.5);
-    EXPECT_EQ(ctx.settings.txtNumStars, 7);
-    EXPECT_EQ(ctx.settings.myNAActive, 1);
-    EXPECT_EQ(ctx.settings.ParkWhenDone, 1);
+    EXPECT_EQ(ctx.settings.northAngle, 12.5);
+    EXPECT_EQ(ctx.settings.minStars, 7);
+    EXPECT_TRUE(ctx.settings.checkNorthAngle);
+    EXPECT_TRUE(ctx.settings.parkWhenDone);
     EXPECT_TRUE(ctx.settings.onTop);
     EXPECT_THAT(windows.calls, ElementsAre("topmost Main 1", "topmost Settings 1", "hide Settings"));
 }
 
-TEST_F(SettingsDialogTest, ARefusedFieldStopsDoneWithNothingSaved) {
-    f().txtNorthAngle.set("12.5");
-    f().txtMeridianClearance.set("0");
+TEST_F(SettingsDialogCommandsTest, ARefusedFieldStopsDoneWithNothingSaved) {
+    f().northAngle.set("12.5");
+    f().meridianClearance.set("0");
     settingsDoneClicked(ctx);
     EXPECT_THAT(modal.messages,
                 ElementsAre("'Meridian clearance' has an illegal value. It must be an integer from 1 to 60."));
     EXPECT_EQ(storedValue("myNorthAngle"), "<absent>");
-    EXPECT_EQ(ctx.settings.myNorthAngle, 0);
+    EXPECT_EQ(ctx.settings.northAngle, 0);
     EXPECT_THAT(windows.calls, IsEmpty());
 
     // The first refused field in the table's order is the one reported.
     modal.messages.clear();
-    f().Text7.set("0");
-    f().txtImageScale.set("abc");
+    f().passes.set("0");
+    f().imageScale.set("abc");
     settingsDoneClicked(ctx);
     EXPECT_THAT(modal.messages, ElementsAre("'Passes' has an illegal value. It must be an integer from 1 to 10."));
 }
 
-TEST_F(SettingsDialogTest, CancelKeepsEditsThatTheNextCountedErrorUses) {
-    f().Text4.set("5");
+TEST_F(SettingsDialogCommandsTest, CancelKeepsEditsThatTheNextCountedErrorUses) {
+    f().errorLimit.set("5");
     settingsCancelClicked(ctx);
     EXPECT_THAT(windows.calls, ElementsAre("hide Settings"));
     EXPECT_EQ(storedValue("myMaxErrors"), "<absent>");
-    EXPECT_EQ(f().Text4.get(), "5");
+    EXPECT_EQ(f().errorLimit.get(), "5");
     for (int i = 0; i < 5; ++i) countError(ctx);
     EXPECT_FALSE(ctx.state.cancelRequested);
     countError(ctx);
     EXPECT_TRUE(ctx.state.cancelRequested);
 }
 
-TEST_F(SettingsDialogTest, ConfirmBoxSetsConfirmModeAtOnce) {
-    f().chkVideo.set(true);
+TEST_F(SettingsDialogCommandsTest, ConfirmBoxSetsConfirmModeAtOnce) {
+    f().confirmEachImage.set(true);
     EXPECT_TRUE(ctx.state.confirmMode);
-    f().chkVideo.set(false);
+    f().confirmEachImage.set(false);
     EXPECT_FALSE(ctx.state.confirmMode);
 }
 
-TEST_F(SettingsDialogTest, FilterListFromTheCamera) {
+TEST_F(SettingsDialogCommandsTest, FilterListFromTheCamera) {
     struct Case {
         const char* filters;
         const char* storedFilter;
@@ -145,8 +145,8 @@ TEST_F(SettingsDialogTest, FilterListFromTheCamera) {
         stored("myFilter", c.storedFilter);
         modal.messages.clear();
         loadFilterList(ctx);
-        EXPECT_EQ(f().comboFilters.items.get(), c.entries);
-        EXPECT_EQ(f().comboFilters.listIndex.get(), c.selected);
+        EXPECT_EQ(f().filters.items.get(), c.entries);
+        EXPECT_EQ(f().filters.listIndex.get(), c.selected);
         EXPECT_EQ(modal.messages.size(), c.message ? 1u : 0u);
     }
     ASSERT_EQ(modal.messages.size(), 0u);
@@ -161,19 +161,19 @@ TEST_F(SettingsDialogTest, FilterListFromTheCamera) {
                             "comboFilters to default value"));
 }
 
-TEST_F(SettingsDialogTest, FilterListWithNoCameraSaysWhy) {
+TEST_F(SettingsDialogCommandsTest, FilterListWithNoCameraSaysWhy) {
     store.set("Corvane Vantrel II", "Observatory", "backend", "none-such");
     loadFilterList(ctx);
     ASSERT_EQ(modal.messages.size(), 1u);
     EXPECT_THAT(modal.messages[0], ::testing::HasSubstr("Error #429 - Cannot create object CCDSoft.Camera"));
     EXPECT_THAT(modal.messages[0], ::testing::EndsWith("Context: Create CCDSoft camera object."));
-    EXPECT_EQ(f().comboFilters.items.get(), std::vector<std::string>{"Error"});
+    EXPECT_EQ(f().filters.items.get(), std::vector<std::string>{"Error"});
 }
 
-TEST_F(SettingsDialogTest, ImageScaleFromOndrel) {
-    f().txtImageScale.set("1.77");
+TEST_F(SettingsDialogCommandsTest, ImageScaleFromOndrel) {
+    f().imageScale.set("1.77");
     imageScaleGetClicked(ctx);
-    EXPECT_EQ(f().txtImageScale.get(), "1.77");
+    EXPECT_EQ(f().imageScale.get(), "1.77");
     ASSERT_EQ(modal.messages.size(), 1u);
     EXPECT_EQ(modal.messages[0],
               "Did not find a value for image scale from Ondrel.\r\n"
@@ -184,46 +184,46 @@ TEST_F(SettingsDialogTest, ImageScaleFromOndrel) {
     store.set("Ondrel", "Resume", "scale", "1.35");
     modal.messages.clear();
     imageScaleGetClicked(ctx);
-    EXPECT_EQ(f().txtImageScale.get(), "1.35");
+    EXPECT_EQ(f().imageScale.get(), "1.35");
     EXPECT_THAT(modal.messages, IsEmpty());
 }
 
-TEST_F(SettingsDialogTest, NorthAngleNeedsAnOpenImage) {
-    f().txtNorthAngle.set("3");
+TEST_F(SettingsDialogCommandsTest, NorthAngleNeedsAnOpenImage) {
+    f().northAngle.set("3");
     northAngleGetClicked(ctx);
-    EXPECT_EQ(f().txtNorthAngle.get(), "3");
-    EXPECT_TRUE(f().Command2.enabled.get());
+    EXPECT_EQ(f().northAngle.get(), "3");
+    EXPECT_TRUE(f().done.enabled.get());
     EXPECT_THAT(modal.messages, ElementsAre("Unable to get North angle. No image is open in CCDSoft.\r\n"
                                             "You must take an image, save it, and leave it open. Then try again."));
 }
 
-TEST_F(SettingsDialogTest, NorthAngleOfTheImageTakenLast) {
+TEST_F(SettingsDialogCommandsTest, NorthAngleOfTheImageTakenLast) {
     simSetting("northAngle", "12.3456");
     restartSimulator();
     openObservatory();
     exposeImage(ctx, 1, 1);
     releaseObjects(ctx);
-    f().txtNorthAngle.set("3");
+    f().northAngle.set("3");
     northAngleGetClicked(ctx);
     EXPECT_THAT(modal.messages, IsEmpty());
-    EXPECT_EQ(f().txtNorthAngle.get(), "12.36");
-    EXPECT_TRUE(f().Command2.enabled.get());
+    EXPECT_EQ(f().northAngle.get(), "12.36");
+    EXPECT_TRUE(f().done.enabled.get());
 
     // A scale far from the truth: the solve fails and the field comes back.
-    f().txtImageScale.set("5");
+    f().imageScale.set("5");
     northAngleGetClicked(ctx);
-    EXPECT_EQ(f().txtNorthAngle.get(), "12.36");
+    EXPECT_EQ(f().northAngle.get(), "12.36");
     ASSERT_EQ(modal.messages.size(), 1u);
     EXPECT_THAT(modal.messages[0], ::testing::StartsWith("Unexpected error getting north angle. Error number: "));
 
     modal.messages.clear();
-    f().txtImageScale.set("wide");
+    f().imageScale.set("wide");
     northAngleGetClicked(ctx);
     EXPECT_THAT(modal.messages, ElementsAre("Image scale is non-numeric - cannot continue."));
-    EXPECT_EQ(f().txtNorthAngle.get(), "12.36");
+    EXPECT_EQ(f().northAngle.get(), "12.36");
 }
 
-TEST_F(SettingsDialogTest, FolderItemStoresTheChosenFolderAtOnce) {
+TEST_F(SettingsDialogCommandsTest, FolderItemStoresTheChosenFolderAtOnce) {
     modal.fileChoices.push_back("/maps/x.csv");
     folderItemClicked(ctx, OutputFolder::Csv);
     ASSERT_EQ(modal.fileRequests.size(), 1u);
@@ -231,25 +231,25 @@ TEST_F(SettingsDialogTest, FolderItemStoresTheChosenFolderAtOnce) {
     EXPECT_EQ(modal.fileRequests[0].fileName, "Select Folder");
     EXPECT_EQ(modal.fileRequests[0].initialFolder, data / "Vantrel/");
     EXPECT_FALSE(modal.fileRequests[0].mustExist);
-    EXPECT_EQ(ctx.settings.myCSVPath, "/maps/");
+    EXPECT_EQ(ctx.settings.csvFolder, "/maps/");
     EXPECT_EQ(storedValue("myCSVPath"), "/maps/");
     settingsCancelClicked(ctx);
     EXPECT_EQ(storedValue("myCSVPath"), "/maps/");
 
     modal.fileChoices.push_back(std::nullopt);
     folderItemClicked(ctx, OutputFolder::Log);
-    EXPECT_EQ(ctx.settings.myLogPath, data / "Vantrel/");
+    EXPECT_EQ(ctx.settings.logFolder, data / "Vantrel/");
     modal.fileChoices.push_back("/logs/Select Folder");
     folderItemClicked(ctx, OutputFolder::Log);
     EXPECT_EQ(storedValue("myLogPath"), "/logs/");
     EXPECT_EQ(modal.fileRequests.back().title, "Select output folder for log");
     modal.fileChoices.push_back("/un/Select Folder");
     folderItemClicked(ctx, OutputFolder::Unmapped);
-    EXPECT_EQ(ctx.settings.myUnmappedPath, "/un/");
+    EXPECT_EQ(ctx.settings.unmappedFolder, "/un/");
     EXPECT_EQ(modal.fileRequests.back().title, "Select output folder for unmapped locations log file");
 }
 
-TEST_F(SettingsDialogTest, VersionItemKeepsBothMenusInStep) {
+TEST_F(SettingsDialogCommandsTest, VersionItemKeepsBothMenusInStep) {
     versionItemClicked(ctx);
     EXPECT_EQ(ctx.settings.targetVersion, "6");
     EXPECT_TRUE(f().file_versionSky.checked.get());

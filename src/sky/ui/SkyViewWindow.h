@@ -25,11 +25,11 @@ namespace model {
 class LiveModel;
 }
 
-class FrmSky : public QWidget {
+class SkyViewWindow : public QWidget {
     Q_OBJECT
 public:
-    FrmSky(Context& ctx, model::LiveModel& model, QWidget* parent);
-    ~FrmSky() override;
+    SkyViewWindow(Context& ctx, model::LiveModel& model, QWidget* parent);
+    ~SkyViewWindow() override;
 
     static constexpr int kRefreshMilliseconds = 250;
 

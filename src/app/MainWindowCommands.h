@@ -11,12 +11,12 @@ namespace vantrel {
 
 struct Context;
 
-class MainWindow {
+class MainWindowCommands {
 public:
-    explicit MainWindow(Context& ctx);
-    ~MainWindow();
-    MainWindow(const MainWindow&) = delete;
-    MainWindow& operator=(const MainWindow&) = delete;
+    explicit MainWindowCommands(Context& ctx);
+    ~MainWindowCommands();
+    MainWindowCommands(const MainWindowCommands&) = delete;
+    MainWindowCommands& operator=(const MainWindowCommands&) = delete;
 
     void startUp();
     void activated();

@@ -1,4 +1,4 @@
-#include "points/PointListDialog.h"
+#include "points/PointListDialogCommands.h"
 
 #include "app/ModelCommands.h"
 #include "config/StoreKeys.h"
@@ -41,44 +41,44 @@ const char* const kHighAzLarge = "'High AZ limit' is too large. Must be 354 or l
 const char* const kHighAz16Bits =
     "'High AZ limit' is outside the legal range (-32768-32767). Cannot create points list.";
 
-class PointListDialogTest : public CoreFixture {
+class PointListDialogCommandsTest : public CoreFixture {
 protected:
-    PointListDialogTest() { loadPointListFields(ctx); }
+    PointListDialogCommandsTest() { loadPointListFields(ctx); }
 
     TextField& field(const std::string& name) {
         static const std::map<std::string, TextField PointListFields::*> fields{
-            {"density", &PointListFields::txtDensity},   {"lowAlt", &PointListFields::txtLowALT},
-            {"highAlt", &PointListFields::txtHighALT},   {"lowAz", &PointListFields::txtLowAZ},
-            {"highAz", &PointListFields::txtHighAZ},     {"radius", &PointListFields::txtInitRadius}};
+            {"density", &PointListFields::density},   {"lowAlt", &PointListFields::lowAltitude},
+            {"highAlt", &PointListFields::highAltitude},   {"lowAz", &PointListFields::lowAzimuth},
+            {"highAz", &PointListFields::highAzimuth},     {"radius", &PointListFields::clusterRadius}};
         return ctx.pointList.*fields.at(name);
     }
 };
 
-TEST_F(PointListDialogTest, FirstOpeningShowsTheDefaults) {
+TEST_F(PointListDialogCommandsTest, FirstOpeningShowsTheDefaults) {
     const PointListFields& f = ctx.pointList;
-    EXPECT_EQ(f.txtDensity.get(), "20");
-    EXPECT_EQ(f.txtLowALT.get(), "20");
-    EXPECT_EQ(f.txtHighALT.get(), "85");
-    EXPECT_EQ(f.txtLowAZ.get(), "5");
-    EXPECT_EQ(f.txtHighAZ.get(), "354");
-    EXPECT_EQ(f.txtInitRadius.get(), "3");
-    EXPECT_FALSE(f.chkInit.get());
-    EXPECT_TRUE(f.chkEastFirst.get());
-    EXPECT_TRUE(f.chkALTFirst.get());
-    EXPECT_FALSE(f.Command2.enabled.get());
+    EXPECT_EQ(f.density.get(), "20");
+    EXPECT_EQ(f.lowAltitude.get(), "20");
+    EXPECT_EQ(f.highAltitude.get(), "85");
+    EXPECT_EQ(f.lowAzimuth.get(), "5");
+    EXPECT_EQ(f.highAzimuth.get(), "354");
+    EXPECT_EQ(f.clusterRadius.get(), "3");
+    EXPECT_FALSE(f.startWithCluster.get());
+    EXPECT_TRUE(f.eastFirst.get());
+    EXPECT_TRUE(f.altitudeFirst.get());
+    EXPECT_FALSE(f.saveToFile.enabled.get());
 }
 
-TEST_F(PointListDialogTest, OpeningTakesTheRememberedValuesAsStored) {
+TEST_F(PointListDialogCommandsTest, OpeningTakesTheRememberedValuesAsStored) {
     for (auto [key, value] : {std::pair{"density", "30.5"}, {"TXTLOWALT", "abc"}, {"txtHighAZ", "300"},
                               {"chkInit", "1"}, {"chkEastFirst", "0"}, {"chkALTFirst", "2"}})
         store.set(kApplication, "resume", key, value);
     loadPointListFields(ctx);
-    EXPECT_EQ(ctx.pointList.txtDensity.get(), "30.5");
-    EXPECT_EQ(ctx.pointList.txtLowALT.get(), "abc");
-    EXPECT_EQ(ctx.pointList.txtHighAZ.get(), "300");
-    EXPECT_TRUE(ctx.pointList.chkInit.get());
-    EXPECT_FALSE(ctx.pointList.chkEastFirst.get());
-    EXPECT_TRUE(ctx.pointList.chkALTFirst.get());  // "2" is no box value: the default
+    EXPECT_EQ(ctx.pointList.density.get(), "30.5");
+    EXPECT_EQ(ctx.pointList.lowAltitude.get(), "abc");
+    EXPECT_EQ(ctx.pointList.highAzimuth.get(), "300");
+    EXPECT_TRUE(ctx.pointList.startWithCluster.get());
+    EXPECT_FALSE(ctx.pointList.eastFirst.get());
+    EXPECT_TRUE(ctx.pointList.altitudeFirst.get());  // "2" is no box value: the default
 }
 
 struct ValidationCase {
@@ -88,7 +88,7 @@ struct ValidationCase {
     std::vector<std::string> messages;  // none: accepted
 };
 
-TEST_F(PointListDialogTest, ValidateInputsRefusesEachBadFieldInOrder) {
+TEST_F(PointListDialogCommandsTest, ValidateInputsRefusesEachBadFieldInOrder) {
     const ValidationCase cases[] = {
         {"form's own initial values",
          {{"density", "25"}, {"lowAlt", "15"}, {"highAlt", "89"}, {"lowAz", "1"}, {"highAz", "359"}, {"radius", "5"}},
@@ -132,7 +132,7 @@ TEST_F(PointListDialogTest, ValidateInputsRefusesEachBadFieldInOrder) {
     for (const ValidationCase& c : cases) {
         SCOPED_TRACE(c.name);
         loadPointListFields(ctx);
-        ctx.pointList.chkInit.set(c.init);
+        ctx.pointList.startWithCluster.set(c.init);
         for (const auto& [name, text] : c.edits) field(name).set(text);
         modal.messages.clear();
         EXPECT_EQ(validateInputs(ctx), c.messages.empty() ? 1 : -1);
@@ -140,7 +140,7 @@ TEST_F(PointListDialogTest, ValidateInputsRefusesEachBadFieldInOrder) {
     }
 }
 
-TEST_F(PointListDialogTest, GenerationTakesTheWholeNumberValues) {
+TEST_F(PointListDialogCommandsTest, GenerationTakesTheWholeNumberValues) {
     field("density").set("4.6");
     field("highAlt").set("85.4");
     ASSERT_EQ(validateInputs(ctx), 1);
@@ -149,32 +149,32 @@ TEST_F(PointListDialogTest, GenerationTakesTheWholeNumberValues) {
     EXPECT_THAT(modal.messages, IsEmpty());
 }
 
-TEST_F(PointListDialogTest, ClusterUsesTheRadiusAsTyped) {
-    ctx.pointList.chkInit.set(true);
+TEST_F(PointListDialogCommandsTest, ClusterUsesTheRadiusAsTyped) {
+    ctx.pointList.startWithCluster.set(true);
     field("radius").set("0.6");
     ASSERT_EQ(validateInputs(ctx), 1);
     ASSERT_EQ(generateFromFields(ctx), kListMade);
-    EXPECT_EQ(ctx.myPoints[1].line, "Map #  1                5.6000000       19.4000000");
+    EXPECT_EQ(ctx.points[1].line, "Map #  1                5.6000000       19.4000000");
 }
 
-TEST_F(PointListDialogTest, AltFirstOffMakesTheRowGrid) {
-    ctx.pointList.chkALTFirst.set(false);
+TEST_F(PointListDialogCommandsTest, AltFirstOffMakesTheRowGrid) {
+    ctx.pointList.altitudeFirst.set(false);
     ASSERT_EQ(generateFromFields(ctx), kListMade);
     EXPECT_EQ(ctx.main.lblMsg.get(), "Using list; 194 points.");
 }
 
 // Make List, Save to file and Done as the dialog's buttons run them.
-class MakeListTest : public PointListDialogTest {
+class MakeListTest : public PointListDialogCommandsTest {
 protected:
     MakeListTest() {
-        ctx.settings.myUnmappedPath = data.path() + "/";
+        ctx.settings.unmappedFolder = data.path() + "/";
         pointListOpened(ctx);
     }
     std::string remembered(const char* key) { return store.get(kApplication, "resume", key, "<absent>"); }
-    bool doneEnabled() const { return ctx.pointList.Command1.enabled.get(); }
-    bool saveEnabled() const { return ctx.pointList.Command2.enabled.get(); }
+    bool doneEnabled() const { return ctx.pointList.done.enabled.get(); }
+    bool saveEnabled() const { return ctx.pointList.saveToFile.enabled.get(); }
     int viewLines() const {
-        const std::string& text = ctx.pointList.txtPoints.text();
+        const std::string& text = ctx.pointList.listView.text();
         int n = 0;
         for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++n;
         return n;
@@ -189,9 +189,9 @@ TEST_F(MakeListTest, FirstOpeningMakesThe174PointListAndRemembersTheValues) {
     EXPECT_THAT(modal.messages, IsEmpty());
     EXPECT_EQ(viewLines(), 174);
     EXPECT_EQ(ctx.main.lblMsg.get(), "Using list; 174 points.");
-    EXPECT_TRUE(ctx.main.Command2.enabled.get());
-    EXPECT_TRUE(ctx.main.Command4.enabled.get());
-    EXPECT_TRUE(ctx.main.Command10.enabled.get());
+    EXPECT_TRUE(ctx.main.go.enabled.get());
+    EXPECT_TRUE(ctx.main.stop.enabled.get());
+    EXPECT_TRUE(ctx.main.goToPoint.enabled.get());
     EXPECT_TRUE(doneEnabled());
     EXPECT_TRUE(saveEnabled());
     for (auto [key, value] : {std::pair{"density", "20.0"}, {"txtLowALT", "20"}, {"txtHighALT", "85"},
@@ -208,8 +208,8 @@ TEST_F(MakeListTest, RefusedValuesChangeNothing) {
     EXPECT_EQ(remembered("density"), "<absent>");
     EXPECT_TRUE(doneEnabled());
     EXPECT_FALSE(saveEnabled());
-    EXPECT_FALSE(ctx.main.Command2.enabled.get());
-    EXPECT_TRUE(ctx.myPoints[0].line.empty());
+    EXPECT_FALSE(ctx.main.go.enabled.get());
+    EXPECT_TRUE(ctx.points[0].line.empty());
 }
 
 TEST_F(MakeListTest, FailedGenerationKeepsDoneAndSaveDisabledUntilASuccess) {
@@ -221,7 +221,7 @@ TEST_F(MakeListTest, FailedGenerationKeepsDoneAndSaveDisabledUntilASuccess) {
     EXPECT_EQ(modal.messages[1], kListNotMadeMessage);
     EXPECT_FALSE(doneEnabled());
     EXPECT_FALSE(saveEnabled());
-    EXPECT_FALSE(ctx.main.Command2.enabled.get());
+    EXPECT_FALSE(ctx.main.go.enabled.get());
     EXPECT_EQ(remembered("txtLowALT"), "<absent>");
 
     // A refused press leaves them as they are.
@@ -241,25 +241,25 @@ TEST_F(MakeListTest, ReopeningStartsAfresh) {
     field("lowAlt").set("80");
     field("highAlt").set("50");
     makeListClicked(ctx);
-    ctx.pointList.txtPoints.append("left over\r\n");
+    ctx.pointList.listView.append("left over\r\n");
     pointListOpened(ctx);
     EXPECT_TRUE(doneEnabled());
     EXPECT_FALSE(saveEnabled());
-    EXPECT_EQ(ctx.pointList.txtLowALT.get(), "20");
-    EXPECT_EQ(ctx.pointList.txtPoints.text(), "");
+    EXPECT_EQ(ctx.pointList.lowAltitude.get(), "20");
+    EXPECT_EQ(ctx.pointList.listView.text(), "");
 }
 
 // While the list is made, window events run: a second Make List press is
 // ignored, and nothing can start a run on the half-made list.
 TEST_F(MakeListTest, PressesDuringGenerationAreIgnoredAndRunCommandsDisabled) {
-    ctx.main.Command2.enabled.set(true);  // a list was active before
+    ctx.main.go.enabled.set(true);  // a list was active before
     int pressesDuring = 0;
     bool commandsLive = false, doneLive = false;
     events.onEvents = [&] {
         if (pressesDuring++ == 0) makeListClicked(ctx);
         MainWindowFields& w = ctx.main;
-        commandsLive = commandsLive || w.Command2.enabled.get() || w.Command1.enabled.get() ||
-                       w.Command10.enabled.get() || w.file_input.enabled.get() || w.tools_points.enabled.get() ||
+        commandsLive = commandsLive || w.go.enabled.get() || w.mapCurrent.enabled.get() ||
+                       w.goToPoint.enabled.get() || w.file_input.enabled.get() || w.tools_points.enabled.get() ||
                        w.tools_limits.enabled.get();
         doneLive = doneLive || doneEnabled() || saveEnabled();
     };
@@ -269,13 +269,13 @@ TEST_F(MakeListTest, PressesDuringGenerationAreIgnoredAndRunCommandsDisabled) {
     EXPECT_FALSE(doneLive);
     EXPECT_EQ(viewLines(), 174);
     EXPECT_THAT(modal.messages, IsEmpty());
-    EXPECT_TRUE(ctx.main.Command2.enabled.get());
+    EXPECT_TRUE(ctx.main.go.enabled.get());
     EXPECT_TRUE(ctx.main.tools_points.enabled.get());
     EXPECT_FALSE(ctx.pointList.generating);
 }
 
 TEST_F(MakeListTest, SaveToFileWritesTheListWithoutTheClusterSuffixes) {
-    ctx.pointList.chkInit.set(true);
+    ctx.pointList.startWithCluster.set(true);
     makeListClicked(ctx);
     ASSERT_TRUE(saveEnabled());
     const std::string path = data / "made.dat";
@@ -291,7 +291,7 @@ TEST_F(MakeListTest, SaveToFileWritesTheListWithoutTheClusterSuffixes) {
     EXPECT_EQ(ctx.lastFilePath, path);
 
     std::string expected;
-    for (int row = 0; row < 177; ++row) expected += ctx.myPoints[row].line + "\r\n";
+    for (int row = 0; row < 177; ++row) expected += ctx.points[row].line + "\r\n";
     EXPECT_EQ(readAll(path), expected);
     EXPECT_THAT(modal.messages, IsEmpty());
 }
@@ -327,7 +327,7 @@ protected:
         writeAll(path, madeUpModelFile(m));
     }
     // What `vantrel2 --predict` says of the active list.
-    Predicted predicted() { return predictLines(config.path(), data / "list.dat", listLines(ctx.myPoints)); }
+    Predicted predicted() { return predictLines(config.path(), data / "list.dat", listLines(ctx.points)); }
     // The label's two figures.
     static bool figures(const std::string& text, std::string& largest, double& noise) {
         std::smatch m;
@@ -421,10 +421,10 @@ TEST_F(ListPredictionTest, WhatCannotBePredictedIsSaidAndAnOldFigureIsNotLeft) {
     makeListClicked(ctx);
     const std::string made = ctx.pointList.lblPrediction.get();
     EXPECT_THAT(made, ::testing::StartsWith("Predicted largest sigma: "));
-    ctx.myPoints[1].line = "Map #  2";
+    ctx.points[1].line = "Map #  2";
     EXPECT_EQ(listPredictionText(ctx), "No sigma can be predicted: line 2 holds no azimuth and altitude.");
-    ctx.myPoints.count = 2;
-    ctx.myPoints[1].line = formatPointLine(2, 200, 40);
+    ctx.points.count = 2;
+    ctx.points[1].line = formatPointLine(2, 200, 40);
     EXPECT_EQ(listPredictionText(ctx), "No sigma can be predicted: 2 positions cannot determine 6 terms: a list needs "
                                        "at least 4.");
 

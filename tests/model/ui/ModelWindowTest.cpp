@@ -9,13 +9,13 @@
 #include "model/ModelExclusions.h"
 #include "model/ModelInUse.h"
 #include "model/PointingCheck.h"
-#include "model/ui/FrmModel.h"
+#include "model/ui/ModelWindow.h"
 #include "model/ui/ResidualChart.h"
 #include "model/ui/ResidualMapCanvas.h"
 #include "platform/SettingsStore.h"
 #include "points/PointFile.h"
 #include "points/PointLine.h"
-#include "sky/ui/FrmSky.h"
+#include "sky/ui/SkyViewWindow.h"
 #include "state/Context.h"
 #include "support/ModelFiles.h"
 #include "support/ProgramFixture.h"
@@ -50,7 +50,7 @@ using test::str;
 
 void deleteClosedWindows() { QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-class FrmModelTest : public test::ProgramFixture {
+class ModelWindowTest : public test::ProgramFixture {
 protected:
     void TearDown() override {
         for (const auto& text : modal.messages) ADD_FAILURE() << "unexpected message box: " << text;
@@ -65,8 +65,8 @@ protected:
         program.start();
         QApplication::processEvents();
     }
-    FrmModel* view() { return program.mainWindow().findChild<FrmModel*>("frmModel"); }
-    FrmModel* openFromMenu() {
+    ModelWindow* view() { return program.mainWindow().findChild<ModelWindow*>("frmModel"); }
+    ModelWindow* openFromMenu() {
         program.mainWindow().view_model->trigger();
         QApplication::processEvents();
         return view();
@@ -80,7 +80,7 @@ protected:
     }
 
     // The table as the report's lines: "IH 120.31 0.52".
-    static std::string tableText(const FrmModel* v) {
+    static std::string tableText(const ModelWindow* v) {
         std::string text;
         for (int r = 0; r < v->tblTerms->rowCount(); ++r)
             text += str(v->tblTerms->item(r, 0)->text()) + " " + str(v->tblTerms->item(r, 1)->text()) + " " +
@@ -103,18 +103,18 @@ protected:
     }
 };
 
-TEST_F(FrmModelTest, CtrlMShowsTheFitOfTheModelFileAsTheCommandLineReportsIt) {
+TEST_F(ModelWindowTest, CtrlMShowsTheFitOfTheModelFileAsTheCommandLineReportsIt) {
     writeModel({.points = 40, .wild = 7});
     start();
     pressCtrlM(&program.mainWindow());
-    FrmModel* v = view();
+    ModelWindow* v = view();
     ASSERT_NE(v, nullptr);
     EXPECT_TRUE(v->isVisible());
     EXPECT_TRUE(program.mainWindow().view_model->isChecked());
 
     const std::string report = analyseReport();
     ASSERT_THAT(report, ::testing::StartsWith("IH 1"));
-    EXPECT_EQ(tableText(v) + str(v->txtNotes->toPlainText()), report);
+    EXPECT_EQ(tableText(v) + str(v->notes->toPlainText()), report);
     EXPECT_THAT(report, HasSubstr("Outlier: point 8 "));
     EXPECT_FALSE(v->lblProblem->isVisible());
     EXPECT_TRUE(v->cmdSaveReport->isEnabled());
@@ -128,10 +128,10 @@ TEST_F(FrmModelTest, CtrlMShowsTheFitOfTheModelFileAsTheCommandLineReportsIt) {
 // The outlier, red, clicked in the map: left out, drawn hollow and grey, the
 // fit redone and the exclusion stored where --analyse finds it; clicked again
 // it is back.
-TEST_F(FrmModelTest, AClickOnAPointInTheMapLeavesItOutOfTheFitAndAnotherTakesItBack) {
+TEST_F(ModelWindowTest, AClickOnAPointInTheMapLeavesItOutOfTheFitAndAnotherTakesItBack) {
     writeModel({.points = 40, .wild = 7});
     start();
-    FrmModel* v = openFromMenu();
+    ModelWindow* v = openFromMenu();
     ASSERT_NE(v, nullptr);
     const std::string table = tableText(v);
     const auto at = v->map->pixelOf(7);
@@ -143,8 +143,8 @@ TEST_F(FrmModelTest, AClickOnAPointInTheMapLeavesItOutOfTheFitAndAnotherTakesItB
     click(v->map, *at);
     EXPECT_EQ(storedExclusions(), "2026-12-15T03:00:07,/images/MAP.8.FIT\r\n");
     EXPECT_NE(tableText(v), table);
-    EXPECT_THAT(str(v->txtNotes->toPlainText()), HasSubstr("Points 39 fitted, excluded 8\n"));
-    EXPECT_EQ(tableText(v) + str(v->txtNotes->toPlainText()), analyseReport());
+    EXPECT_THAT(str(v->notes->toPlainText()), HasSubstr("Points 39 fitted, excluded 8\n"));
+    EXPECT_EQ(tableText(v) + str(v->notes->toPlainText()), analyseReport());
     EXPECT_LT(colourThere().red(), 180);
 
     click(v->map, *at);
@@ -154,13 +154,13 @@ TEST_F(FrmModelTest, AClickOnAPointInTheMapLeavesItOutOfTheFitAndAnotherTakesItB
 
 // A bad solve the fit left out by itself: hollow orange, named in the notes;
 // a click takes it back into the fit for good, where --analyse sees it too.
-TEST_F(FrmModelTest, APointTheFitLeftOutIsDrawnApartAndAClickTakesItBack) {
+TEST_F(ModelWindowTest, APointTheFitLeftOutIsDrawnApartAndAClickTakesItBack) {
     writeModel({.points = 40, .wild = 7, .wildWest = 300});
     start();
-    FrmModel* v = openFromMenu();
+    ModelWindow* v = openFromMenu();
     ASSERT_NE(v, nullptr);
-    EXPECT_THAT(str(v->txtNotes->toPlainText()), HasSubstr("Left out automatically: point 8 (line 9, image "));
-    EXPECT_THAT(str(v->txtNotes->toPlainText()), HasSubstr("Points 39 fitted\n"));
+    EXPECT_THAT(str(v->notes->toPlainText()), HasSubstr("Left out automatically: point 8 (line 9, image "));
+    EXPECT_THAT(str(v->notes->toPlainText()), HasSubstr("Points 39 fitted\n"));
     const auto at = v->map->pixelOf(7);
     ASSERT_TRUE(at.has_value());
     // Whether some pixel of the point's ring (within its radius and pen) is so.
@@ -179,18 +179,18 @@ TEST_F(FrmModelTest, APointTheFitLeftOutIsDrawnApartAndAClickTakesItBack) {
     click(v->map, *at);
     EXPECT_EQ(test::readAll(model::keptPointsPath(modelPath())), "2026-12-15T03:00:07,/images/MAP.8.FIT\r\n");
     EXPECT_EQ(storedExclusions(), "<none>");
-    EXPECT_THAT(str(v->txtNotes->toPlainText()), HasSubstr("Points 40 fitted\n"));
-    EXPECT_THAT(str(v->txtNotes->toPlainText()), ::testing::Not(HasSubstr("Left out automatically")));
-    EXPECT_EQ(tableText(v) + str(v->txtNotes->toPlainText()), analyseReport());
+    EXPECT_THAT(str(v->notes->toPlainText()), HasSubstr("Points 40 fitted\n"));
+    EXPECT_THAT(str(v->notes->toPlainText()), ::testing::Not(HasSubstr("Left out automatically")));
+    EXPECT_EQ(tableText(v) + str(v->notes->toPlainText()), analyseReport());
     EXPECT_TRUE(drawnAs(red)) << "now a red outlier in the fit";
     EXPECT_FALSE(drawnAs(orange));
 }
 
 // Both plots pick by either component; a click beside every point picks none.
-TEST_F(FrmModelTest, AClickOnAPointInAPlotLeavesItOut) {
+TEST_F(ModelWindowTest, AClickOnAPointInAPlotLeavesItOut) {
     writeModel({.points = 40, .wild = 7});
     start();
-    FrmModel* v = openFromMenu();
+    ModelWindow* v = openFromMenu();
     ASSERT_NE(v, nullptr);
     const auto west = v->chartHourAngle->pixelOf(7, false);
     ASSERT_TRUE(west.has_value());
@@ -207,27 +207,27 @@ TEST_F(FrmModelTest, AClickOnAPointInAPlotLeavesItOut) {
 
 // Before the fit the offsets are the mount's minutes of error; after it only
 // the seconds of scatter are left.
-TEST_F(FrmModelTest, BeforeAndAfterTheFitChangeThePlotsScale) {
+TEST_F(ModelWindowTest, BeforeAndAfterTheFitChangeThePlotsScale) {
     writeModel({.points = 40});
     start();
-    FrmModel* v = openFromMenu();
+    ModelWindow* v = openFromMenu();
     ASSERT_NE(v, nullptr);
     auto limit = [v] {
         return qobject_cast<QValueAxis*>(v->chartDeclination->chart()->axes(Qt::Vertical).front())->max();
     };
-    ASSERT_TRUE(v->optAfter->isChecked());
+    ASSERT_TRUE(v->showAfter->isChecked());
     EXPECT_LE(limit(), 5);
-    QTest::mouseClick(v->optBefore, Qt::LeftButton);
+    QTest::mouseClick(v->showBefore, Qt::LeftButton);
     EXPECT_GE(limit(), 100);
-    QTest::mouseClick(v->optAfter, Qt::LeftButton);
+    QTest::mouseClick(v->showAfter, Qt::LeftButton);
     EXPECT_LE(limit(), 5);
 }
 
-TEST_F(FrmModelTest, SaveImageWritesThePictureOfTheWholeWindow) {
+TEST_F(ModelWindowTest, SaveImageWritesThePictureOfTheWholeWindow) {
     writeModel({.points = 40});
     test::TempDir out;
     start();
-    FrmModel* v = openFromMenu();
+    ModelWindow* v = openFromMenu();
     ASSERT_NE(v, nullptr);
     modal.fileChoices = {out / "model"};
     QTest::mouseClick(v->cmdSaveImage, Qt::LeftButton);
@@ -240,9 +240,9 @@ TEST_F(FrmModelTest, SaveImageWritesThePictureOfTheWholeWindow) {
 
 // No model file: the window says why and offers nothing to save; a file
 // that appears, and grows, is shown as the window's timer looks again.
-TEST_F(FrmModelTest, WithoutAModelFileItSaysWhyThenFollowsTheFileAsItComesAndGrows) {
+TEST_F(ModelWindowTest, WithoutAModelFileItSaysWhyThenFollowsTheFileAsItComesAndGrows) {
     start();
-    FrmModel* v = openFromMenu();
+    ModelWindow* v = openFromMenu();
     ASSERT_NE(v, nullptr);
     EXPECT_TRUE(v->lblProblem->isVisible());
     EXPECT_THAT(str(v->lblProblem->text()), HasSubstr("No points recorded yet: " + modelPath() + " does not exist."));
@@ -259,19 +259,19 @@ TEST_F(FrmModelTest, WithoutAModelFileItSaysWhyThenFollowsTheFileAsItComesAndGro
     writeModel({.points = 40});
     ASSERT_TRUE(QTest::qWaitFor([v] { return v->tblTerms->rowCount() > 0; }));
     EXPECT_FALSE(v->lblProblem->isVisible());
-    EXPECT_THAT(str(v->txtNotes->toPlainText()), HasSubstr("Points 40 fitted\n"));
+    EXPECT_THAT(str(v->notes->toPlainText()), HasSubstr("Points 40 fitted\n"));
 }
 
 // Suggested points: asked how many, shown as yellow crosses on the map, then
 // made the active list numbered on from its highest, and saved as the same
 // lines; a cancelled question keeps what is shown, and a new fit clears them.
-TEST_F(FrmModelTest, SuggestedPointsAreShownThenUsedAsTheListOrSaved) {
+TEST_F(ModelWindowTest, SuggestedPointsAreShownThenUsedAsTheListOrSaved) {
     writeModel({.points = 40});
     test::TempDir out;
     start();
     Context& c = ctx();
     ASSERT_TRUE(usePointLines(c, {formatPointLine(41, 100, 30)}));
-    FrmModel* v = openFromMenu();
+    ModelWindow* v = openFromMenu();
     ASSERT_NE(v, nullptr);
     EXPECT_TRUE(v->cmdSuggest->isEnabled());
     EXPECT_FALSE(v->cmdUseSuggested->isEnabled());
@@ -298,15 +298,15 @@ TEST_F(FrmModelTest, SuggestedPointsAreShownThenUsedAsTheListOrSaved) {
     modal.fileChoices = {out / "next"};
     QTest::mouseClick(v->cmdSaveSuggested, Qt::LeftButton);
     QTest::mouseClick(v->cmdUseSuggested, Qt::LeftButton);
-    FrmStart& main = program.mainWindow();
+    MainWindow& main = program.mainWindow();
     std::string lines;
-    for (int row = 0; row < c.myPoints.count; ++row) lines += c.myPoints[row].line + "\r\n";
-    EXPECT_EQ(c.myPoints.count, 5);
-    EXPECT_EQ(pointNumberOfLine(c.myPoints[0].line), 42);
-    EXPECT_EQ(pointNumberOfLine(c.myPoints[4].line), 46);
+    for (int row = 0; row < c.points.count; ++row) lines += c.points[row].line + "\r\n";
+    EXPECT_EQ(c.points.count, 5);
+    EXPECT_EQ(pointNumberOfLine(c.points[0].line), 42);
+    EXPECT_EQ(pointNumberOfLine(c.points[4].line), 46);
     EXPECT_EQ(test::readAll(out / "next.dat"), lines) << "the file holds the list used";
-    EXPECT_EQ(main.Combo1->count(), 5);
-    EXPECT_TRUE(main.Command2->isEnabled());
+    EXPECT_EQ(main.pointChooser->count(), 5);
+    EXPECT_TRUE(main.go->isEnabled());
     EXPECT_EQ(str(main.lblMsg->text()), "Using suggested points: 5 points.");
 
     writeModel({.points = 41});
@@ -318,11 +318,11 @@ TEST_F(FrmModelTest, SuggestedPointsAreShownThenUsedAsTheListOrSaved) {
 // Under the report's words: the largest sigma predicted with the suggested
 // points and now; "now" is the table's largest sigma at the noise of the
 // RMS over both axes (the fit's own is over its 2n - m equations).
-TEST_F(FrmModelTest, SuggestedPointsShowTheLargestSigmaPredictedWithThem) {
+TEST_F(ModelWindowTest, SuggestedPointsShowTheLargestSigmaPredictedWithThem) {
     constexpr int kRecorded = 40;
     writeModel({.points = kRecorded});
     start();
-    FrmModel* v = openFromMenu();
+    ModelWindow* v = openFromMenu();
     ASSERT_NE(v, nullptr);
     EXPECT_FALSE(v->lblSuggestion->isVisible());
 
@@ -343,17 +343,17 @@ TEST_F(FrmModelTest, SuggestedPointsShowTheLargestSigmaPredictedWithThem) {
     EXPECT_NEAR(std::stod(m[2]), tableLargest * std::sqrt((equations - terms) / equations), 0.01);
     EXPECT_LT(std::stod(m[1]), std::stod(m[2]));
     // Whole, in the left column, clear of the notes.
-    EXPECT_GE(v->lblSuggestion->geometry().top(), v->txtNotes->geometry().bottom());
-    EXPECT_LE(v->lblSuggestion->geometry().right(), v->txtNotes->geometry().right());
+    EXPECT_GE(v->lblSuggestion->geometry().top(), v->notes->geometry().bottom());
+    EXPECT_LE(v->lblSuggestion->geometry().right(), v->notes->geometry().right());
     EXPECT_GE(v->lblSuggestion->height(), v->lblSuggestion->heightForWidth(v->lblSuggestion->width()));
 
     writeModel({.points = kRecorded + 1});
     ASSERT_TRUE(QTest::qWaitFor([v] { return !v->lblSuggestion->isVisible(); })) << "a new fit clears it";
 }
 
-TEST_F(FrmModelTest, ItsPlaceIsKeptInASectionOfItsOwn) {
+TEST_F(ModelWindowTest, ItsPlaceIsKeptInASectionOfItsOwn) {
     start();
-    FrmModel* v = openFromMenu();
+    ModelWindow* v = openFromMenu();
     ASSERT_NE(v, nullptr);
     // On the 800 x 600 screen: as small as the window goes (wider than the
     // screen), so that it is used again.
@@ -375,7 +375,7 @@ TEST_F(FrmModelTest, ItsPlaceIsKeptInASectionOfItsOwn) {
 
 // A run on the simulator with the window open: each recorded point is fitted
 // as the run goes on, and the last fit holds every point.
-TEST_F(FrmModelTest, DuringARunTheFitFollowsEachRecordedPoint) {
+TEST_F(ModelWindowTest, DuringARunTheFitFollowsEachRecordedPoint) {
     test::writeAll(config / "Corvane Vantrel II.ini",
                    "[Simulator]\ntimeScale=200\n[Resume]\nmyExposure=2\nmyRetries=1\nmySettleTime=1\nCancelTime=\n");
     Program run(config.path(), &modal);
@@ -383,27 +383,27 @@ TEST_F(FrmModelTest, DuringARunTheFitFollowsEachRecordedPoint) {
     QApplication::processEvents();
     Context& c = run.context();
     c.seams.windows.show(WindowId::ModelView);
-    auto* v = run.mainWindow().findChild<FrmModel*>("frmModel");
+    auto* v = run.mainWindow().findChild<ModelWindow*>("frmModel");
     ASSERT_NE(v, nullptr);
     const int count = 8;
-    for (auto& row : c.myPoints.rows) row = PointRow{"", true};
-    for (int i = 0; i < count; ++i) c.myPoints[i] = PointRow{formatPointLine(i + 1, 40.0 * i + 10, 35 + 5 * (i % 4)), false};
+    for (auto& row : c.points.rows) row = PointRow{"", true};
+    for (int i = 0; i < count; ++i) c.points[i] = PointRow{formatPointLine(i + 1, 40.0 * i + 10, 35 + 5 * (i % 4)), false};
     publishPointList(c, count);
     enableListButtons(c, true);
 
     std::set<std::string> seen;
     const auto listener = c.state.progress.changed.add([&] {
-        const std::string notes = str(v->txtNotes->toPlainText());
+        const std::string notes = str(v->notes->toPlainText());
         const std::size_t points = notes.find("Points ");
         if (points != std::string::npos) seen.insert(notes.substr(points, notes.find('\n', points) - points));
     });
-    QTest::mouseClick(run.mainWindow().Command2, Qt::LeftButton);
+    QTest::mouseClick(run.mainWindow().go, Qt::LeftButton);
     c.state.progress.changed.remove(listener);
     ASSERT_EQ(c.state.mappedCount, count);
 
     // Shown at visits' ends: more than one fit, each of the points so far.
     EXPECT_GE(seen.size(), 2u) << "fits seen during the run: " << seen.size();
-    ASSERT_TRUE(QTest::qWaitFor([v] { return str(v->txtNotes->toPlainText()).find("Points 8 fitted") != std::string::npos; }));
+    ASSERT_TRUE(QTest::qWaitFor([v] { return str(v->notes->toPlainText()).find("Points 8 fitted") != std::string::npos; }));
 }
 
 // ---------------------------------------------------------------- pointing
@@ -421,7 +421,7 @@ bool anyPixel(const QImage& picture, const QRect& area, const std::function<bool
     return false;
 }
 
-class FrmModelPointingTest : public FrmModelTest {
+class ModelWindowPointingTest : public ModelWindowTest {
 protected:
     std::string folder() { return data / "Vantrel/Simulator"; }
     // `--use-model [off]` as typed in a shell beside the program.
@@ -441,10 +441,10 @@ protected:
                     std::to_string(90 * i + 20) + ",45,/images/CHECK." + std::to_string(i) + ".FIT\r\n";
         test::writeAll(folder() + "/pointing-check-" + stamp + ".csv", text);
     }
-    FrmSky* openSky() {
+    SkyViewWindow* openSky() {
         program.mainWindow().view_sky->trigger();
         QApplication::processEvents();
-        return program.mainWindow().findChild<FrmSky*>("frmSky");
+        return program.mainWindow().findChild<SkyViewWindow*>("frmSky");
     }
     // Everything the main window says.
     std::vector<std::string> mainWindowTexts() {
@@ -452,7 +452,7 @@ protected:
         for (const QLabel* label : program.mainWindow().findChildren<QLabel*>()) texts.push_back(str(label->text()));
         for (const QAbstractButton* b : program.mainWindow().findChildren<QAbstractButton*>())
             texts.push_back(str(b->text()));
-        texts.push_back(str(program.mainWindow().txtStatus->toPlainText()));
+        texts.push_back(str(program.mainWindow().statusPane->toPlainText()));
         return texts;
     }
     // The model-in-use line both windows show; "" when hidden.
@@ -462,11 +462,11 @@ protected:
 // Use for pointing and Stop using, clicked: the fit goes in use (as the
 // command line finds it) and out, both windows say so, and the main window
 // says nothing new.
-TEST_F(FrmModelPointingTest, UseForPointingAndStopUsingShowInBothWindows) {
+TEST_F(ModelWindowPointingTest, UseForPointingAndStopUsingShowInBothWindows) {
     writeModel({.points = 40});
     start();
-    FrmSky* sky = openSky();
-    FrmModel* v = openFromMenu();
+    SkyViewWindow* sky = openSky();
+    ModelWindow* v = openFromMenu();
     ASSERT_NE(sky, nullptr);
     ASSERT_NE(v, nullptr);
     const std::vector<std::string> mainTexts = mainWindowTexts();
@@ -495,10 +495,10 @@ TEST_F(FrmModelPointingTest, UseForPointingAndStopUsingShowInBothWindows) {
 }
 
 // Without a fit there is nothing to use.
-TEST_F(FrmModelPointingTest, WithoutAFitThereIsNothingToUse) {
+TEST_F(ModelWindowPointingTest, WithoutAFitThereIsNothingToUse) {
     writeModel({.points = 2});
     start();
-    FrmModel* v = openFromMenu();
+    ModelWindow* v = openFromMenu();
     ASSERT_NE(v, nullptr);
     EXPECT_FALSE(v->cmdUseForPointing->isEnabled());
     EXPECT_FALSE(v->cmdStopUsing->isEnabled());
@@ -506,11 +506,11 @@ TEST_F(FrmModelPointingTest, WithoutAFitThereIsNothingToUse) {
 
 // A model put in use, or stopped, from a shell beside the program shows in
 // the open windows on their own timers.
-TEST_F(FrmModelPointingTest, AModelPutInUseFromAShellShowsInTheOpenWindows) {
+TEST_F(ModelWindowPointingTest, AModelPutInUseFromAShellShowsInTheOpenWindows) {
     writeModel({.points = 40});
     start();
-    FrmSky* sky = openSky();
-    FrmModel* v = openFromMenu();
+    SkyViewWindow* sky = openSky();
+    ModelWindow* v = openFromMenu();
     ASSERT_NE(sky, nullptr);
     ASSERT_NE(v, nullptr);
     const std::vector<std::string> mainTexts = mainWindowTexts();
@@ -530,10 +530,10 @@ TEST_F(FrmModelPointingTest, AModelPutInUseFromAShellShowsInTheOpenWindows) {
 }
 
 // While the mount is busy each button says why not and changes nothing.
-TEST_F(FrmModelPointingTest, WhileTheMountIsBusyTheButtonsSayWhyNot) {
+TEST_F(ModelWindowPointingTest, WhileTheMountIsBusyTheButtonsSayWhyNot) {
     writeModel({.points = 40});
     start();
-    FrmModel* v = openFromMenu();
+    ModelWindow* v = openFromMenu();
     ASSERT_NE(v, nullptr);
     QTest::mouseClick(v->cmdUseForPointing, Qt::LeftButton);
     const std::string line = shown(v->lblModelInUse);
@@ -561,11 +561,11 @@ TEST_F(FrmModelPointingTest, WhileTheMountIsBusyTheButtonsSayWhyNot) {
 // The last check kept in the folder: its summary, its positions in their own
 // colour with the error beside each and a legend entry; a newer check, and a
 // model put in use that judges it, show as the window looks again.
-TEST_F(FrmModelPointingTest, TheLastCheckIsShownOnTheMapAndFollowed) {
+TEST_F(ModelWindowPointingTest, TheLastCheckIsShownOnTheMapAndFollowed) {
     writeModel({.points = 40});
     writeCheck("20261216-203000", {1.2, 2.5, 3.1});
     start();
-    FrmModel* v = openFromMenu();
+    ModelWindow* v = openFromMenu();
     ASSERT_NE(v, nullptr);
     const std::optional<CheckResult> kept = readLastCheck(folder(), std::nullopt);
     ASSERT_TRUE(kept.has_value());
@@ -594,10 +594,10 @@ TEST_F(FrmModelPointingTest, TheLastCheckIsShownOnTheMapAndFollowed) {
     EXPECT_EQ(str(v->lblCheck->text()), readLastCheck(folder(), ctx().pointing.inUse()->rmsArcsec)->summary);
 }
 
-TEST_F(FrmModelPointingTest, WithoutACheckNothingIsDrawnForOne) {
+TEST_F(ModelWindowPointingTest, WithoutACheckNothingIsDrawnForOne) {
     writeModel({.points = 40});
     start();
-    FrmModel* v = openFromMenu();
+    ModelWindow* v = openFromMenu();
     ASSERT_NE(v, nullptr);
     EXPECT_FALSE(v->lblCheck->isVisible());
     EXPECT_TRUE(v->map->checkPixels().empty());
@@ -607,20 +607,20 @@ TEST_F(FrmModelPointingTest, WithoutACheckNothingIsDrawnForOne) {
 
 // Check pointing... on the simulator: asked how many, measured, and shown at
 // once; Stop in the main window ends it and what was measured is shown.
-class FrmModelCheckTest : public FrmModelPointingTest {
+class ModelWindowCheckTest : public ModelWindowPointingTest {
 protected:
-    FrmModelCheckTest() {
+    ModelWindowCheckTest() {
         test::writeAll(config / "Corvane Vantrel II.ini",
                        "[Simulator]\ntimeScale=200\n[Resume]\nmyExposure=2\nmyRetries=1\nmySettleTime=1\nCancelTime=\n");
     }
     // The lines of the main window's status pane.
-    std::string status() { return str(program.mainWindow().txtStatus->toPlainText()); }
+    std::string status() { return str(program.mainWindow().statusPane->toPlainText()); }
 };
 
-TEST_F(FrmModelCheckTest, ACheckRunFromTheWindowIsShownAtOnce) {
+TEST_F(ModelWindowCheckTest, ACheckRunFromTheWindowIsShownAtOnce) {
     writeModel({.points = 40});
     start();
-    FrmModel* v = openFromMenu();
+    ModelWindow* v = openFromMenu();
     ASSERT_NE(v, nullptr);
     modal.numberChoices = {std::nullopt, 3};
     QTest::mouseClick(v->cmdCheckPointing, Qt::LeftButton);
@@ -638,20 +638,20 @@ TEST_F(FrmModelCheckTest, ACheckRunFromTheWindowIsShownAtOnce) {
     for (const QPointF& p : v->map->checkPixels()) EXPECT_TRUE(checkMagenta(picture.pixelColor(p.toPoint())));
 }
 
-TEST_F(FrmModelCheckTest, StopInTheMainWindowEndsTheCheckAndWhatWasMeasuredIsShown) {
+TEST_F(ModelWindowCheckTest, StopInTheMainWindowEndsTheCheckAndWhatWasMeasuredIsShown) {
     writeModel({.points = 40});
     start();
-    FrmModel* v = openFromMenu();
+    ModelWindow* v = openFromMenu();
     ASSERT_NE(v, nullptr);
     // Stop, clicked once the second point is measured.
-    QPushButton* stop = program.mainWindow().Command4;
-    const auto listener = ctx().main.txtStatus.listen([stop](const TextPane::Change& change) {
+    QPushButton* stop = program.mainWindow().stop;
+    const auto listener = ctx().main.statusPane.listen([stop](const TextPane::Change& change) {
         if (change.appended.find("Check 2 of 6") != std::string_view::npos)
             QTimer::singleShot(0, stop, [stop] { QTest::mouseClick(stop, Qt::LeftButton); });
     });
     modal.numberChoices = {6};
     QTest::mouseClick(v->cmdCheckPointing, Qt::LeftButton);
-    ctx().main.txtStatus.unlisten(listener);
+    ctx().main.statusPane.unlisten(listener);
 
     EXPECT_EQ(str(v->lblCheck->text()), "Pointing check stopped after 2 of 6 points.") << status();
     EXPECT_EQ(v->map->checkPixels().size(), 2u);

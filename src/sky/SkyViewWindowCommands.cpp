@@ -1,4 +1,4 @@
-#include "sky/SkyViewCommands.h"
+#include "sky/SkyViewWindowCommands.h"
 
 #include "config/SaveDialog.h"
 #include "sky/SkyViewPlacement.h"
@@ -20,7 +20,7 @@ void restoreSkyView(Context& ctx) { restoreViewWindow(ctx, kSkyView); }
 
 void saveSkyImage(Context& ctx, const std::function<bool(const std::string& path)>& writePng) {
     saveThroughDialog(ctx,
-                      {"Save sky view image", ctx.settings.myCSVPath, "skyview.png",
+                      {"Save sky view image", ctx.settings.csvFolder, "skyview.png",
                        "PNG images (*.png)|*.png|All files (*.*)|*.*"},
                       ".png", "sky view image", writePng);
 }

@@ -1,4 +1,4 @@
-#include "app/MainWindow.h"
+#include "app/MainWindowCommands.h"
 
 #include "app/ExposureField.h"
 #include "app/LoadSettings.h"
@@ -11,32 +11,32 @@
 #include "platform/NumberText.h"
 #include "points/PointFile.h"
 #include "run/RunJournal.h"
-#include "settings/SettingsDialog.h"
+#include "settings/SettingsDialogCommands.h"
 #include "settings/TargetVersion.h"
-#include "sky/SkyViewCommands.h"
+#include "sky/SkyViewWindowCommands.h"
 #include "state/Context.h"
 
 #include <vector>
 
 namespace vantrel {
 
-MainWindow::MainWindow(Context& ctx) : ctx_(ctx) {
-    textListener_ = ctx_.main.Text5.listen([this] { onExposureTextChange(ctx_); });
-    scrollListener_ = ctx_.main.VScroll1.listen([this] { onExposureScrollChange(ctx_); });
+MainWindowCommands::MainWindowCommands(Context& ctx) : ctx_(ctx) {
+    textListener_ = ctx_.main.exposure.listen([this] { onExposureTextChange(ctx_); });
+    scrollListener_ = ctx_.main.exposureBar.listen([this] { onExposureScrollChange(ctx_); });
     confirmListener_ = connectSettingsDialog(ctx_);
 }
 
-MainWindow::~MainWindow() {
-    ctx_.main.Text5.unlisten(textListener_);
-    ctx_.main.VScroll1.unlisten(scrollListener_);
-    ctx_.settingsDialog.chkVideo.unlisten(confirmListener_);
+MainWindowCommands::~MainWindowCommands() {
+    ctx_.main.exposure.unlisten(textListener_);
+    ctx_.main.exposureBar.unlisten(scrollListener_);
+    ctx_.settingsDialog.confirmEachImage.unlisten(confirmListener_);
 }
 
-void MainWindow::startUp() {
+void MainWindowCommands::startUp() {
     ctx_.state.pauseRequested = false;
     ctx_.state.outputSuppressed = false;
     ctx_.main.lblVersion.set("Ver. " + versionText());
-    ctx_.main.comboBin.items.set({"1x1", "2x2", "3x3"});
+    ctx_.main.binMode.items.set({"1x1", "2x2", "3x3"});
     ctx_.limits.azLowLimit = 1;
     ctx_.limits.azHighLimit = 359;
     ctx_.limits.limitsSet = false;
@@ -62,13 +62,13 @@ void MainWindow::startUp() {
     restoreModelWindow(ctx_);
 }
 
-void MainWindow::activated() {
+void MainWindowCommands::activated() {
     ctx_.seams.windows.close(WindowId::Limits);
     ctx_.seams.windows.close(WindowId::PointList);
     ctx_.seams.windows.hide(WindowId::Settings);
 }
 
-void MainWindow::closing() {
+void MainWindowCommands::closing() {
     // However the window is closed, a run in progress stops, and a pause wait
     // ends.
     if (ctx_.state.busy) {
@@ -79,55 +79,55 @@ void MainWindow::closing() {
     ctx_.state.closing = true;
 
     MainWindowFields& w = ctx_.main;
-    if (!isNumeric(w.Text5.get())) w.Text5.set("10");
-    writeResume(ctx_, keys::resume::myExposure, w.Text5.get());
-    const std::string& bin = w.comboBin.text.get();
-    if (bin.size() < 2 || bin[1] != 'x') w.comboBin.text.set("1x1");
-    writeResume(ctx_, keys::resume::myBin, w.comboBin.text.get());
+    if (!isNumeric(w.exposure.get())) w.exposure.set("10");
+    writeResume(ctx_, keys::resume::myExposure, w.exposure.get());
+    const std::string& bin = w.binMode.text.get();
+    if (bin.size() < 2 || bin[1] != 'x') w.binMode.text.set("1x1");
+    writeResume(ctx_, keys::resume::myBin, w.binMode.text.get());
 
     ctx_.seams.windows.close(WindowId::Limits);
     ctx_.seams.windows.close(WindowId::PointList);
     ctx_.seams.windows.close(WindowId::Settings);
 }
 
-void MainWindow::pauseClicked() {
-    if (ctx_.main.cmdPause.caption.get() == "Pause") {
+void MainWindowCommands::pauseClicked() {
+    if (ctx_.main.pause.caption.get() == "Pause") {
         ctx_.state.pauseRequested = true;
         ctx_.main.timerSettle.enabled.set(false);
         ctx_.state.settleWaiting = false;
         appendStatus(ctx_, "PAUSE received, completing current point...\r\n");
-        ctx_.main.cmdPause.caption.set("Resume");
+        ctx_.main.pause.caption.set("Resume");
     } else {
         ctx_.state.pauseRequested = false;
         appendStatus(ctx_, "Resuming after pause.\r\n");
-        ctx_.main.cmdPause.caption.set("Pause");
+        ctx_.main.pause.caption.set("Pause");
     }
 }
 
-void MainWindow::settleTimerTick() {
+void MainWindowCommands::settleTimerTick() {
     ctx_.main.timerSettle.enabled.set(false);
     ctx_.state.settleWaiting = false;
 }
 
-void MainWindow::stopClicked() {
+void MainWindowCommands::stopClicked() {
     ctx_.state.cancelRequested = true;
     ctx_.main.timerSettle.enabled.set(false);
     showMessage(ctx_, "Canceling....");
 }
 
-void MainWindow::exitClicked() {
+void MainWindowCommands::exitClicked() {
     ctx_.state.cancelRequested = true;
     ctx_.main.timerSettle.enabled.set(false);
     ctx_.state.outputSuppressed = true;
     ctx_.seams.windows.close(WindowId::Main);
 }
 
-void MainWindow::fileExit() {
+void MainWindowCommands::fileExit() {
     showMessage(ctx_, "Closing...");
     ctx_.seams.windows.close(WindowId::Main);
 }
 
-std::string MainWindow::copyText(std::string_view status, std::string_view errors) {
+std::string MainWindowCommands::copyText(std::string_view status, std::string_view errors) {
     const std::string crlf = "\r\n";
     const std::string hyphens(79, '-');
     std::string text(status);
@@ -136,13 +136,13 @@ std::string MainWindow::copyText(std::string_view status, std::string_view error
     return text;
 }
 
-void MainWindow::copyPanes() {
+void MainWindowCommands::copyPanes() {
     ctx_.seams.clipboard.clear();
-    ctx_.seams.clipboard.setText(copyText(ctx_.main.txtStatus.text(), ctx_.main.txtErrors.text()));
+    ctx_.seams.clipboard.setText(copyText(ctx_.main.statusPane.text(), ctx_.main.errorsPane.text()));
     showMessage(ctx_, "Status/Error text copied to clipboard.");
 }
 
-void MainWindow::selectInputFile() {
+void MainWindowCommands::selectInputFile() {
     // Only a list actually read is announced as loaded.
     if (auto lines = readPointFile(ctx_); lines && *lines > 0) {
         showMessage(ctx_, "Input file loaded and active.");
@@ -151,15 +151,15 @@ void MainWindow::selectInputFile() {
     }
 }
 
-void MainWindow::saveUnmapped() { saveUnmappedPoints(ctx_); }
+void MainWindowCommands::saveUnmapped() { saveUnmappedPoints(ctx_); }
 
-void MainWindow::exportHorizon() { exportHorizonInteractive(ctx_); }
+void MainWindowCommands::exportHorizon() { exportHorizonInteractive(ctx_); }
 
-void MainWindow::toggleSky6() {
+void MainWindowCommands::toggleSky6() {
     setTargetVersion(ctx_, ctx_.main.option_Sky6.checked.get() ? "5" : "6");
 }
 
-void MainWindow::openDialog(WindowId dialog, std::string_view message) {
+void MainWindowCommands::openDialog(WindowId dialog, std::string_view message) {
     if (ctx_.settings.onTop) {
         setTopmost(ctx_, dialog);
     } else {

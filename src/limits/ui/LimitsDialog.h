@@ -1,7 +1,7 @@
 #pragma once
 // The horizon limits editor's window: draws the chart, the core's lines,
 // markers and bars, and forwards presses, drops and keypad keys to
-// limits/LimitsEditor.h. Positions come from the core in twips.
+// limits/LimitsDialogCommands.h. Positions come from the core in twips.
 #include "platform/ui/FieldBinding.h"
 
 #include <QDialog>
@@ -15,11 +15,11 @@ namespace vantrel {
 
 struct Context;
 
-class FrmLimits : public QDialog {
+class LimitsDialog : public QDialog {
     Q_OBJECT
 public:
-    FrmLimits(Context& ctx, QWidget* parent);
-    ~FrmLimits() override;
+    LimitsDialog(Context& ctx, QWidget* parent);
+    ~LimitsDialog() override;
 
     // Client area in pixels (11400 x 5415 twips).
     static constexpr int kClientWidth = px(11400);

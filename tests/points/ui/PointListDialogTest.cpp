@@ -1,7 +1,7 @@
 // The point list dialog's real widgets on the offscreen platform: opened from
 // the main window's Tools menu, its layout, keys and buttons.
 #include "app/ui/Program.h"
-#include "points/ui/FrmPoints.h"
+#include "points/ui/PointListDialog.h"
 #include "state/Context.h"
 #include "support/Captions.h"
 #include "support/Fakes.h"
@@ -38,27 +38,27 @@ using test::retype;
 using test::str;
 using test::TempDir;
 
-class FrmPointsTest : public test::ProgramFixture {
+class PointListDialogTest : public test::ProgramFixture {
 protected:
-    FrmPointsTest() {
+    PointListDialogTest() {
         program.start();
         QApplication::processEvents();
     }
-    ~FrmPointsTest() override {
+    ~PointListDialogTest() override {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<FrmPoints*>(w)) delete dialog;
+            if (auto* dialog = qobject_cast<PointListDialog*>(w)) delete dialog;
     }
 
     QAction* makePointsList() { return program.mainWindow().tools_points; }
 
     // Opens the dialog without blocking (always on top), as Tools > Make points list does.
-    FrmPoints* openOnTop() {
+    PointListDialog* openOnTop() {
         ctx().settings.onTop = true;
         makePointsList()->trigger();
         QApplication::processEvents();
         return dialog();
     }
-    FrmPoints* dialog() { return program.mainWindow().findChild<FrmPoints*>("frmPoints"); }
+    PointListDialog* dialog() { return program.mainWindow().findChild<PointListDialog*>("frmPoints"); }
 
 
 };
@@ -69,8 +69,8 @@ struct Place {
 };
 
 // Every caption whole, and all in the dialog's one face: none shrunk on its own.
-TEST_F(FrmPointsTest, CaptionsAreWholeInOneFace) {
-    FrmPoints* d = openOnTop();
+TEST_F(PointListDialogTest, CaptionsAreWholeInOneFace) {
+    PointListDialog* d = openOnTop();
     ASSERT_NE(d, nullptr);
     int captions = 0;
     for (QWidget* w : d->findChildren<QWidget*>()) {
@@ -82,8 +82,8 @@ TEST_F(FrmPointsTest, CaptionsAreWholeInOneFace) {
     EXPECT_EQ(captions, 14) << "13 and the predicted sigma's";
 }
 
-TEST_F(FrmPointsTest, ControlsSitAtTheirPlaces) {
-    FrmPoints* d = openOnTop();
+TEST_F(PointListDialogTest, ControlsSitAtTheirPlaces) {
+    PointListDialog* d = openOnTop();
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(str(d->windowTitle()), "Make a list of points");
@@ -123,68 +123,68 @@ TEST_F(FrmPointsTest, ControlsSitAtTheirPlaces) {
     }
     EXPECT_TRUE(d->findChild<QLabel*>("lblDensity")->font().bold());
 
-    EXPECT_EQ(str(d->chkInit->text()), "Init Active");
-    EXPECT_EQ(str(d->chkEastFirst->text()), "East first");
-    EXPECT_EQ(str(d->chkALTFirst->text()), "ALT first");
-    EXPECT_EQ(str(d->cmdMakeList->text()), "Make List");
-    EXPECT_EQ(str(d->Command2->text()), "Save to file");
-    EXPECT_EQ(str(d->Command1->text()), "Done");
-    EXPECT_TRUE(d->cmdMakeList->isDefault());
+    EXPECT_EQ(str(d->startWithCluster->text()), "Init Active");
+    EXPECT_EQ(str(d->eastFirst->text()), "East first");
+    EXPECT_EQ(str(d->altitudeFirst->text()), "ALT first");
+    EXPECT_EQ(str(d->makeList->text()), "Make List");
+    EXPECT_EQ(str(d->saveToFile->text()), "Save to file");
+    EXPECT_EQ(str(d->done->text()), "Done");
+    EXPECT_TRUE(d->makeList->isDefault());
 }
 
-TEST_F(FrmPointsTest, OpensWithTheRememberedValues) {
+TEST_F(PointListDialogTest, OpensWithTheRememberedValues) {
     ctx().store.set("Corvane Vantrel II", "resume", "density", "33");
-    FrmPoints* d = openOnTop();
+    PointListDialog* d = openOnTop();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(str(d->txtDensity->text()), "33");
-    EXPECT_EQ(str(d->txtHighAZ->text()), "354");
-    EXPECT_EQ(str(d->txtInitRadius->text()), "3");
-    EXPECT_FALSE(d->chkInit->isChecked());
-    EXPECT_TRUE(d->chkEastFirst->isChecked());
-    EXPECT_TRUE(d->chkALTFirst->isChecked());
-    EXPECT_FALSE(d->Command2->isEnabled());
-    EXPECT_TRUE(d->Command1->isEnabled());
-    EXPECT_TRUE(d->txtPoints->toPlainText().isEmpty());
+    EXPECT_EQ(str(d->density->text()), "33");
+    EXPECT_EQ(str(d->highAzimuth->text()), "354");
+    EXPECT_EQ(str(d->clusterRadius->text()), "3");
+    EXPECT_FALSE(d->startWithCluster->isChecked());
+    EXPECT_TRUE(d->eastFirst->isChecked());
+    EXPECT_TRUE(d->altitudeFirst->isChecked());
+    EXPECT_FALSE(d->saveToFile->isEnabled());
+    EXPECT_TRUE(d->done->isEnabled());
+    EXPECT_TRUE(d->listView->toPlainText().isEmpty());
     // Always on top: the main window's message comes at once, the dialog still open.
     EXPECT_EQ(ctx().main.lblMsg.get(), "Points list created and active.");
 }
 
-TEST_F(FrmPointsTest, EnterMakesTheListShownLineByLine) {
-    FrmPoints* d = openOnTop();
+TEST_F(PointListDialogTest, EnterMakesTheListShownLineByLine) {
+    PointListDialog* d = openOnTop();
     ASSERT_NE(d, nullptr);
-    retype(d->txtHighALT, "84");
-    QTest::keyClick(d->txtHighALT, Qt::Key_Return);
+    retype(d->highAltitude, "84");
+    QTest::keyClick(d->highAltitude, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_TRUE(modal.messages.empty());
-    QStringList lines = d->txtPoints->toPlainText().split('\n', Qt::SkipEmptyParts);
+    QStringList lines = d->listView->toPlainText().split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 174);
-    EXPECT_EQ(str(lines[0]), ctx().myPoints[0].line);
-    EXPECT_TRUE(d->Command2->isEnabled());
-    EXPECT_TRUE(program.mainWindow().Command2->isEnabled());
+    EXPECT_EQ(str(lines[0]), ctx().points[0].line);
+    EXPECT_TRUE(d->saveToFile->isEnabled());
+    EXPECT_TRUE(program.mainWindow().go->isEnabled());
     EXPECT_EQ(ctx().store.get("Corvane Vantrel II", "resume", "txtHighALT", ""), "84");
     // The view was taken to the end.
-    EXPECT_EQ(d->txtPoints->verticalScrollBar()->value(), d->txtPoints->verticalScrollBar()->maximum());
+    EXPECT_EQ(d->listView->verticalScrollBar()->value(), d->listView->verticalScrollBar()->maximum());
 }
 
-TEST_F(FrmPointsTest, TickedBoxesReachTheGenerator) {
-    FrmPoints* d = openOnTop();
+TEST_F(PointListDialogTest, TickedBoxesReachTheGenerator) {
+    PointListDialog* d = openOnTop();
     ASSERT_NE(d, nullptr);
-    d->chkALTFirst->click();
-    d->cmdMakeList->click();
+    d->altitudeFirst->click();
+    d->makeList->click();
     EXPECT_EQ(ctx().main.lblMsg.get(), "Using list; 194 points.");
     EXPECT_EQ(ctx().store.get("Corvane Vantrel II", "resume", "chkALTFirst", ""), "0");
 }
 
-TEST_F(FrmPointsTest, EscapePressesDoneOnlyWhileDoneIsEnabled) {
-    FrmPoints* d = openOnTop();
+TEST_F(PointListDialogTest, EscapePressesDoneOnlyWhileDoneIsEnabled) {
+    PointListDialog* d = openOnTop();
     ASSERT_NE(d, nullptr);
-    ctx().pointList.Command1.enabled.set(false);
+    ctx().pointList.done.enabled.set(false);
     QTest::keyClick(d, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_TRUE(d->isVisible());
 
-    ctx().pointList.Command1.enabled.set(true);
-    QPointer<FrmPoints> watched(d);
+    ctx().pointList.done.enabled.set(true);
+    QPointer<PointListDialog> watched(d);
     QTest::keyClick(d, Qt::Key_Escape);
     QTest::qWait(400);  // the animated click
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -193,34 +193,34 @@ TEST_F(FrmPointsTest, EscapePressesDoneOnlyWhileDoneIsEnabled) {
 
 // Once a list is made its predicted largest sigma shows under the list view,
 // the figure --predict prints for that list, without covering a control.
-TEST_F(FrmPointsTest, MakeListShowsThePredictedLargestSigmaOfTheList) {
-    FrmPoints* d = openOnTop();
+TEST_F(PointListDialogTest, MakeListShowsThePredictedLargestSigmaOfTheList) {
+    PointListDialog* d = openOnTop();
     ASSERT_NE(d, nullptr);
     QLabel* shown = d->findChild<QLabel*>("lblPrediction");
     ASSERT_EQ(shown, d->lblPrediction);
     EXPECT_TRUE(shown->text().isEmpty());
 
-    QTest::mouseClick(d->cmdMakeList, Qt::LeftButton);
+    QTest::mouseClick(d->makeList, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_TRUE(modal.messages.empty());
-    const test::Predicted predicted = test::predictLines(config.path(), data / "list.dat", test::listLines(ctx().myPoints));
+    const test::Predicted predicted = test::predictLines(config.path(), data / "list.dat", test::listLines(ctx().points));
     ASSERT_EQ(predicted.status, 0) << predicted.err;
     EXPECT_EQ(str(shown->text()),
               "Predicted largest sigma: " + predicted.largest + "\u2033 (noise 5.00\u2033 an axis)");
     EXPECT_TRUE(shown->isVisible());
     EXPECT_TRUE(test::captionWhole(shown));
-    for (QWidget* other : {static_cast<QWidget*>(d->txtPoints), static_cast<QWidget*>(d->Command2),
-                           static_cast<QWidget*>(d->Command1)})
+    for (QWidget* other : {static_cast<QWidget*>(d->listView), static_cast<QWidget*>(d->saveToFile),
+                           static_cast<QWidget*>(d->done)})
         EXPECT_FALSE(shown->geometry().intersects(other->geometry())) << str(other->objectName());
     EXPECT_TRUE(d->rect().contains(shown->geometry()));
 }
 
 // The longest reason a list made here can meet is whole too.
-TEST_F(FrmPointsTest, WithoutALatitudeTheReasonShowsWhole) {
+TEST_F(PointListDialogTest, WithoutALatitudeTheReasonShowsWhole) {
     ctx().store.set("Corvane Vantrel II", "Observatory", "backend", "indi");
-    FrmPoints* d = openOnTop();
+    PointListDialog* d = openOnTop();
     ASSERT_NE(d, nullptr);
-    QTest::mouseClick(d->cmdMakeList, Qt::LeftButton);
+    QTest::mouseClick(d->makeList, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(str(d->lblPrediction->text()),
               "No sigma can be predicted: the site's latitude is not known ([Observatory] latitude).");
@@ -228,15 +228,15 @@ TEST_F(FrmPointsTest, WithoutALatitudeTheReasonShowsWhole) {
 }
 
 // Not on top: the dialog is modal and the message waits until it is closed.
-TEST_F(FrmPointsTest, ModalDialogShowsTheMessageAfterDone) {
+TEST_F(PointListDialogTest, ModalDialogShowsTheMessageAfterDone) {
     ctx().settings.onTop = false;
     std::string messageWhileOpen = "<not seen>";
     QTimer::singleShot(0, [&] {
-        FrmPoints* d = dialog();
+        PointListDialog* d = dialog();
         ASSERT_NE(d, nullptr);
         EXPECT_TRUE(d->isModal());
         messageWhileOpen = ctx().main.lblMsg.get();
-        d->Command1->click();
+        d->done->click();
     });
     makePointsList()->trigger();
     EXPECT_NE(messageWhileOpen, "Points list created and active.");
@@ -245,10 +245,10 @@ TEST_F(FrmPointsTest, ModalDialogShowsTheMessageAfterDone) {
     EXPECT_EQ(dialog(), nullptr);
 }
 
-TEST_F(FrmPointsTest, ActivatingTheMainWindowClosesTheDialog) {
-    FrmPoints* d = openOnTop();
+TEST_F(PointListDialogTest, ActivatingTheMainWindowClosesTheDialog) {
+    PointListDialog* d = openOnTop();
     ASSERT_NE(d, nullptr);
-    QPointer<FrmPoints> watched(d);
+    QPointer<PointListDialog> watched(d);
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(&program.mainWindow(), &activate);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -275,10 +275,10 @@ TEST_F(PointListBoxesTest, RefusalsOpenOverTheDialog) {
     program.context().settings.onTop = true;
     program.mainWindow().tools_points->trigger();
     QApplication::processEvents();
-    auto* d = program.mainWindow().findChild<FrmPoints*>("frmPoints");
+    auto* d = program.mainWindow().findChild<PointListDialog*>("frmPoints");
     ASSERT_NE(d, nullptr);
-    retype(d->txtDensity, "abc");
-    retype(d->txtHighALT, "89");
+    retype(d->density, "abc");
+    retype(d->highAltitude, "89");
 
     std::vector<std::pair<std::string, QWidget*>> boxes;  // text, parent
     QTimer answer;
@@ -292,7 +292,7 @@ TEST_F(PointListBoxesTest, RefusalsOpenOverTheDialog) {
         }
     });
     answer.start();
-    QTest::mouseClick(d->cmdMakeList, Qt::LeftButton);
+    QTest::mouseClick(d->makeList, Qt::LeftButton);
     answer.stop();
 
     ASSERT_EQ(boxes.size(), 2u);

@@ -1,4 +1,4 @@
-#include "limits/LimitsEditor.h"
+#include "limits/LimitsDialogCommands.h"
 
 #include "limits/HorizonLimits.h"
 #include "support/CoreFixture.h"
@@ -13,7 +13,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class LimitsEditorTest : public CoreFixture {
+class LimitsDialogCommandsTest : public CoreFixture {
 protected:
     void storedRow(int azimuth, int number, int altitude) {
         // One row of section "limits", as the editor's Done stores it.
@@ -29,7 +29,7 @@ protected:
     }
 };
 
-TEST_F(LimitsEditorTest, OpeningMakesAMarkerForEveryStoredPointCountedInAzimuthOrder) {
+TEST_F(LimitsDialogCommandsTest, OpeningMakesAMarkerForEveryStoredPointCountedInAzimuthOrder) {
     storedRow(200, 2, 20);
     storedRow(100, 3, 30);
     ASSERT_TRUE(limitsEditorOpened(ctx));
@@ -41,7 +41,7 @@ TEST_F(LimitsEditorTest, OpeningMakesAMarkerForEveryStoredPointCountedInAzimuthO
 
 // Numbers stay unique: a right click after a profile whose numbers have a
 // gap takes the next free number, and its count as text.
-TEST_F(LimitsEditorTest, NewMarkerSkipsNumbersInUse) {
+TEST_F(LimitsDialogCommandsTest, NewMarkerSkipsNumbersInUse) {
     storedRow(100, 3, 30);
     ASSERT_TRUE(limitsEditorOpened(ctx));
     chartPressed(ctx, MouseButton::Right, 5700, 3300);  // count 3, but 3 is taken
@@ -49,7 +49,7 @@ TEST_F(LimitsEditorTest, NewMarkerSkipsNumbersInUse) {
     EXPECT_EQ(ctx.limits.limitPoints[180][HorizonProfile::Marker], 4);
 }
 
-TEST_F(LimitsEditorTest, OpeningFailuresNameTheStepAndTheWindowStaysShut) {
+TEST_F(LimitsDialogCommandsTest, OpeningFailuresNameTheStepAndTheWindowStaysShut) {
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, std::string>> limits;  // stored in section "limits"
@@ -80,7 +80,7 @@ TEST_F(LimitsEditorTest, OpeningFailuresNameTheStepAndTheWindowStaysShut) {
     }
 }
 
-TEST_F(LimitsEditorTest, DrawingFailureIsShownAndLinesSoFarStay) {
+TEST_F(LimitsDialogCommandsTest, DrawingFailureIsShownAndLinesSoFarStay) {
     ASSERT_TRUE(limitsEditorOpened(ctx));
     ctx.limits.limitPoints[180] = {9, 30, 180};  // a point with no marker
     eraseLines(ctx);
@@ -89,7 +89,7 @@ TEST_F(LimitsEditorTest, DrawingFailureIsShownAndLinesSoFarStay) {
     EXPECT_THAT(ctx.limitsEditor.lines.get(), IsEmpty());
 }
 
-TEST_F(LimitsEditorTest, DoneAppliesAndClosesCancelOnlyCloses) {
+TEST_F(LimitsDialogCommandsTest, DoneAppliesAndClosesCancelOnlyCloses) {
     ASSERT_TRUE(limitsEditorOpened(ctx));
     chartPressed(ctx, MouseButton::Right, 5700, 3300);
     limitsCancelClicked(ctx);
@@ -104,7 +104,7 @@ TEST_F(LimitsEditorTest, DoneAppliesAndClosesCancelOnlyCloses) {
 // The profile in force before the editor opened comes back, filled, when the
 // editor is left without Done, whatever was edited; nothing is stored. A
 // run must never use rows that were edited but not filled.
-class LeavingTheEditorTest : public LimitsEditorTest {
+class LeavingTheEditorTest : public LimitsDialogCommandsTest {
 protected:
     LeavingTheEditorTest() {
         storedRow(135, 2, 21);
@@ -159,7 +159,7 @@ TEST_F(LeavingTheEditorTest, WithoutDoneTheProfileInForceAtOpeningComesBack) {
 TEST_F(LeavingTheEditorTest, DoneKeepsTheEditsUnlessTheMeridianClearanceStoppedIt) {
     ASSERT_TRUE(limitsEditorOpened(ctx));
     clearClicked(ctx);
-    ctx.settingsDialog.txtMeridianClearance.set("abc");
+    ctx.settingsDialog.meridianClearance.set("abc");
     limitsDoneClicked(ctx);
     EXPECT_THAT(modal.messages, ElementsAre("Invalid meridian clearance: not a number"));
     limitsEditorClosed(ctx);
@@ -167,14 +167,14 @@ TEST_F(LeavingTheEditorTest, DoneKeepsTheEditsUnlessTheMeridianClearanceStoppedI
 
     ASSERT_TRUE(limitsEditorOpened(ctx));
     clearClicked(ctx);
-    ctx.settingsDialog.txtMeridianClearance.set("5");
+    ctx.settingsDialog.meridianClearance.set("5");
     limitsDoneClicked(ctx);
     limitsEditorClosed(ctx);
     EXPECT_FALSE(boundsVerdict(ctx.limits, 250, 27).belowHorizon);
     EXPECT_EQ(store.get("Corvane Vantrel II", "limits", "index-270", "<absent>"), "-1");
 }
 
-TEST_F(LimitsEditorTest, ClearRestoresTheStoredMeridianClearance) {
+TEST_F(LimitsDialogCommandsTest, ClearRestoresTheStoredMeridianClearance) {
     stored("myMeridianClearance", "12");
     ASSERT_TRUE(limitsEditorOpened(ctx));
     ctx.limits.meridianClearance = 3;

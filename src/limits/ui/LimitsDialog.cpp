@@ -1,7 +1,7 @@
-#include "limits/ui/FrmLimits.h"
+#include "limits/ui/LimitsDialog.h"
 
 #include "config/Output.h"
-#include "limits/LimitsEditor.h"
+#include "limits/LimitsDialogCommands.h"
 #include "limits/LimitsEditorFiles.h"
 #include "limits/MountPosition.h"
 #include "platform/ui/DialogSupport.h"
@@ -41,7 +41,7 @@ QLabel* borderedLabel(QWidget* parent, QRect where, const char* name) {
 
 }  // namespace
 
-FrmLimits::FrmLimits(Context& ctx, QWidget* parent)
+LimitsDialog::LimitsDialog(Context& ctx, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(ctx) {
     setObjectName("frmLimits");
     setWindowTitle("Set Horizon Limits");
@@ -53,14 +53,14 @@ FrmLimits::FrmLimits(Context& ctx, QWidget* parent)
 }
 
 // A window deleted without being closed (a failed opening) leaves no edits either.
-FrmLimits::~FrmLimits() { limitsEditorClosed(ctx_); }
+LimitsDialog::~LimitsDialog() { limitsEditorClosed(ctx_); }
 
-void FrmLimits::closeEvent(QCloseEvent* event) {
+void LimitsDialog::closeEvent(QCloseEvent* event) {
     runGuarded(ctx_, [this] { limitsEditorClosed(ctx_); });
     QDialog::closeEvent(event);
 }
 
-void FrmLimits::buildControls() {
+void LimitsDialog::buildControls() {
     QFont captionFont = font();
     captionFont.setBold(true);
     captionFont.setPointSizeF(9.75);
@@ -115,7 +115,7 @@ void FrmLimits::buildControls() {
     connect(cmdAddMount, &QPushButton::clicked, this, guardedHandler(ctx_, addMountPositionClicked));
 }
 
-void FrmLimits::bindFields() {
+void LimitsDialog::bindFields() {
     LimitsEditorFields& f = ctx_.limitsEditor;
     bindText(lblStatus, f.lblStatus);
     bindText(lblClick, f.lblClick);
@@ -133,12 +133,12 @@ void FrmLimits::bindFields() {
     follow(f.markers, [this] { showMarkers(); });
 }
 
-QLabel* FrmLimits::marker(int number) const {
+QLabel* LimitsDialog::marker(int number) const {
     auto it = markers_.find(number);
     return it == markers_.end() ? nullptr : it->second;
 }
 
-void FrmLimits::showMarkers() {
+void LimitsDialog::showMarkers() {
     const std::vector<ChartMarker>& wanted = ctx_.limitsEditor.markers.get();
     for (auto it = markers_.begin(); it != markers_.end();) {
         const bool kept = std::any_of(wanted.begin(), wanted.end(),
@@ -170,7 +170,7 @@ void FrmLimits::showMarkers() {
     }
 }
 
-void FrmLimits::paintEvent(QPaintEvent*) {
+void LimitsDialog::paintEvent(QPaintEvent*) {
     const LimitsEditorFields& f = ctx_.limitsEditor;
     QPainter painter(this);
     painter.fillRect(rect(), QColor(212, 212, 212));
@@ -195,7 +195,7 @@ void FrmLimits::paintEvent(QPaintEvent*) {
     for (int y : {1050, 1800, 3300, 4050}) painter.drawLine(atTwips(300, y), atTwips(11100, y));
 }
 
-void FrmLimits::mousePressEvent(QMouseEvent* event) {
+void LimitsDialog::mousePressEvent(QMouseEvent* event) {
     const MouseButton button = event->button() == Qt::LeftButton    ? MouseButton::Left
                                : event->button() == Qt::RightButton ? MouseButton::Right
                                                                      : MouseButton::Other;
@@ -203,7 +203,7 @@ void FrmLimits::mousePressEvent(QMouseEvent* event) {
     runGuarded(ctx_, [&] { chartPressed(ctx_, button, at.x(), at.y()); });
 }
 
-bool FrmLimits::keypadKey(QKeyEvent* event) {
+bool LimitsDialog::keypadKey(QKeyEvent* event) {
     if (!(event->modifiers() & Qt::KeypadModifier)) return false;
     if (event->key() != Qt::Key_Plus && event->key() != Qt::Key_Minus) return false;
     const bool shiftAlone = (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
@@ -212,7 +212,7 @@ bool FrmLimits::keypadKey(QKeyEvent* event) {
     return true;
 }
 
-void FrmLimits::keyPressEvent(QKeyEvent* event) {
+void LimitsDialog::keyPressEvent(QKeyEvent* event) {
     if (keypadKey(event)) return;
     const Qt::KeyboardModifiers plain = event->modifiers() & ~Qt::KeypadModifier;
     if (escapePresses(event, cmdCancel)) return;
@@ -223,7 +223,7 @@ void FrmLimits::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-bool FrmLimits::eventFilter(QObject* watched, QEvent* event) {
+bool LimitsDialog::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (event->type() == QEvent::KeyPress && widget) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -1,4 +1,4 @@
-#include "limits/LimitsEditor.h"
+#include "limits/LimitsDialogCommands.h"
 
 #include "limits/HorizonLimits.h"
 #include "platform/AutomationError.h"
