@@ -14,8 +14,7 @@ namespace vantrel::bench {
 class BenchProgram {
 public:
     // `settings`: the store's starting content, INI text.
-    explicit BenchProgram(const std::string& settings = "")
-        : program_((prepare(settings), config.path()), &modal) {
+    explicit BenchProgram(const std::string& settings = "") : program_((prepare(settings), config.path()), &modal) {
         program_.start();
         QApplication::processEvents();
     }

@@ -43,11 +43,17 @@ Night runNight(int seed, bool informative) {
     scripted.clock.time = sys_days{year{2026} / December / 16} + hours{22};
     SettingsStore& store = scripted.store;
     store.setMany("Corvane Vantrel II", "Simulator",
-                  {{"timeScale", "1"}, {"chipWidth", "64"}, {"chipHeight", "64"}, {"stars", "50000"},
-                   {"minSolveStars", "1"}, {"catalogueFolder", ""}, {"keepImages", "2"}, {"mountType", "gem"},
-                   {"noise", "3"}, {"seed", std::to_string(seed)}});
-    store.setMany("Corvane Vantrel II", "Resume",
-                  {{"myRetries", "1"}, {"myExposure", "5"}, {"mySettleTime", "0"}});
+                  {{"timeScale", "1"},
+                   {"chipWidth", "64"},
+                   {"chipHeight", "64"},
+                   {"stars", "50000"},
+                   {"minSolveStars", "1"},
+                   {"catalogueFolder", ""},
+                   {"keepImages", "2"},
+                   {"mountType", "gem"},
+                   {"noise", "3"},
+                   {"seed", std::to_string(seed)}});
+    store.setMany("Corvane Vantrel II", "Resume", {{"myRetries", "1"}, {"myExposure", "5"}, {"mySettleTime", "0"}});
     RunOrderSettings order;
     order.informativeOrder = informative;
     order.stopAtSigma = kTargetSigma;

@@ -110,17 +110,23 @@ private:
 
 class InstantBackend final : public ObservatoryBackend {
 public:
-    std::unique_ptr<TheSkyObject> createTheSky(const std::string&) override { return std::make_unique<InstantTheSky>(); }
+    std::unique_ptr<TheSkyObject> createTheSky(const std::string&) override {
+        return std::make_unique<InstantTheSky>();
+    }
     std::unique_ptr<TelescopeObject> createTelescope(const std::string&) override {
         return std::make_unique<InstantTelescope>(state_);
     }
     std::unique_ptr<CameraObject> createCamera(const std::string&) override {
         return std::make_unique<InstantCamera>(state_);
     }
-    std::unique_ptr<ImageObject> createImage(const std::string&) override { return std::make_unique<InstantImage>(state_); }
+    std::unique_ptr<ImageObject> createImage(const std::string&) override {
+        return std::make_unique<InstantImage>(state_);
+    }
     std::unique_ptr<DomeObject> createDome(const std::string&) override { return nullptr; }
     // The mount is wherever it was sent last, so a watcher sees it move at every point.
-    DevicePositions positions() override { return {DevicePositions::AzAlt{state_.az, state_.alt}, state_.az, std::nullopt}; }
+    DevicePositions positions() override {
+        return {DevicePositions::AzAlt{state_.az, state_.alt}, state_.az, std::nullopt};
+    }
 
 private:
     InstantState state_;

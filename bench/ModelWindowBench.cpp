@@ -9,9 +9,9 @@
 #include "state/Context.h"
 #include "support/ModelFiles.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QTest>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <filesystem>
 

@@ -5,9 +5,9 @@
 #include "support/Fakes.h"
 #include "support/TempDirs.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QComboBox>
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>

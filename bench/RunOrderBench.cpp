@@ -51,9 +51,15 @@ public:
         using namespace std::chrono;
         clock.time = sys_days{year{2026} / March / 20} + hours{22};
         store.setMany("Corvane Vantrel II", "Simulator",
-                      {{"timeScale", "1"}, {"chipWidth", "64"}, {"chipHeight", "64"}, {"stars", "50000"},
-                       {"minSolveStars", "1"}, {"catalogueFolder", ""}, {"keepImages", "2"},
-                       {"mountType", night.german ? "gem" : "fork"}, {"slitWidth", std::to_string(night.slit)}});
+                      {{"timeScale", "1"},
+                       {"chipWidth", "64"},
+                       {"chipHeight", "64"},
+                       {"stars", "50000"},
+                       {"minSolveStars", "1"},
+                       {"catalogueFolder", ""},
+                       {"keepImages", "2"},
+                       {"mountType", night.german ? "gem" : "fork"},
+                       {"slitWidth", std::to_string(night.slit)}});
         store.setMany("Corvane Vantrel II", "Resume",
                       {{"myRetries", "1"}, {"myExposure", "5"}, {"chkWaitForDome", "1"}, {"mySettleTime", "0"}});
         addObservatoryBackends(ctx);
@@ -84,8 +90,7 @@ public:
             ctx.points[static_cast<int>(i)] = PointRow{lines[i], night.kind == SecondPass && i % 3 != 0};
         publishPointList(ctx, static_cast<int>(lines.size()));
         ctx.main.go.enabled.set(true);
-        sim::SimObservatory& world =
-            dynamic_cast<sim::SimBackend&>(*ctx.observatory.currentBackend()).observatory();
+        sim::SimObservatory& world = dynamic_cast<sim::SimBackend&>(*ctx.observatory.currentBackend()).observatory();
         const double start = world.clock().seconds();
         goClicked(ctx);
         RunResult result;

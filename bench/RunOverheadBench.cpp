@@ -33,8 +33,12 @@ void WholeRun(benchmark::State& state) {
         SettingsStore& store = program.store;
         Context& ctx = program.ctx;
         store.setMany("Corvane Vantrel II", "Simulator",
-                      {{"timeScale", "1000000"}, {"chipWidth", "64"}, {"chipHeight", "64"}, {"stars", "50000"},
-                       {"minSolveStars", "1"}, {"readoutSeconds", "0"}});
+                      {{"timeScale", "1000000"},
+                       {"chipWidth", "64"},
+                       {"chipHeight", "64"},
+                       {"stars", "50000"},
+                       {"minSolveStars", "1"},
+                       {"readoutSeconds", "0"}});
         store.setMany("Corvane Vantrel II", "Resume", {{"myRetries", "1"}, {"myExposure", "1"}});
         if (instant) {
             ctx.observatory.addBackend("instant", [] { return std::make_unique<bench::InstantBackend>(); });
@@ -45,7 +49,7 @@ void WholeRun(benchmark::State& state) {
         ctx.settingsDialog.cancelTime.set("");
         for (int i = 0; i < PointTable::kRows; ++i)
             ctx.points[i] = i < count ? PointRow{formatPointLine(i + 1, 90 + (i * 7) % 180, 30 + (i * 3) % 50), false}
-                                        : PointRow{"", true};
+                                      : PointRow{"", true};
         ctx.main.go.enabled.set(true);
         state.ResumeTiming();
 

@@ -7,10 +7,10 @@
 #include "points/SkyGrid.h"
 #include "state/Context.h"
 
-#include <QApplication>
-#include <QAction>
-#include <QComboBox>
 #include <benchmark/benchmark.h>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "points/PointFile.h"
 #include "points/PointLine.h"
 #include "run/MappingRun.h"
-#include "sky/ui/SkyViewWindow.h"
 #include "sky/ui/SkyCanvas.h"
+#include "sky/ui/SkyViewWindow.h"
 #include "state/Context.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
+#include <QApplication>
 #include <cstdio>
 
 namespace {
@@ -36,7 +36,7 @@ void RunWithSkyView(benchmark::State& state) {
         state.PauseTiming();
         for (int i = 0; i < PointTable::kRows; ++i)
             ctx.points[i] = i < count ? PointRow{formatPointLine(i + 1, 90 + (i * 7) % 180, 30 + (i * 3) % 50), false}
-                                        : PointRow{"", true};
+                                      : PointRow{"", true};
         publishPointList(ctx, count);
         ctx.main.go.enabled.set(true);
         QApplication::processEvents();
@@ -51,13 +51,7 @@ void RunWithSkyView(benchmark::State& state) {
     state.counters["per_point"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(RunWithSkyView)
-    ->ArgName("open")
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(RunWithSkyView)->ArgName("open")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One refresh of the open view with 5,000 points on the list: the progress
 // line, the device positions and a full repaint of the picture.
@@ -66,8 +60,8 @@ void RefreshAndPaint(benchmark::State& state) {
     Context& ctx = program->context();
     for (int i = 0; i < PointTable::kRows; ++i)
         ctx.points[i] = i < 5000 ? PointRow{formatPointLine(i + 1, (i * 7) % 360, 20 + (i * 3) % 70), false,
-                                              static_cast<PointState>(i % 6)}
-                                   : PointRow{"", true};
+                                            static_cast<PointState>(i % 6)}
+                                 : PointRow{"", true};
     ctx.points.count = 5000;
     ctx.seams.windows.show(WindowId::SkyView);
     QApplication::processEvents();

@@ -14,15 +14,15 @@
 #include "platform/AutomationError.h"
 #include "support/TempDirs.h"
 
+#include <erfa.h>
+#include <erfam.h>
+#include <sys/resource.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <erfa.h>
-#include <erfam.h>
 #include <random>
-#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -90,14 +90,13 @@ int main(int argc, char** argv) {
         const double off = 0.5 * ERFA_DD2R, towards = 360 * unit(random) * ERFA_DD2R;
         eraTpsts(off * std::sin(towards), off * std::cos(towards), field.centre.raDeg * ERFA_DD2R,
                  field.centre.decDeg * ERFA_DD2R, &hintRa, &hintDec);
-        const sim::SimImage image =
-            sim::takeExposure(request, folder.path() + "/frame" + std::to_string(i) + ".fits");
+        const sim::SimImage image = sim::takeExposure(request, folder.path() + "/frame" + std::to_string(i) + ".fits");
 
         const auto start = std::chrono::steady_clock::now();
         try {
-            const SolveFieldResult result = solveWithAstrometry(
-                {image.path, scale, std::pair{eraAnp(hintRa) * ERFA_DR2D, hintDec * ERFA_DR2D}, 60}, events,
-                [] { return false; });
+            const SolveFieldResult result =
+                solveWithAstrometry({image.path, scale, std::pair{eraAnp(hintRa) * ERFA_DR2D, hintDec * ERFA_DR2D}, 60},
+                                    events, [] { return false; });
             times.push_back(seconds(std::chrono::steady_clock::now() - start));
             ++solved;
             centreErrors.push_back(eraSeps(result.wcs.crval1 * ERFA_DD2R, result.wcs.crval2 * ERFA_DD2R,
@@ -113,13 +112,13 @@ int main(int argc, char** argv) {
                         e.description().c_str());
         }
     }
-    std::printf("\n%d x %d at %g\"/px, %g s: solved %d of %d; median %.2f s, slowest %.2f s; "
-                "largest centre error %.2f\", largest angle error %.4f deg; solver peak memory %.1f MiB\n",
-                width, height, scale, exposure, solved, frames, median(times),
-                times.empty() ? 0 : *std::max_element(times.begin(), times.end()),
-                centreErrors.empty() ? 0 : *std::max_element(centreErrors.begin(), centreErrors.end()),
-                angleErrors.empty() ? 0 : *std::max_element(angleErrors.begin(), angleErrors.end()),
-                childPeakKiB() / 1024.0);
+    std::printf(
+        "\n%d x %d at %g\"/px, %g s: solved %d of %d; median %.2f s, slowest %.2f s; "
+        "largest centre error %.2f\", largest angle error %.4f deg; solver peak memory %.1f MiB\n",
+        width, height, scale, exposure, solved, frames, median(times),
+        times.empty() ? 0 : *std::max_element(times.begin(), times.end()),
+        centreErrors.empty() ? 0 : *std::max_element(centreErrors.begin(), centreErrors.end()),
+        angleErrors.empty() ? 0 : *std::max_element(angleErrors.begin(), angleErrors.end()), childPeakKiB() / 1024.0);
 
     // Stop: a search with a wrong scale, stopped half a second in.
     std::vector<double> afterStop;
@@ -133,8 +132,7 @@ int main(int argc, char** argv) {
                 if (stoppedAt == std::chrono::steady_clock::time_point{}) stoppedAt = std::chrono::steady_clock::now();
                 return true;
             });
-        } catch (const AutomationError&) {
-        }
+        } catch (const AutomationError&) {}
         if (stoppedAt != std::chrono::steady_clock::time_point{})
             afterStop.push_back(seconds(std::chrono::steady_clock::now() - stoppedAt));
     }

@@ -6,8 +6,8 @@
 #include "support/Fakes.h"
 #include "support/TempDirs.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
+#include <QApplication>
 
 #include <algorithm>
 #include <chrono>
@@ -73,13 +73,11 @@ void AppendStatusLines(benchmark::State& state) {
         tailSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - tailStart).count();
         cpuSeconds += threadCpuSeconds() - cpuStart;
     }
-    if (ctx.main.statusPane.text().size() != characters)
-        state.SkipWithError("the pane did not take every line");
+    if (ctx.main.statusPane.text().size() != characters) state.SkipWithError("the pane did not take every line");
 
     const double total = static_cast<double>(state.iterations()) * count;
     state.SetItemsProcessed(static_cast<int64_t>(total));
-    state.counters["per_line"] =
-        benchmark::Counter(total, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_line"] = benchmark::Counter(total, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["last1k_per_line"] =
         benchmark::Counter(tailSeconds / (static_cast<double>(state.iterations()) * (count - tailFrom)));
     state.counters["cpu_per_line"] = benchmark::Counter(cpuSeconds / total);

@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
         Sums grid, suggested, fresh;
         double worst = 0, ratios = 0, worstFresh = 0, freshRatios = 0, worstDesign = 0, designRatios = 0;
         int trials = 0;
-        std::printf("%s mount\n  seed  sigma ratio  with fresh noise  design alone  closest pair (deg)\n", mount.c_str());
+        std::printf("%s mount\n  seed  sigma ratio  with fresh noise  design alone  closest pair (deg)\n",
+                    mount.c_str());
         for (int seed = 1; seed <= seeds; ++seed) {
             const test::SuggestionTrial t = test::runSuggestionTrial(config, data, mount, seed, seed + 1000);
             if (!t.problem.empty()) {
@@ -96,12 +97,13 @@ int main(int argc, char** argv) {
             fresh.add(t.freshNoise.fit);
         }
         if (trials == 0) continue;
-        std::printf("  sigma ratio over %d seeds: mean %.3f, worst %.3f; with fresh noise mean %.3f, worst %.3f; design "
-                    "alone mean %.3f, worst %.3f\n",
-                    trials, ratios / trials, worst, freshRatios / trials, worstFresh, designRatios / trials,
-                    worstDesign);
-        std::printf("  mean true error and sigma (arcsec), 24-grid against 12 + 12 suggested (and with fresh noise)\n"
-                    "  term   error: grid  suggested  fresh   sigma: grid  suggested  fresh\n");
+        std::printf(
+            "  sigma ratio over %d seeds: mean %.3f, worst %.3f; with fresh noise mean %.3f, worst %.3f; design "
+            "alone mean %.3f, worst %.3f\n",
+            trials, ratios / trials, worst, freshRatios / trials, worstFresh, designRatios / trials, worstDesign);
+        std::printf(
+            "  mean true error and sigma (arcsec), 24-grid against 12 + 12 suggested (and with fresh noise)\n"
+            "  term   error: grid  suggested  fresh   sigma: grid  suggested  fresh\n");
         for (int i = 0; i < model::kBaseTermCount; ++i) {
             const auto k = static_cast<std::size_t>(i);
             std::printf("  %-4s  %12.2f  %9.2f  %5.2f  %12.2f  %9.2f  %5.2f\n", model::termName(model::termAt(i)),

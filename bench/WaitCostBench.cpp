@@ -11,10 +11,10 @@
 #include "points/PointLine.h"
 #include "run/MappingRun.h"
 
+#include <sys/resource.h>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 

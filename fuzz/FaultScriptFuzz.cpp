@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const char* member : {"Connect", "SlewToAzAlt", "takeImage", "AutoMap", "InsertWCS"}) {
                 try {
                     script.call(object, member);
-                } catch (const AutomationError&) {
-                }
+                } catch (const AutomationError&) {}
             }
             script.nextMotion(object);
         }

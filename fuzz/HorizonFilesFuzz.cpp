@@ -18,9 +18,8 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
-constexpr HorizonFormat kFormats[] = {HorizonFormat::Hpts,      HorizonFormat::HptsCsv,
-                                      HorizonFormat::Hrz,       HorizonFormat::Mount360,
-                                      HorizonFormat::Landscape, HorizonFormat::LandscapeZd,
+constexpr HorizonFormat kFormats[] = {HorizonFormat::Hpts,     HorizonFormat::HptsCsv,   HorizonFormat::Hrz,
+                                      HorizonFormat::Mount360, HorizonFormat::Landscape, HorizonFormat::LandscapeZd,
                                       HorizonFormat::Csv};
 
 int lineCountOf(std::string_view text) {

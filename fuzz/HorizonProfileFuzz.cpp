@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ctx.store.setProblemHandler([](const std::string&) {});
     try {
         loadLimits(ctx);
-    } catch (const AutomationError&) {
-    }
+    } catch (const AutomationError&) {}
     ctx.settingsDialog.meridianClearance.set("5");
     setLimits(ctx);
     for (int az = 0; az <= 360; ++az) {

@@ -71,7 +71,8 @@ void exerciseDome(const Session& session) {
 std::set<std::string> filesIn(const std::string& folder) {
     std::set<std::string> names;
     std::error_code none;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, none)) names.insert(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder, none))
+        names.insert(entry.path().filename().string());
     return names;
 }
 
@@ -142,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (Update& update : answer->second) link.updates().post(std::move(update));
         script.answers.erase(answer);
     };
-    IndiSettings settings{"127.0.0.1", 7624, "Telescope Simulator", "CCD Simulator", "Dome Simulator",
+    IndiSettings settings{"127.0.0.1",       7624, "Telescope Simulator", "CCD Simulator", "Dome Simulator",
                           "Filter Simulator"};
     // A device that stays Busy is a stall, ended as an operator would: Stop.
     const auto stopAt = clock.time + std::chrono::minutes(10);

@@ -24,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         toNumber(fields.altitude);
         try {
             pointNumberOfLine(line);
-        } catch (const AutomationError&) {
-        }
+        } catch (const AutomationError&) {}
         start = end + 1;
     }
 

@@ -29,7 +29,8 @@ Name nameOf(std::string_view text) {
     name.device = text.substr(0, first);
     if (first == std::string_view::npos) return name;
     const std::size_t second = text.find('.', first + 1);
-    name.property = text.substr(first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1);
+    name.property =
+        text.substr(first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1);
     if (second != std::string_view::npos) name.element = text.substr(second + 1);
     return name;
 }

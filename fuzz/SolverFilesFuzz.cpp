@@ -61,13 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(result->matched.empty());
             checkSolution(result->wcs, image);
         }
-    } catch (const AutomationError&) {
-    }
+    } catch (const AutomationError&) {}
     // As the matched stars.
     test::writeAll(folder / "solve.corr", std::string(bytes));
     try {
         checkStars(readMatchedStars(folder / "solve.corr"));
-    } catch (const AutomationError&) {
-    }
+    } catch (const AutomationError&) {}
     return 0;
 }

@@ -20,12 +20,10 @@ void addObservatoryBackends(Context& ctx) {
     ctx.observatory.addBackend("simulator", [&ctx, stopping] {
         return std::make_unique<sim::SimBackend>(
             ctx.store, ctx.seams.clock, defaultDataFolder() + "/Vantrel",
-            [&ctx](const std::string& problem) { showMessage(ctx, problem); }, &ctx.seams.events,
-            stopping);
+            [&ctx](const std::string& problem) { showMessage(ctx, problem); }, &ctx.seams.events, stopping);
     });
     ctx.observatory.addBackend("indi", [&ctx, stopping] {
-        indi::IndiEnvironment env{&ctx.seams.clock, &ctx.seams.events, stopping,
-                                  defaultDataFolder() + "/Vantrel"};
+        indi::IndiEnvironment env{&ctx.seams.clock, &ctx.seams.events, stopping, defaultDataFolder() + "/Vantrel"};
         return std::make_unique<indi::IndiBackend>(ctx.store, std::make_unique<indi::LibIndiLink>(), std::move(env),
                                                    [&ctx](const std::string& problem) { showMessage(ctx, problem); });
     });

@@ -147,8 +147,7 @@ std::string parseHorizonArguments(const std::vector<std::string>& arguments, Hor
             if (!value.empty()) return argument + " is given twice";
             if (i + 1 >= arguments.size() || arguments[i + 1].empty()) return argument + " needs a value";
             value = arguments[++i];
-            if (format && !formatNamed(value))
-                return "unknown horizon format '" + value + "' (" + formatNames() + ")";
+            if (format && !formatNamed(value)) return "unknown horizon format '" + value + "' (" + formatNames() + ")";
         } else if (argument.rfind("--", 0) == 0) {
             return "unknown option '" + argument + "'";
         } else if (!request.file.empty() || argument.empty()) {
@@ -276,7 +275,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
         problem = parseSuggestArguments(arguments, request);
         if (problem.empty()) result.suggest = std::move(request);
     } else if (arguments[0] == "--use-model") {
-        if (arguments.size() > 2 || (arguments.size() == 2 && (arguments[1].empty() || arguments[1].rfind("--", 0) == 0))) {
+        if (arguments.size() > 2 ||
+            (arguments.size() == 2 && (arguments[1].empty() || arguments[1].rfind("--", 0) == 0))) {
             problem = "--use-model takes at most one MODELFILE, or off";
         } else {
             ModelRequest request;

@@ -27,7 +27,7 @@ struct ModelRequest {
     std::string terms;       // "IH,ID,CH"
     std::string noise;       // --predict's S; empty: from the model
     bool json = false;
-    bool keepAll = false;    // --keep-all: no point left out automatically
+    bool keepAll = false;  // --keep-all: no point left out automatically
 };
 
 // --import-horizon FILE [--format NAME] [--rotation DEG] and
@@ -64,8 +64,8 @@ struct CommandLineResult {
 };
 
 // The --generate options that set a text field, and those that set a box.
-inline constexpr const char* kGenerateTextOptions[] = {"density", "low-alt", "high-alt", "low-az", "high-az",
-                                                       "init-radius"};
+inline constexpr const char* kGenerateTextOptions[] = {"density", "low-alt", "high-alt",
+                                                       "low-az",  "high-az", "init-radius"};
 inline constexpr const char* kGenerateBoxOptions[] = {"alt-first", "east-first", "init"};
 
 CommandLineResult parseCommandLine(const std::vector<std::string>& arguments);

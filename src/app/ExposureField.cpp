@@ -11,8 +11,7 @@ namespace vantrel {
 std::optional<int> exposureScrollValue(std::string_view text) {
     auto value = toNumber(text);
     if (!value) return std::nullopt;
-    double rounded = std::clamp(roundHalfEven(*value), double(kExposureScrollMin),
-                                double(kExposureScrollMax));
+    double rounded = std::clamp(roundHalfEven(*value), double(kExposureScrollMin), double(kExposureScrollMax));
     return static_cast<int>(rounded);
 }
 

@@ -41,8 +41,8 @@ bool loadStoredLimits(HeadlessProgram& program, std::ostream& err) {
     try {
         loadLimits(ctx);
     } catch (const AutomationError& error) {
-        err << "vantrel2: cannot read the stored horizon limits (" << ctx.state.errorContext << " "
-            << error.number() << ": " << error.description() << ")\n";
+        err << "vantrel2: cannot read the stored horizon limits (" << ctx.state.errorContext << " " << error.number()
+            << ": " << error.description() << ")\n";
         return false;
     }
     return true;
@@ -86,7 +86,8 @@ int importHorizonCommand(const std::string& storeFolder, const HorizonRequest& r
     HeadlessProgram program(storeFolder, err);
     Context& ctx = program.ctx;
     if (!loadStoredLimits(program, err)) return 2;
-    const HorizonImport imported = importHorizonText(ctx.limits, *text, request.file, formatNamed(request.format), rotation);
+    const HorizonImport imported =
+        importHorizonText(ctx.limits, *text, request.file, formatNamed(request.format), rotation);
     if (!imported.error.empty()) {
         err << "vantrel2: " << request.file << ": " << imported.error << "\n";
         return 2;
@@ -177,15 +178,14 @@ int runCommand(const std::string& storeFolder, const std::string& pointFile, std
             err << budgetLine(ctx.state.progress.budget.totals()) << "\n";
             bool open = false;
             for (int row = 0; row < PointTable::kRows; ++row) open = open || !ctx.points[row].done;
-            status = outcome == RunOutcome::Abandoned   ? 4
+            status = outcome == RunOutcome::Abandoned    ? 4
                      : outcome == RunOutcome::Cancelled  ? 3
                      : outcome == RunOutcome::GoodEnough ? 0
                      : open                              ? 1
                                                          : 0;
         }
     } catch (const AutomationError& error) {
-        err << "vantrel2: " << error.number() << ": " << error.description() << " (" << ctx.state.errorContext
-            << ")\n";
+        err << "vantrel2: " << error.number() << ": " << error.description() << " (" << ctx.state.errorContext << ")\n";
         status = 4;
     }
     return status;
@@ -206,8 +206,7 @@ int checkPointingCommand(const std::string& storeFolder, const std::string& coun
         console.startUp(err, program.store);
         return checkExitStatus(checkPointing(ctx, *points).verdict);
     } catch (const AutomationError& error) {
-        err << "vantrel2: " << error.number() << ": " << error.description() << " (" << ctx.state.errorContext
-            << ")\n";
+        err << "vantrel2: " << error.number() << ": " << error.description() << " (" << ctx.state.errorContext << ")\n";
         return 2;
     }
 }

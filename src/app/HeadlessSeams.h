@@ -20,7 +20,7 @@ public:
         out_ << text << "\n";
         ++shown_;
         // Nobody to ask: the cautious answer.
-        return buttons == MsgButtons::Ok ? MsgResult::Ok
+        return buttons == MsgButtons::Ok      ? MsgResult::Ok
                : buttons == MsgButtons::YesNo ? MsgResult::No
                                               : MsgResult::Cancel;
     }

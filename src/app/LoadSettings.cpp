@@ -99,9 +99,9 @@ void loadSettings(Context& ctx) {
     // The three output folders, each created when missing.
     std::string defaultFolder = defaultDataFolder() + "/Vantrel";
     std::vector<std::string> unmade;
-    for (auto [key, member] : {std::pair{keys::resume::myLogPath, &s.logFolder},
-                               std::pair{keys::resume::myCSVPath, &s.csvFolder},
-                               std::pair{keys::resume::myUnmappedPath, &s.unmappedFolder}}) {
+    for (auto [key, member] :
+         {std::pair{keys::resume::myLogPath, &s.logFolder}, std::pair{keys::resume::myCSVPath, &s.csvFolder},
+          std::pair{keys::resume::myUnmappedPath, &s.unmappedFolder}}) {
         std::string folder = readResume(ctx, key, defaultFolder);
         if (std::string why = ensureFolder(folder); !why.empty()) {
             std::string note = "Cannot create folder \"" + folder + "\": " + why + ".";

@@ -155,9 +155,7 @@ void MainWindowCommands::saveUnmapped() { saveUnmappedPoints(ctx_); }
 
 void MainWindowCommands::exportHorizon() { exportHorizonInteractive(ctx_); }
 
-void MainWindowCommands::toggleSky6() {
-    setTargetVersion(ctx_, ctx_.main.option_Sky6.checked.get() ? "5" : "6");
-}
+void MainWindowCommands::toggleSky6() { setTargetVersion(ctx_, ctx_.main.option_Sky6.checked.get() ? "5" : "6"); }
 
 void MainWindowCommands::openDialog(WindowId dialog, std::string_view message) {
     if (ctx_.settings.onTop) {

@@ -5,8 +5,8 @@
 #include "indi/IndiSettings.h"
 #include "limits/HorizonExport.h"
 #include "limits/HorizonLimits.h"
-#include "model/ModelAnalysis.h"
 #include "model/InformativeOrder.h"
+#include "model/ModelAnalysis.h"
 #include "model/ModelExclusions.h"
 #include "model/PointSuggestion.h"
 #include "model/Prediction.h"
@@ -17,11 +17,11 @@
 #include "platform/LocalTime.h"
 #include "platform/NumberText.h"
 #include "platform/SettingsStore.h"
+#include "platform/StoreNames.h"
 #include "points/PointFile.h"
 #include "points/PointLine.h"
 #include "sim/SimConfig.h"
 #include "state/Context.h"
-#include "platform/StoreNames.h"
 
 #include <algorithm>
 #include <cctype>
@@ -31,10 +31,9 @@ namespace vantrel {
 
 namespace {
 
-
 std::string backendName(const SettingsStore& store) {
-    std::string name = store.get(keys::application, keys::section::observatory,
-                                 keys::observatory::backend, "simulator");
+    std::string name =
+        store.get(keys::application, keys::section::observatory, keys::observatory::backend, "simulator");
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     return name;
 }
@@ -252,7 +251,8 @@ void installPointingModel(Context& ctx) {
             out.problem = std::string(kLatitudeUnknown) + " ([Observatory] latitude)";
             return out;
         }
-        const model::Prediction prediction = predictPositions(positions, model::baseTermList(), ground.site, ground.noise);
+        const model::Prediction prediction =
+            predictPositions(positions, model::baseTermList(), ground.site, ground.noise);
         out.problem = prediction.problem;
         out.largestSigma = prediction.largestSigma();
         return out;
@@ -266,7 +266,8 @@ int analyseCommand(const std::string& storeFolder, const ModelRequest& request, 
     if (!request.exclude.empty()) {
         std::optional<std::vector<int>> points = model::parsePointList(request.exclude);
         if (!points) {
-            err << "vantrel2: --exclude takes point numbers from 1 separated by commas, not '" << request.exclude << "'\n";
+            err << "vantrel2: --exclude takes point numbers from 1 separated by commas, not '" << request.exclude
+                << "'\n";
             return 2;
         }
         analyse.excludedPoints = *points;

@@ -29,12 +29,12 @@ int main(int argc, char** argv) {
                                              std::cerr, format);
     }
     if (command.importHorizon) {
-        return vantrel::importHorizonCommand(vantrel::SettingsStore::defaultFolder(), *command.importHorizon,
-                                             std::cout, std::cerr);
+        return vantrel::importHorizonCommand(vantrel::SettingsStore::defaultFolder(), *command.importHorizon, std::cout,
+                                             std::cerr);
     }
     if (!command.runPointFile.empty()) {
-        return vantrel::runCommand(vantrel::SettingsStore::defaultFolder(), command.runPointFile, std::cout,
-                                   std::cerr, command.resume);
+        return vantrel::runCommand(vantrel::SettingsStore::defaultFolder(), command.runPointFile, std::cout, std::cerr,
+                                   command.resume);
     }
     if (command.generate) {
         return vantrel::generateCommand(vantrel::SettingsStore::defaultFolder(), *command.generate, std::cerr);
@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
         return vantrel::exportTpointCommand(vantrel::SettingsStore::defaultFolder(), *command.exportTpoint, std::cerr);
     }
     if (command.useModel)
-        return vantrel::useModelCommand(vantrel::SettingsStore::defaultFolder(), *command.useModel, std::cout, std::cerr);
+        return vantrel::useModelCommand(vantrel::SettingsStore::defaultFolder(), *command.useModel, std::cout,
+                                        std::cerr);
     if (command.predict)
         return vantrel::predictCommand(vantrel::SettingsStore::defaultFolder(), *command.predict, std::cout, std::cerr);
     if (command.checkPointing)

@@ -29,8 +29,8 @@ private:
     static constexpr std::size_t kCount = 6;
     std::array<CheckField*, kCount> items() {
         MainWindowFields& w = ctx_.main;
-        return {&w.go.enabled, &w.mapCurrent.enabled, &w.goToPoint.enabled, &w.file_input.enabled, &w.tools_points.enabled,
-                &w.tools_limits.enabled};
+        return {&w.go.enabled,         &w.mapCurrent.enabled,   &w.goToPoint.enabled,
+                &w.file_input.enabled, &w.tools_points.enabled, &w.tools_limits.enabled};
     }
     Context& ctx_;
     std::array<bool, kCount> saved_{};

@@ -38,8 +38,6 @@ std::string ensureFolder(const std::string& path) {
     return fs::createFolder(path);
 }
 
-void setTopmost(Context& ctx, WindowId window) {
-    ctx.seams.windows.setTopmost(window, ctx.settings.onTop);
-}
+void setTopmost(Context& ctx, WindowId window) { ctx.seams.windows.setTopmost(window, ctx.settings.onTop); }
 
 }  // namespace vantrel

@@ -7,8 +7,8 @@
 namespace vantrel {
 
 std::string fieldReplacedMessage(const RepairedKey& key, std::string_view text) {
-    return "Field \"" + std::string(key.label) + "\" holds \"" + std::string(text) +
-           "\", which cannot be used; " + std::string(key.replacement) + " is used instead.";
+    return "Field \"" + std::string(key.label) + "\" holds \"" + std::string(text) + "\", which cannot be used; " +
+           std::string(key.replacement) + " is used instead.";
 }
 
 int wholeField(Context& ctx, const TextField& field, const RepairedKey& key) {

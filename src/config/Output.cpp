@@ -58,8 +58,7 @@ void countError(Context& ctx) {
     ctx.main.errorsLabel.set("Errors: " + std::to_string(ctx.state.errorCount));
 }
 
-std::string standardErrorText(const AutomationError& error, std::string_view context,
-                              std::string_view lead) {
+std::string standardErrorText(const AutomationError& error, std::string_view context, std::string_view lead) {
     std::string text(lead);
     text += kCrLf;
     text += "  ERROR #" + std::to_string(error.number()) + ": " + error.description();

@@ -26,10 +26,9 @@ RunOrderSettings loadRunOrder(const SettingsStore& store) {
     RunOrderSettings settings;
     settings.shortestOrder = store.get(kApplication, kRun, keys::run::shortestOrder, "0") == "1";
     settings.informativeOrder = store.get(kApplication, kRun, keys::run::informativeOrder, "0") == "1";
-    settings.flipSettleSeconds = flipSettleFromText(store.get(kApplication, kRun, keys::run::flipSettleTime, "0"))
-                                     .value_or(0);
-    settings.stopAtSigma = stopAtSigmaFromText(store.get(kApplication, kRun, keys::run::stopAtSigma, "0"))
-                               .value_or(0);
+    settings.flipSettleSeconds =
+        flipSettleFromText(store.get(kApplication, kRun, keys::run::flipSettleTime, "0")).value_or(0);
+    settings.stopAtSigma = stopAtSigmaFromText(store.get(kApplication, kRun, keys::run::stopAtSigma, "0")).value_or(0);
     return settings;
 }
 

@@ -47,14 +47,13 @@ WindowPlacement loadWindowPlacement(const SettingsStore& store, const PlacementK
 }
 
 StoredPlace storedPlace(SettingsStore& store, const PlacementKeys& keys) {
-    return {[&store, keys]() -> std::optional<KeptPlace> {
-                const WindowPlacement placement = loadWindowPlacement(store, keys);
-                if (!placement.geometry) return std::nullopt;
-                return KeptPlace{*placement.geometry, placement.scalePercent};
-            },
-            [&store, keys](const KeptPlace& kept) {
-                saveWindowGeometry(store, keys, kept.geometry, kept.scalePercent);
-            }};
+    return {
+        [&store, keys]() -> std::optional<KeptPlace> {
+            const WindowPlacement placement = loadWindowPlacement(store, keys);
+            if (!placement.geometry) return std::nullopt;
+            return KeptPlace{*placement.geometry, placement.scalePercent};
+        },
+        [&store, keys](const KeptPlace& kept) { saveWindowGeometry(store, keys, kept.geometry, kept.scalePercent); }};
 }
 
 void saveWindowOpen(SettingsStore& store, const PlacementKeys& keys, bool open) {
@@ -63,10 +62,11 @@ void saveWindowOpen(SettingsStore& store, const PlacementKeys& keys, bool open) 
 
 void saveWindowGeometry(SettingsStore& store, const PlacementKeys& keys, const WindowGeometry& geometry,
                         int scalePercent) {
-    std::vector<std::pair<std::string, std::string>> values{{key(keys, keys::view::left), std::to_string(geometry.left)},
-                                                            {key(keys, keys::view::top), std::to_string(geometry.top)},
-                                                            {key(keys, keys::view::width), std::to_string(geometry.width)},
-                                                            {key(keys, keys::view::height), std::to_string(geometry.height)}};
+    std::vector<std::pair<std::string, std::string>> values{
+        {key(keys, keys::view::left), std::to_string(geometry.left)},
+        {key(keys, keys::view::top), std::to_string(geometry.top)},
+        {key(keys, keys::view::width), std::to_string(geometry.width)},
+        {key(keys, keys::view::height), std::to_string(geometry.height)}};
     if (scalePercent > 0) values.emplace_back(key(keys, keys::view::scale), std::to_string(scalePercent));
     store.setMany(kApplication, keys.section, values);
 }

@@ -8,7 +8,7 @@ namespace vantrel {
 
 struct CameraSettings {
     std::int16_t asynchronous = 0;
-    std::int16_t frame = 1;          // 1 light, 2 bias, 3 dark, 4 flat
+    std::int16_t frame = 1;  // 1 light, 2 bias, 3 dark, 4 flat
     std::int16_t series = 1;
     std::int16_t autoSave = 0;
     std::string autoSavePrefix = "Image";

@@ -31,8 +31,8 @@ void ObjectFactory::addBackend(const std::string& name, BackendMaker make) {
 }
 
 ObservatoryBackend* ObjectFactory::currentBackend() {
-    std::string name = lowered(store_.get(keys::application, keys::section::observatory,
-                                          keys::observatory::backend, "simulator"));
+    std::string name =
+        lowered(store_.get(keys::application, keys::section::observatory, keys::observatory::backend, "simulator"));
     if (auto it = made_.find(name); it != made_.end()) return it->second.get();
     auto maker = makers_.find(name);
     if (maker == makers_.end()) return nullptr;

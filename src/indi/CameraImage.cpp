@@ -5,13 +5,13 @@
 #include "platform/AutomationError.h"
 #include "solve/WcsSolution.h"
 
+#include <fcntl.h>
+#include <fitsio.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <fitsio.h>
-#include <unistd.h>
 
 namespace vantrel {
 

@@ -1,7 +1,7 @@
 #include "indi/FitsBlob.h"
 
-#include <cstring>
 #include <fitsio.h>
+#include <cstring>
 
 namespace vantrel {
 
@@ -17,10 +17,9 @@ std::string fitsBlobProblem(const void* data, std::size_t size, std::size_t limi
         return "The camera's image of " + std::to_string(size) + " bytes is larger than the limit of " +
                std::to_string(limitBytes) + " bytes; nothing was written.";
     }
-    const std::string notFits = "The camera sent " + std::to_string(size) +
-                                " bytes that are not a FITS image; nothing was written.";
-    if (!data || size < kFitsBlock || size % kFitsBlock != 0 ||
-        std::memcmp(data, kSimple, sizeof kSimple - 1) != 0)
+    const std::string notFits =
+        "The camera sent " + std::to_string(size) + " bytes that are not a FITS image; nothing was written.";
+    if (!data || size < kFitsBlock || size % kFitsBlock != 0 || std::memcmp(data, kSimple, sizeof kSimple - 1) != 0)
         return notFits;
     // cfitsio reads the header and the data's extent from memory, without copying.
     void* memory = const_cast<void*>(data);
@@ -36,8 +35,7 @@ std::string fitsBlobProblem(const void* data, std::size_t size, std::size_t limi
     fits_get_hduaddrll(file, &headerStart, &dataStart, &dataEnd, &status);
     int closeStatus = 0;
     if (file) fits_close_file(file, &closeStatus);
-    if (status || axes < 2 || axes > 3 || extent[0] < 1 || extent[1] < 1 ||
-        dataEnd > static_cast<long long>(size))
+    if (status || axes < 2 || axes > 3 || extent[0] < 1 || extent[1] < 1 || dataEnd > static_cast<long long>(size))
         return notFits;
     return "";
 }

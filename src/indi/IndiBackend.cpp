@@ -38,7 +38,8 @@ std::unique_ptr<DomeObject> IndiBackend::createDome(const std::string& progId) {
 DevicePositions IndiBackend::positions() {
     session_->pump();
     DevicePositions p;
-    if (std::optional<AzAlt> mount = mountAzAlt(*session_)) p.mount = DevicePositions::AzAlt{mount->azDeg, mount->altDeg};
+    if (std::optional<AzAlt> mount = mountAzAlt(*session_))
+        p.mount = DevicePositions::AzAlt{mount->azDeg, mount->altDeg};
     const std::string& dome = session_->settings().dome;
     if (!dome.empty()) p.domeAz = session_->tree().number(dome, "ABS_DOME_POSITION", "DOME_ABSOLUTE_POSITION");
     p.pierSide = reportedPierSide(session_->tree(), session_->settings().telescope);

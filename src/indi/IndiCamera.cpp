@@ -87,8 +87,9 @@ std::vector<std::string> IndiCamera::filterNames(const char* member) {
 void IndiCamera::FilterIndexZeroBased(std::int16_t value) {
     const std::size_t count = filterNames("FilterIndexZeroBased").size();
     if (value < 0 || static_cast<std::size_t>(value) >= std::max<std::size_t>(count, 1))
-        invalid("FilterIndexZeroBased", count == 0 ? std::string("there is no filter wheel.")
-                                                   : "the filter index must be 0 to " + std::to_string(count - 1) + ".");
+        invalid("FilterIndexZeroBased", count == 0
+                                            ? std::string("there is no filter wheel.")
+                                            : "the filter index must be 0 to " + std::to_string(count - 1) + ".");
     session_->camera.settings.filterIndex = value;
     if (count > 0)
         session_->sendNumbers(session_->settings().filterWheel, "FILTER_SLOT", {{"FILTER_SLOT_VALUE", value + 1.0}});
@@ -158,15 +159,14 @@ std::int32_t IndiCamera::HeightInPixels() {
     return static_cast<std::int32_t>(chip("HeightInPixels", "CCD_MAX_Y") / session_->camera.settings.binY);
 }
 
-std::int16_t IndiCamera::lNumberFilters() {
-    return static_cast<std::int16_t>(filterNames("lNumberFilters").size());
-}
+std::int16_t IndiCamera::lNumberFilters() { return static_cast<std::int16_t>(filterNames("lNumberFilters").size()); }
 
 std::string IndiCamera::szFilterName(std::int16_t index) {
     const std::vector<std::string> names = filterNames("szFilterName");
     if (index < 0 || static_cast<std::size_t>(index) >= names.size())
-        invalid("szFilterName", names.empty() ? std::string("there is no filter wheel.")
-                                              : "the filter index must be 0 to " + std::to_string(names.size() - 1) + ".");
+        invalid("szFilterName", names.empty()
+                                    ? std::string("there is no filter wheel.")
+                                    : "the filter index must be 0 to " + std::to_string(names.size() - 1) + ".");
     return names[static_cast<std::size_t>(index)];
 }
 
@@ -226,8 +226,7 @@ std::int16_t IndiCamera::IsExposureComplete() {
         s.camera.exposure.reset();
         s.camera.unanswered = true;
         throw AutomationError(indierr::DeviceTimeout, "IsExposureComplete: no image came from the INDI camera \"" +
-                                                          camera + "\" within " +
-                                                          formatNumber(kImageWaitSeconds) +
+                                                          camera + "\" within " + formatNumber(kImageWaitSeconds) +
                                                           " seconds of the exposure's end.");
     }
     return 0;

@@ -26,9 +26,9 @@ constexpr std::int32_t kSlewAlert = 213;       // the mount answered the slew wi
 constexpr std::int32_t kSlewNotStarted = 214;  // never went Busy: parked, or refused
 
 // Time limits, in seconds.
-constexpr double kDeviceWaitSeconds = 20;   // a device's properties after Connect
-constexpr double kSlewStartSeconds = 5;     // a slew going Busy
-constexpr double kSyncWaitSeconds = 10;     // the mount's answer to a sync
-constexpr double kImageWaitSeconds = 60;    // the image after the exposure time
+constexpr double kDeviceWaitSeconds = 20;  // a device's properties after Connect
+constexpr double kSlewStartSeconds = 5;    // a slew going Busy
+constexpr double kSyncWaitSeconds = 10;    // the mount's answer to a sync
+constexpr double kImageWaitSeconds = 60;   // the image after the exposure time
 
 }  // namespace vantrel::indi

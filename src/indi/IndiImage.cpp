@@ -55,8 +55,7 @@ void IndiImage::ScaleInArcsecondsPerPixel(double value) {
 void IndiImage::InsertWCS(bool) {
     CameraImageRecord& image = attached("InsertWCS");
     if (!(scale_ > 0))
-        throw AutomationError(errnum::InvalidValue,
-                              "InsertWCS: no image scale; set ScaleInArcsecondsPerPixel first.");
+        throw AutomationError(errnum::InvalidValue, "InsertWCS: no image scale; set ScaleInArcsecondsPerPixel first.");
     const IndiEnvironment& env = session_->environment();
     // Unsynced, the mount stays as far off as it is: a search around it that
     // finds nothing is made again as wide as the model file's offsets call for.
@@ -70,14 +69,11 @@ void IndiImage::InsertWCS(bool) {
 
 double IndiImage::NorthAngle() {
     CameraImageRecord& image = attached("NorthAngle");
-    if (!image.wcs)
-        throw AutomationError(errnum::NoNorthAngle, "NorthAngle: the image has no astrometric solution.");
+    if (!image.wcs) throw AutomationError(errnum::NoNorthAngle, "NorthAngle: the image has no astrometric solution.");
     return image.wcs->northAngle();
 }
 
-std::vector<double> IndiImage::XYToRADec(double x, double y) {
-    return raDecOfPixel(solved("XYToRADec"), x, y);
-}
+std::vector<double> IndiImage::XYToRADec(double x, double y) { return raDecOfPixel(solved("XYToRADec"), x, y); }
 
 std::vector<double> IndiImage::WCSArray(std::int16_t index) {
     solved("WCSArray");

@@ -109,8 +109,8 @@ void IndiSession::connectDevice(const std::string& device, const char* settingKe
         std::string missing;
         for (const std::string& p : properties)
             if (!has(p)) missing += (missing.empty() ? "" : ", ") + p;
-        throw AutomationError(indierr::DeviceMissing, "Connect: the INDI device \"" + device +
-                                                          "\" lacks the properties " + missing + ".");
+        throw AutomationError(indierr::DeviceMissing,
+                              "Connect: the INDI device \"" + device + "\" lacks the properties " + missing + ".");
     }
 }
 
@@ -119,8 +119,8 @@ void IndiSession::requireConnected(bool connected, const char* what, const char*
     if (!lostConnection_.empty())
         throw AutomationError(indierr::NotConnected,
                               std::string(member) + ": " + lostConnection_ + "; call Connect to connect again.");
-    throw AutomationError(indierr::NotConnected, std::string(member) + ": the INDI " + what +
-                                                     " is not connected; call Connect first.");
+    throw AutomationError(indierr::NotConnected,
+                          std::string(member) + ": the INDI " + what + " is not connected; call Connect first.");
 }
 
 void IndiSession::sendNumbers(const std::string& device, const std::string& property,
@@ -136,8 +136,7 @@ void IndiSession::receiveBlobs(const std::string& device, const std::string& pro
     link_->receiveBlobs(device, property);
 }
 
-double IndiSession::number(const std::string& device, const std::string& property,
-                           const std::string& element) const {
+double IndiSession::number(const std::string& device, const std::string& property, const std::string& element) const {
     if (std::optional<double> value = tree_.number(device, property, element)) return *value;
     throw AutomationError(indierr::DeviceMissing,
                           "The INDI device \"" + device + "\" has no number " + property + "." + element + ".");

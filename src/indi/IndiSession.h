@@ -59,8 +59,8 @@ struct CameraImageRecord {
 
     // The moment the image stands for, as a point of the model.
     UtcTime middle() const {
-        return exposureStart + std::chrono::duration_cast<UtcTime::duration>(
-                                   std::chrono::duration<double>(exposureSeconds / 2));
+        return exposureStart +
+               std::chrono::duration_cast<UtcTime::duration>(std::chrono::duration<double>(exposureSeconds / 2));
     }
 };
 
@@ -79,7 +79,7 @@ struct CameraState {
     bool connected = false;
     CameraSettings settings;  // sent when an exposure starts
     std::optional<Exposure> exposure;
-    bool unanswered = false;  // its image never came: the driver may still be exposing
+    bool unanswered = false;                       // its image never came: the driver may still be exposing
     std::shared_ptr<CameraImageRecord> lastImage;  // also the image object's and AutoMap's
 };
 struct DomeState {

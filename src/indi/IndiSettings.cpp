@@ -31,8 +31,8 @@ IndiSettings loadIndiSettings(const SettingsStore& store, std::vector<std::strin
         if (host.find_first_of(" \t") == std::string::npos) {
             settings.host = host;
         } else {
-            problems.push_back(refusedSetting(keys::section::observatory, keys::observatory::indiHost, host,
-                                              settings.host));
+            problems.push_back(
+                refusedSetting(keys::section::observatory, keys::observatory::indiHost, host, settings.host));
         }
     }
     const std::string port = read(store, keys::observatory::indiPort);

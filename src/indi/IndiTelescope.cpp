@@ -7,9 +7,9 @@
 #include "platform/AutomationErrors.h"
 #include "platform/StoreNames.h"
 
-#include <cmath>
 #include <erfa.h>
 #include <erfam.h>
+#include <cmath>
 
 namespace vantrel::indi {
 
@@ -181,9 +181,8 @@ void IndiTelescope::Park() {
     const std::uint64_t sentAt = session_->tree().sequence();
     session_->sendSwitch(mount, kPark, "PARK");
     IndiSession* s = session_.get();
-    session_->mount.move = MountMove{kPark, sentAt, session_->seconds(), [s, mount] {
-                                         return s->tree().switchOn(mount, kPark, "PARK").value_or(false);
-                                     }};
+    session_->mount.move = MountMove{kPark, sentAt, session_->seconds(),
+                                     [s, mount] { return s->tree().switchOn(mount, kPark, "PARK").value_or(false); }};
     startMove();
 }
 

@@ -42,7 +42,8 @@ void syncMount(IndiSession& s, const std::string& mount, const SkyPosition& solv
         kSyncWaitSeconds);
     // Back to slewing, so that the next coordinates sent are a slew, not a sync.
     s.sendSwitch(mount, "ON_COORD_SET", "TRACK");
-    if (alert) throw AutomationError(indierr::DeviceAlert, "AutoMap: the INDI mount \"" + mount + "\" refused the sync.");
+    if (alert)
+        throw AutomationError(indierr::DeviceAlert, "AutoMap: the INDI mount \"" + mount + "\" refused the sync.");
     if (!answered)
         throw AutomationError(indierr::DeviceTimeout,
                               "AutoMap: the INDI mount \"" + mount + "\" did not take the sync within " +
@@ -81,8 +82,9 @@ SolvedPoint pointOfLastImage(IndiSession& s, const char* member) {
         throw AutomationError(indierr::NotConnected, std::string(member) + ": the telescope is not connected.");
     std::shared_ptr<CameraImageRecord> image = s.camera.lastImage;
     if (!image || !image->wcs)
-        throw AutomationError(errnum::NotSolved, std::string(member) +
-                                                      " needs a solved image: take an image and solve it (InsertWCS) first.");
+        throw AutomationError(
+            errnum::NotSolved,
+            std::string(member) + " needs a solved image: take an image and solve it (InsertWCS) first.");
     const std::optional<SkyPosition> mount = mountJNow(s);
     if (!mount)
         throw AutomationError(indierr::DeviceMissing, std::string(member) + ": the mount has not told its position.");

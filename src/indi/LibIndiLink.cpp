@@ -16,10 +16,14 @@ namespace {
 
 PropertyState stateOf(IPState state) {
     switch (state) {
-        case IPS_OK: return PropertyState::Ok;
-        case IPS_BUSY: return PropertyState::Busy;
-        case IPS_ALERT: return PropertyState::Alert;
-        case IPS_IDLE: break;
+        case IPS_OK:
+            return PropertyState::Ok;
+        case IPS_BUSY:
+            return PropertyState::Busy;
+        case IPS_ALERT:
+            return PropertyState::Alert;
+        case IPS_IDLE:
+            break;
     }
     return PropertyState::Idle;
 }
@@ -53,14 +57,16 @@ private:
         snapshot.state = stateOf(property.getState());
         switch (property.getType()) {
             case INDI_NUMBER:
-                for (const auto& w : INDI::PropertyNumber(property)) snapshot.numbers.emplace_back(text(w.getName()), w.getValue());
+                for (const auto& w : INDI::PropertyNumber(property))
+                    snapshot.numbers.emplace_back(text(w.getName()), w.getValue());
                 break;
             case INDI_SWITCH:
                 for (const auto& w : INDI::PropertySwitch(property))
                     snapshot.switches.emplace_back(text(w.getName()), w.getState() == ISS_ON);
                 break;
             case INDI_TEXT:
-                for (const auto& w : INDI::PropertyText(property)) snapshot.texts.emplace_back(text(w.getName()), text(w.getText()));
+                for (const auto& w : INDI::PropertyText(property))
+                    snapshot.texts.emplace_back(text(w.getName()), text(w.getText()));
                 break;
             case INDI_BLOB:
                 snapshot.isBlob = true;

@@ -28,8 +28,8 @@ void exportHorizonInteractive(Context& ctx) {
         writeHorizonFile(ctx, *path);
         showMessage(ctx, "Horizon exported to " + *path + ".");
     } catch (const AutomationError& error) {
-        ctx.seams.modal.message("Could not export the horizon to " + *path + ".\r\n" +
-                                std::to_string(error.number()) + ": " + error.description());
+        ctx.seams.modal.message("Could not export the horizon to " + *path + ".\r\n" + std::to_string(error.number()) +
+                                ": " + error.description());
     }
 }
 

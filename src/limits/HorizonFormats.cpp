@@ -17,9 +17,12 @@ struct NamedFormat {
     std::string_view name;
 };
 constexpr NamedFormat kNames[] = {
-    {HorizonFormat::Hpts, "hpts"},           {HorizonFormat::HptsCsv, "hpts-csv"},
-    {HorizonFormat::Hrz, "hrz"},             {HorizonFormat::Mount360, "mount360"},
-    {HorizonFormat::Landscape, "landscape"}, {HorizonFormat::LandscapeZd, "landscape-zd"},
+    {HorizonFormat::Hpts, "hpts"},
+    {HorizonFormat::HptsCsv, "hpts-csv"},
+    {HorizonFormat::Hrz, "hrz"},
+    {HorizonFormat::Mount360, "mount360"},
+    {HorizonFormat::Landscape, "landscape"},
+    {HorizonFormat::LandscapeZd, "landscape-zd"},
     {HorizonFormat::Csv, "csv"},
 };
 
@@ -118,8 +121,8 @@ HorizonReading readColumns(std::string_view text, const ColumnRules& rules) {
         HorizonPair pair{rules.altitudeFirst ? *second : *first, rules.altitudeFirst ? *first : *second, line.number};
         if (rules.zenithDistance) {
             if (pair.altitude < 0 || pair.altitude > 180)
-                return failed(lineError(line.number, "zenith distance " + formatNumber(pair.altitude) +
-                                                         " is outside 0 to 180"));
+                return failed(
+                    lineError(line.number, "zenith distance " + formatNumber(pair.altitude) + " is outside 0 to 180"));
             pair.altitude = 90 - pair.altitude;
         }
         if (std::string problem = rangeProblem(pair); !problem.empty()) return failed(problem);
@@ -143,8 +146,8 @@ HorizonReading readMount360(std::string_view text) {
         if (az != std::floor(az) || az < 0 || az > 359)
             return failed(lineError(pair.line, "azimuth " + formatNumber(az) + " is not a whole degree from 0 to 359"));
         if (az <= previous)
-            return failed(lineError(pair.line, "azimuth " + formatNumber(az) + " does not follow " +
-                                                   std::to_string(previous)));
+            return failed(
+                lineError(pair.line, "azimuth " + formatNumber(az) + " does not follow " + std::to_string(previous)));
         previous = static_cast<int>(az);
     }
     HorizonReading filled;
@@ -363,8 +366,7 @@ HorizonReading readHorizon(std::string_view text, HorizonFormat format, double r
             return readMount360(text);
         case HorizonFormat::Landscape:
         case HorizonFormat::LandscapeZd: {
-            HorizonReading reading =
-                readColumns(text, {" \t", false, format == HorizonFormat::LandscapeZd, true, 1});
+            HorizonReading reading = readColumns(text, {" \t", false, format == HorizonFormat::LandscapeZd, true, 1});
             for (HorizonPair& pair : reading.pairs) pair.azimuth += rotation;
             return reading;
         }

@@ -11,13 +11,13 @@
 namespace vantrel {
 
 enum class HorizonFormat {
-    Hpts,       // JSON list of [altitude, azimuth] pairs
-    HptsCsv,    // whole-number "altitude,azimuth" lines (comma or semicolon)
-    Hrz,        // "azimuth altitude" lines, # comments
-    Mount360,   // three # header lines, then "az alt" for whole azimuths 0 to 359
-    Landscape,  // first two columns: azimuth, altitude
-    LandscapeZd,// first two columns: azimuth, zenith distance
-    Csv,        // our own export, "azimuth,altitude" for 0 to 360
+    Hpts,         // JSON list of [altitude, azimuth] pairs
+    HptsCsv,      // whole-number "altitude,azimuth" lines (comma or semicolon)
+    Hrz,          // "azimuth altitude" lines, # comments
+    Mount360,     // three # header lines, then "az alt" for whole azimuths 0 to 359
+    Landscape,    // first two columns: azimuth, altitude
+    LandscapeZd,  // first two columns: azimuth, zenith distance
+    Csv,          // our own export, "azimuth,altitude" for 0 to 360
 };
 
 // Short names as the command line takes them ("hpts", "hpts-csv", "hrz",

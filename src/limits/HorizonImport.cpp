@@ -42,7 +42,8 @@ std::string horizonFileText(const HorizonProfile& filled, HorizonFormat format) 
     if (format == HorizonFormat::Csv) return horizonExportText(filled);
     HorizonAltitudes altitudes{};
     for (int az = 0; az < 360; ++az)
-        altitudes[static_cast<std::size_t>(az)] = filled.limitPoints[static_cast<std::size_t>(az)][HorizonProfile::Altitude];
+        altitudes[static_cast<std::size_t>(az)] =
+            filled.limitPoints[static_cast<std::size_t>(az)][HorizonProfile::Altitude];
     return writeHorizon(altitudes, format);
 }
 

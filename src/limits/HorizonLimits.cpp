@@ -76,8 +76,8 @@ void loadLimits(Context& ctx) {
     }
     for (int row = 1; row < kLastStoredRow; ++row) {
         std::string n = std::to_string(row);
-        readRow(ctx, row, "Getting index registry values for index " + n,
-                "Getting alt registry values for index " + n, "Getting az registry values for index " + n);
+        readRow(ctx, row, "Getting index registry values for index " + n, "Getting alt registry values for index " + n,
+                "Getting az registry values for index " + n);
     }
     // A point the editor placed at azimuth 360 is kept too.
     readRow(ctx, 360, "Getting index registry values for index 360", "Getting alt registry values for index 360",
@@ -131,12 +131,9 @@ bool setLimits(Context& ctx) {
     std::vector<std::pair<std::string, std::string>> entries;
     auto storeRow = [&](int row) {
         const auto& cells = profile.limitPoints[row];
-        entries.emplace_back(rowKey(keys::limits::rowIndex, row),
-                             std::to_string(cells[HorizonProfile::Marker]));
-        entries.emplace_back(rowKey(keys::limits::rowAlt, row),
-                             std::to_string(cells[HorizonProfile::Altitude]));
-        entries.emplace_back(rowKey(keys::limits::rowAz, row),
-                             std::to_string(cells[HorizonProfile::Azimuth]));
+        entries.emplace_back(rowKey(keys::limits::rowIndex, row), std::to_string(cells[HorizonProfile::Marker]));
+        entries.emplace_back(rowKey(keys::limits::rowAlt, row), std::to_string(cells[HorizonProfile::Altitude]));
+        entries.emplace_back(rowKey(keys::limits::rowAz, row), std::to_string(cells[HorizonProfile::Azimuth]));
     };
     for (int row = 0; row <= kLastStoredRow; ++row) storeRow(row);
     storeRow(360);
@@ -193,8 +190,7 @@ BoundsVerdict boundsVerdict(const HorizonProfile& profile, double azimuth, doubl
 std::string horizonExportText(const HorizonProfile& profile) {
     std::string text;
     for (int row = 0; row < HorizonProfile::kRows; ++row) {
-        text += std::to_string(row) + "," + std::to_string(profile.limitPoints[row][HorizonProfile::Altitude]) +
-                "\r\n";
+        text += std::to_string(row) + "," + std::to_string(profile.limitPoints[row][HorizonProfile::Altitude]) + "\r\n";
     }
     return text;
 }

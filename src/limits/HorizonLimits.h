@@ -1,8 +1,8 @@
 #pragma once
 // The horizon limit profile's life: loaded from the store, checked, stored and
 // filled, and the lookups of the bounds test.
-#include "state/HorizonProfile.h"
 #include "platform/StoreNames.h"
+#include "state/HorizonProfile.h"
 
 #include <string>
 

@@ -39,8 +39,7 @@ std::vector<Sample> samplesOf(const std::vector<HorizonPair>& pairs) {
 std::string linesText(const std::vector<int>& lines) {
     constexpr std::size_t kNamed = 5;
     std::string text = lines.size() == 1 ? "line " : "lines ";
-    for (std::size_t i = 0; i < std::min(lines.size(), kNamed); ++i)
-        text += (i ? ", " : "") + std::to_string(lines[i]);
+    for (std::size_t i = 0; i < std::min(lines.size(), kNamed); ++i) text += (i ? ", " : "") + std::to_string(lines[i]);
     if (lines.size() > kNamed) text += " and " + std::to_string(lines.size() - kNamed) + " more";
     return text;
 }
@@ -53,7 +52,8 @@ std::string clampNoteOf(const std::vector<HorizonPair>& pairs) {
     }
     std::string note;
     if (!low.empty()) note = "altitude below 0 raised to 0 on " + linesText(low);
-    if (!high.empty()) note += std::string(note.empty() ? "" : "; ") + "altitude above 90 lowered to 90 on " + linesText(high);
+    if (!high.empty())
+        note += std::string(note.empty() ? "" : "; ") + "altitude above 90 lowered to 90 on " + linesText(high);
     return note;
 }
 
@@ -86,7 +86,8 @@ std::vector<double> horizonAtEachDegree(const std::vector<HorizonPair>& pairs) {
         const Sample& a = ring[next - 1];
         const Sample& b = ring[next];
         horizon[static_cast<std::size_t>(az)] =
-            b.azimuth == az ? b.altitude : a.altitude + (az - a.azimuth) * (b.altitude - a.altitude) / (b.azimuth - a.azimuth);
+            b.azimuth == az ? b.altitude
+                            : a.altitude + (az - a.azimuth) * (b.altitude - a.altitude) / (b.azimuth - a.azimuth);
     }
     return horizon;
 }

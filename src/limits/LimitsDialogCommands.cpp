@@ -34,7 +34,8 @@ int rowOfMarker(Context& ctx, int number) {
 }
 
 const ChartMarker* findMarker(const std::vector<ChartMarker>& markers, int number) {
-    auto it = std::find_if(markers.begin(), markers.end(), [number](const ChartMarker& m) { return m.number == number; });
+    auto it =
+        std::find_if(markers.begin(), markers.end(), [number](const ChartMarker& m) { return m.number == number; });
     return it == markers.end() ? nullptr : &*it;
 }
 

@@ -39,8 +39,8 @@ void importHorizonClicked(Context& ctx) {
 void exportHorizonClicked(Context& ctx) {
     HorizonProfile filled = ctx.limits;
     fillBetweenSetPoints(filled);
-    saveThroughDialog(ctx, {"Export horizon", ctx.settings.csvFolder, "horizon.csv", kHorizonFilter}, ".csv",
-                      "horizon", [&](const std::string& path) {
+    saveThroughDialog(ctx, {"Export horizon", ctx.settings.csvFolder, "horizon.csv", kHorizonFilter}, ".csv", "horizon",
+                      [&](const std::string& path) {
                           try {
                               fs::replaceFile(path, horizonFileText(filled, formatForSaving(path)));
                           } catch (const AutomationError&) {

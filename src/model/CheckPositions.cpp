@@ -96,8 +96,7 @@ std::vector<SuggestedPoint> checkPositions(const std::vector<SkySpot>& recorded,
             served[c] = std::min(served[c], farness(directions[c], directions[best]));
         const SkySpot pick = sky[best];
         double ha = 0, dec = 0;
-        eraAe2hd(pick.azimuthDeg * ERFA_DD2R, pick.altitudeDeg * ERFA_DD2R, request.latitudeDeg * ERFA_DD2R, &ha,
-                 &dec);
+        eraAe2hd(pick.azimuthDeg * ERFA_DD2R, pick.altitudeDeg * ERFA_DD2R, request.latitudeDeg * ERFA_DD2R, &ha, &dec);
         picks.push_back({pick.azimuthDeg, pick.altitudeDeg, request.german && eraAnpm(ha) >= 0});
     }
     return visitingOrder(std::move(picks));

@@ -20,7 +20,8 @@ constexpr double kShortestMoveSeconds = 1;
 
 // The largest sigma for unit noise.
 double largestSigma(const Eigen::MatrixXd& information) {
-    const Eigen::MatrixXd covariance = information.ldlt().solve(Eigen::MatrixXd::Identity(information.rows(), information.cols()));
+    const Eigen::MatrixXd covariance =
+        information.ldlt().solve(Eigen::MatrixXd::Identity(information.rows(), information.cols()));
     return std::sqrt(std::max(covariance.diagonal().maxCoeff(), 0.0));
 }
 

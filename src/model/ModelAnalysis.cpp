@@ -16,11 +16,21 @@ std::string jsonText(const std::string& text) {
     std::string out = "\"";
     for (unsigned char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char escaped[8];
@@ -58,8 +68,8 @@ std::string pointWords(const ModelAnalysis& a, int point) {
 }
 
 std::string leftOutWords(const ModelAnalysis& a, const AutomaticLeftOut& l) {
-    return "Left out automatically: " + pointWords(a, l.point) + " is " + twoDecimals(l.offset) +
-           "\" off, more than " + twoDecimals(l.limit) + "\".";
+    return "Left out automatically: " + pointWords(a, l.point) + " is " + twoDecimals(l.offset) + "\" off, more than " +
+           twoDecimals(l.limit) + "\".";
 }
 
 std::string pointsWere(std::size_t count) {
@@ -91,8 +101,8 @@ std::vector<std::string> pointWarnings(const ModelAnalysis& a) {
 }
 
 std::string correlationWords(const Correlation& c) {
-    return std::string(termName(c.first)) + " and " + termName(c.second) + " are correlated (" +
-           twoDecimals(c.value) + "): these points hardly tell them apart, so their values are uncertain.";
+    return std::string(termName(c.first)) + " and " + termName(c.second) + " are correlated (" + twoDecimals(c.value) +
+           "): these points hardly tell them apart, so their values are uncertain.";
 }
 
 }  // namespace
@@ -190,7 +200,8 @@ void refit(ModelAnalysis& a, const AnalyseRequest& request) {
     }
     std::vector<bool> kept(a.samples.size(), false);
     for (int number : request.keptPoints)
-        if (number >= 1 && number <= static_cast<int>(a.samples.size())) kept[static_cast<std::size_t>(number - 1)] = true;
+        if (number >= 1 && number <= static_cast<int>(a.samples.size()))
+            kept[static_cast<std::size_t>(number - 1)] = true;
     a.fit = fitModel(a.samples, options);
     if (!request.keepAll) leaveOutGrossOutliers(a, options, kept);
     a.problem = a.fit.ok ? "" : a.fit.problem;
@@ -212,9 +223,9 @@ std::string reportText(const ModelAnalysis& a) {
     for (std::size_t i = 0; i < a.fit.residuals.size(); ++i) {
         const SampleResidual& r = a.fit.residuals[i];
         if (!r.outlier) continue;
-        text += "Outlier: " + pointWords(a, static_cast<int>(i) + 1) + " is " +
-                twoDecimals(offsetOf(r.after)) + "\" off after the fit, more than " +
-                twoDecimals(kOutlierFactor * a.fit.rmsAfter) + "\" (3 x the sky RMS).\n";
+        text += "Outlier: " + pointWords(a, static_cast<int>(i) + 1) + " is " + twoDecimals(offsetOf(r.after)) +
+                "\" off after the fit, more than " + twoDecimals(kOutlierFactor * a.fit.rmsAfter) +
+                "\" (3 x the sky RMS).\n";
     }
     if (!a.contents.skippedLines.empty())
         text += "Skipped " + std::to_string(a.contents.skippedLines.size()) +
@@ -236,8 +247,9 @@ std::string reportJson(const ModelAnalysis& a) {
                 ",\"value\":" + twoDecimals(t.value) + ",\"sigma\":" + twoDecimals(t.sigma) + "}";
     }
     json += "],\"skyRms\":{\"before\":" + twoDecimals(a.fit.rmsBefore) + ",\"after\":" + twoDecimals(a.fit.rmsAfter) +
-            "},\"populationSd\":" + twoDecimals(a.fit.populationSd) + ",\"pointsFitted\":" +
-            std::to_string(a.fit.used) + ",\"excluded\":" + list(excludedNumbers(a)) + ",\"correlated\":[";
+            "},\"populationSd\":" + twoDecimals(a.fit.populationSd) +
+            ",\"pointsFitted\":" + std::to_string(a.fit.used) + ",\"excluded\":" + list(excludedNumbers(a)) +
+            ",\"correlated\":[";
     for (std::size_t i = 0; i < a.fit.correlated.size(); ++i) {
         const Correlation& c = a.fit.correlated[i];
         json += std::string(i ? "," : "") + "{\"first\":" + jsonText(termName(c.first)) +

@@ -12,10 +12,10 @@
 namespace vantrel::model {
 
 struct AnalyseRequest {
-    std::vector<int> excludedPoints;          // point numbers, from 1 in file order
-    std::optional<std::vector<Term>> terms;   // a fixed set; none: chosen
-    std::vector<int> keptPoints = {};  // never left out automatically (taken back by the user)
-    bool keepAll = false;         // no point is left out automatically
+    std::vector<int> excludedPoints;         // point numbers, from 1 in file order
+    std::optional<std::vector<Term>> terms;  // a fixed set; none: chosen
+    std::vector<int> keptPoints = {};        // never left out automatically (taken back by the user)
+    bool keepAll = false;                    // no point is left out automatically
 };
 
 // Gross outliers are left out automatically, worst first with a refit each
@@ -25,9 +25,9 @@ inline constexpr double kGrossOutlierFactor = 5.0;  // times the robust sky RMS
 inline constexpr double kGrossOutlierFloor = 30.0;  // arc seconds
 
 struct AutomaticLeftOut {
-    int point = 0;        // from 1 in file order
-    double offset = 0;    // its offset after the fit that left it out, arc seconds
-    double limit = 0;     // the limit it exceeded
+    int point = 0;      // from 1 in file order
+    double offset = 0;  // its offset after the fit that left it out, arc seconds
+    double limit = 0;   // the limit it exceeded
 };
 
 struct ModelAnalysis {
@@ -35,8 +35,8 @@ struct ModelAnalysis {
     std::vector<ModelSample> samples;  // one per record
     ModelFit fit;
     std::vector<AutomaticLeftOut> leftOut;  // in the order they were left out
-    std::string problem;  // why there is no fit (the fit's own, or the file's)
-    bool germanMount = false;  // the mount in use is German (for six-column files)
+    std::string problem;                    // why there is no fit (the fit's own, or the file's)
+    bool germanMount = false;               // the mount in use is German (for six-column files)
 };
 
 ModelAnalysis analyseModelText(std::string_view text, const SiteFallback& site, const AnalyseRequest& request);

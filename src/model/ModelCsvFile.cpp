@@ -43,8 +43,7 @@ std::optional<ModelRecord> parseCsvLine(const std::vector<std::string_view>& f, 
     auto lat = numberIn(f[t], -90, 90), lon = numberIn(f[t + 1], -360, 360), lst = numberIn(f[t + 2], 0, 24);
     auto az = numberIn(f[t + 4], -360, 360), alt = numberIn(f[t + 5], -90, 90);
     const std::string_view side = f[t + 3];
-    if (!lat || !lon || !lst || !az || !alt || !(side.empty() || side == "east" || side == "west"))
-        return std::nullopt;
+    if (!lat || !lon || !lst || !az || !alt || !(side.empty() || side == "east" || side == "west")) return std::nullopt;
     if (columns == kSyncedColumns) {
         const std::string_view synced = f[t + 6];
         if (!(synced.empty() || synced == "1")) return std::nullopt;

@@ -44,7 +44,8 @@ std::string completeRecords(std::vector<ModelRecord>& records, const SiteFallbac
         }
         if (!r.hasLst) {
             std::optional<double> lst = siderealHoursAt(r.point.utc, r.point.longitudeDeg);
-            if (!lst) return "Line " + std::to_string(r.line) + " has no sidereal time and no UTC time to compute it from.";
+            if (!lst)
+                return "Line " + std::to_string(r.line) + " has no sidereal time and no UTC time to compute it from.";
             r.point.lstHours = *lst;
             r.hasLst = true;
         }

@@ -1,8 +1,8 @@
 #include "model/ModelFit.h"
 
-#include <Eigen/Dense>
 #include <erfa.h>
 #include <erfam.h>
+#include <Eigen/Dense>
 
 #include <algorithm>
 #include <cmath>
@@ -77,7 +77,8 @@ Solution solveFor(const Design& design, const std::vector<Term>& terms) {
             if (std::abs(v(c, i)) > 0.1) out.degenerate.push_back(static_cast<int>(c));
     }
     out.unscaledCovariance = v * inverseSquares.asDiagonal() * v.transpose();
-    out.weightedSquares = (r * out.values - rotated.head(m)).squaredNorm() + rotated.tail(rotated.size() - m).squaredNorm();
+    out.weightedSquares =
+        (r * out.values - rotated.head(m)).squaredNorm() + rotated.tail(rotated.size() - m).squaredNorm();
     return out;
 }
 
@@ -88,7 +89,9 @@ double criterion(double squares, Eigen::Index equations, std::size_t terms) {
     return n * std::log(std::max(squares, floor) / n) + static_cast<double>(terms) * std::log(n);
 }
 
-bool contains(const std::vector<Term>& terms, Term t) { return std::find(terms.begin(), terms.end(), t) != terms.end(); }
+bool contains(const std::vector<Term>& terms, Term t) {
+    return std::find(terms.begin(), terms.end(), t) != terms.end();
+}
 
 std::string namesOf(const std::vector<Term>& terms, const std::vector<int>& columns) {
     std::vector<int> unique = columns;

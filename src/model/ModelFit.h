@@ -40,11 +40,11 @@ struct Correlation {
 };
 
 struct SampleResidual {
-    SkyShift before;  // the recorded offset
-    SkyShift after;   // what the fitted model leaves of it
-    bool excluded = false;     // left out, by the user or automatically
+    SkyShift before;                    // the recorded offset
+    SkyShift after;                     // what the fitted model leaves of it
+    bool excluded = false;              // left out, by the user or automatically
     bool leftOutAutomatically = false;  // a gross outlier the analysis left out
-    bool outlier = false;  // kept, but off by more than three times the after-fit RMS
+    bool outlier = false;               // kept, but off by more than three times the after-fit RMS
 };
 
 // Pairs above this are reported.
@@ -58,7 +58,7 @@ struct ModelFit {
     bool ok = false;
     std::string problem;  // why there is no fit
     std::vector<TermEstimate> terms;
-    int used = 0;  // points fitted
+    int used = 0;                        // points fitted
     double rmsBefore = 0, rmsAfter = 0;  // sky RMS over the points fitted, arc seconds
     double populationSd = 0;             // sqrt(sum of squares / (points - terms))
     std::vector<Correlation> correlated;

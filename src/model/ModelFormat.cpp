@@ -30,8 +30,10 @@ ModelFileFormat modelFileFormat(std::string_view text) {
         const std::vector<Field> fields = fieldsOf(line);
         std::size_t numbers = 0;
         for (const Field& f : fields) numbers += number(f).has_value();
-        if (!dataSeen && latitudeOf(fields)) latitude = true;
-        else if (numbers >= 8) ++observations;
+        if (!dataSeen && latitudeOf(fields))
+            latitude = true;
+        else if (numbers >= 8)
+            ++observations;
         dataSeen = true;
     }
     const bool tpoint = options > 0 || (latitude && (observations > 0 || end));

@@ -78,7 +78,8 @@ std::optional<ModelInUse> readModelInUse(const std::string& backendFolder, std::
     const std::optional<double> rms = toNumber(keys["rms"]), latitude = toNumber(keys["latitude"]),
                                 longitude = toNumber(keys["longitude"]);
     const std::string& mount = keys["mount"];
-    if (!terms || !rms || !latitude || !longitude || std::fabs(*latitude) > 90 || (mount != "german" && mount != "fork")) {
+    if (!terms || !rms || !latitude || !longitude || std::fabs(*latitude) > 90 ||
+        (mount != "german" && mount != "fork")) {
         problem = "The pointing model in use (" + path + ") cannot be read; the mount is sent uncorrected.";
         return std::nullopt;
     }
@@ -96,9 +97,10 @@ void writeModelInUse(const std::string& backendFolder, const ModelInUse& m) {
     if (std::string why = fs::createFolders(backendFolder); !why.empty())
         throw AutomationError(errnum::PathNotFound, "Cannot create the folder " + backendFolder + ": " + why);
     const std::string text = "[ModelInUse]\r\nterms=" + termsText(m.terms) + "\r\nrms=" + formatNumber(m.rmsAfter) +
-                             "\r\nlatitude=" + formatNumber(m.latitudeDeg) + "\r\nlongitude=" +
-                             formatNumber(m.longitudeDeg) + "\r\nmount=" + (m.germanMount ? "german" : "fork") +
-                             "\r\nsince=" + m.since + "\r\nfile=" + m.modelFile + "\r\n";
+                             "\r\nlatitude=" + formatNumber(m.latitudeDeg) +
+                             "\r\nlongitude=" + formatNumber(m.longitudeDeg) +
+                             "\r\nmount=" + (m.germanMount ? "german" : "fork") + "\r\nsince=" + m.since +
+                             "\r\nfile=" + m.modelFile + "\r\n";
     fs::replaceFile(modelInUsePath(backendFolder), text);
 }
 

@@ -3,9 +3,9 @@
 #include "model/ModelFile.h"
 #include "platform/FileSystem.h"
 
-#include <algorithm>
 #include <erfa.h>
 #include <erfam.h>
+#include <algorithm>
 
 namespace vantrel::model {
 

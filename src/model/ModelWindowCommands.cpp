@@ -74,11 +74,9 @@ void exportModelTpoint(Context& ctx, const model::LiveModel& live) {
         ctx.seams.modal.message("There are no points to export. " + live.problem());
         return;
     }
-    saveThroughDialog(ctx,
-                      {"Export TPOINT", ctx.settings.csvFolder, "model.dat",
-                       "TPOINT files (*.dat)|*.dat|All files (*.*)|*.*"},
-                      ".dat", "TPOINT file",
-                      textFileWriter(model::tpointExport(live.analysis().contents.records, live.path())));
+    saveThroughDialog(
+        ctx, {"Export TPOINT", ctx.settings.csvFolder, "model.dat", "TPOINT files (*.dat)|*.dat|All files (*.*)|*.*"},
+        ".dat", "TPOINT file", textFileWriter(model::tpointExport(live.analysis().contents.records, live.path())));
 }
 
 void useModelForPointing(Context& ctx) {
@@ -93,10 +91,9 @@ void stopUsingModelForPointing(Context& ctx) {
 
 std::optional<CheckResult> checkPointingFromWindow(Context& ctx) {
     if (refusedWhileBusy(ctx, "The pointing can be checked once the mount is idle.")) return std::nullopt;
-    const std::optional<int> count = ctx.seams.modal.askNumber({"Check pointing",
-                                                                "How many positions should the check measure?",
-                                                                kCheckPointsAtFirst, kFewestCheckPoints,
-                                                                kMostCheckPoints});
+    const std::optional<int> count =
+        ctx.seams.modal.askNumber({"Check pointing", "How many positions should the check measure?",
+                                   kCheckPointsAtFirst, kFewestCheckPoints, kMostCheckPoints});
     if (!count) return std::nullopt;
     StopLive stop(ctx);
     return checkPointing(ctx, *count);

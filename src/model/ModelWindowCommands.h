@@ -4,8 +4,8 @@
 // in the store's section "ModelView".
 #include "config/ViewWindow.h"
 #include "model/PointingCheck.h"
-#include "state/PointingCorrection.h"
 #include "platform/StoreNames.h"
+#include "state/PointingCorrection.h"
 
 #include <cstddef>
 #include <cstdint>

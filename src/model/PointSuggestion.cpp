@@ -4,9 +4,9 @@
 #include "model/TermShiftRows.h"
 #include "points/PointLine.h"
 
-#include <Eigen/Dense>
 #include <erfa.h>
 #include <erfam.h>
+#include <Eigen/Dense>
 
 #include <algorithm>
 #include <cmath>
@@ -93,8 +93,7 @@ double gainOf(const Candidate& c, const std::vector<Guarded>& sets) {
         const Eigen::Matrix<double, 2, Eigen::Dynamic> b = j * covariance;
         const Eigen::Matrix2d g = (Eigen::Matrix2d::Identity() + b * j.transpose()).inverse();
         double logs = 0;
-        for (Eigen::Index i = 0; i < b.cols(); ++i)
-            logs -= std::log1p(-b.col(i).dot(g * b.col(i)) / covariance(i, i));
+        for (Eigen::Index i = 0; i < b.cols(); ++i) logs -= std::log1p(-b.col(i).dot(g * b.col(i)) / covariance(i, i));
         gain += sets[s].weight * logs;
     }
     return gain;
@@ -245,7 +244,8 @@ Suggestion suggestPoints(const std::vector<ModelSample>& samples, const ModelFit
         Recorded r{};
         azAltOf(samples[i].place, r.az, r.alt);
         const bool used = i < fit.residuals.size() && !fit.residuals[i].excluded;
-        r.residual = i < fit.residuals.size() ? std::hypot(fit.residuals[i].after.west, fit.residuals[i].after.north) : 0;
+        r.residual =
+            i < fit.residuals.size() ? std::hypot(fit.residuals[i].after.west, fit.residuals[i].after.north) : 0;
         r.flipped = samples[i].place.flipped;
         recorded.push_back(r);
         if (used)
@@ -262,7 +262,8 @@ Suggestion suggestPoints(const std::vector<ModelSample>& samples, const ModelFit
     };
     std::vector<Spot> sky;
     double freeSky = 0;  // square degrees
-    const double low = std::max(std::ceil(request.lowAltitude), 0.0), high = std::min(std::floor(request.highAltitude), 89.0);
+    const double low = std::max(std::ceil(request.lowAltitude), 0.0),
+                 high = std::min(std::floor(request.highAltitude), 89.0);
     for (double alt = low; alt <= high; alt += kRowStepDeg) {
         const double azStep = std::max(kRowStepDeg, std::round(kRowStepDeg / std::cos(alt * ERFA_DD2R)));
         for (double az = 0; az < 360; az += azStep) {

@@ -37,8 +37,8 @@ struct SuggestedPoint {
 struct Suggestion {
     std::vector<SuggestedPoint> points;  // in visiting order
     std::string problem;                 // why there are none
-    double spacingDeg = 0;    // no two picks nearer than this
-    double clearanceDeg = 0;  // nor a pick nearer than this to a recorded point
+    double spacingDeg = 0;               // no two picks nearer than this
+    double clearanceDeg = 0;             // nor a pick nearer than this to a recorded point
 };
 
 // `fit` must be a fit of `samples` (its residuals give the regions' sizes);

@@ -196,10 +196,13 @@ CheckResult judgeCheck(std::vector<CheckedPoint> points, std::optional<double> m
 
 int checkExitStatus(CheckVerdict verdict) {
     switch (verdict) {
-        case CheckVerdict::Passed: return 0;
+        case CheckVerdict::Passed:
+            return 0;
         case CheckVerdict::Failed:
-        case CheckVerdict::NoModelInUse: return 1;
-        case CheckVerdict::CouldNotRun: break;
+        case CheckVerdict::NoModelInUse:
+            return 1;
+        case CheckVerdict::CouldNotRun:
+            break;
     }
     return 2;
 }
@@ -217,10 +220,10 @@ CheckResult checkPointing(Context& ctx, int count) {
     if (inUse) request.latitudeDeg = inUse->latitudeDeg;
     const std::vector<model::SuggestedPoint> positions = model::checkPositions(recorded, ctx.limits, request);
     if (positions.size() < static_cast<std::size_t>(kFewestCheckPoints))
-        return couldNotRun(ctx, "Pointing check: the horizon and azimuth limits leave too little sky between "
-                                "altitudes " + formatNumber(request.lowAltitude) + " and " +
-                                    formatNumber(request.highAltitude) + ".");
-
+        return couldNotRun(ctx,
+                           "Pointing check: the horizon and azimuth limits leave too little sky between "
+                           "altitudes " +
+                               formatNumber(request.lowAltitude) + " and " + formatNumber(request.highAltitude) + ".");
 
     const std::string folder = ctx.pointing.folder();
     const std::string file = folder + "/" + checkFileName(ctx.seams.clock.now());
@@ -244,8 +247,8 @@ CheckResult checkPointing(Context& ctx, int count) {
         const std::string head = "Check " + std::to_string(i + 1) + " of " + std::to_string(total) + ": az " +
                                  formatNumber(p.azDeg) + " alt " + formatNumber(p.altDeg) + ": ";
         try {
-            const MountTarget commanded =
-                ctx.pointing.mountTargetFor ? ctx.pointing.mountTargetFor({p.azDeg, p.altDeg}) : MountTarget{p.azDeg, p.altDeg};
+            const MountTarget commanded = ctx.pointing.mountTargetFor ? ctx.pointing.mountTargetFor({p.azDeg, p.altDeg})
+                                                                      : MountTarget{p.azDeg, p.altDeg};
             const SlewEnd slew = slewTo(ctx, p.azDeg, p.altDeg);
             if (ctx.state.cancelRequested || !settle(ctx)) {
                 stopped = true;
@@ -270,8 +273,8 @@ CheckResult checkPointing(Context& ctx, int count) {
                 stopped = true;
                 break;
             }
-            appendStatus(ctx, head + "not measured: " + error.description() + " (" + ctx.state.errorContext + ")" +
-                                  kCrLf);
+            appendStatus(ctx,
+                         head + "not measured: " + error.description() + " (" + ctx.state.errorContext + ")" + kCrLf);
             continue;
         }
         try {

@@ -24,7 +24,7 @@ inline constexpr const char* kCheckFileHeader =
     "utc,targetRaHours,targetDecDeg,solvedRaHours,solvedDecDeg,errorArcsec,azDeg,altDeg,image";
 
 struct CheckedPoint {
-    std::string utc;  // the exposure's middle
+    std::string utc;                             // the exposure's middle
     double targetRaHours = 0, targetDecDeg = 0;  // of date
     double solvedRaHours = 0, solvedDecDeg = 0;  // of date
     double errorArcsec = 0;

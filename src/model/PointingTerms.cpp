@@ -29,8 +29,7 @@ const char* termName(Term term) { return kNames[termIndex(term)]; }
 std::optional<Term> termFromName(std::string_view name) {
     for (int i = 0; i < kTermCount; ++i) {
         std::string_view known = kNames[i];
-        if (known.size() == name.size() &&
-            std::equal(known.begin(), known.end(), name.begin(), [](char a, char b) {
+        if (known.size() == name.size() && std::equal(known.begin(), known.end(), name.begin(), [](char a, char b) {
                 return a == std::toupper(static_cast<unsigned char>(b));
             }))
             return termAt(i);
@@ -48,23 +47,36 @@ SkyShift termShift(Term term, const MountPlace& p) {
     const double flexWest = -cl * sh;
     const double flexNorth = -(cl * ch * sd - sl * cd);
     switch (term) {
-        case Term::IH: return {cd, 0};
-        case Term::ID: return {0, side};
-        case Term::CH: return {side, 0};
-        case Term::NP: return {side * sd, 0};
-        case Term::MA: return {-ch * sd, sh};
-        case Term::ME: return {sh * sd, ch};
-        case Term::TF: return {flexWest, flexNorth};
+        case Term::IH:
+            return {cd, 0};
+        case Term::ID:
+            return {0, side};
+        case Term::CH:
+            return {side, 0};
+        case Term::NP:
+            return {side * sd, 0};
+        case Term::MA:
+            return {-ch * sd, sh};
+        case Term::ME:
+            return {sh * sd, ch};
+        case Term::TF:
+            return {flexWest, flexNorth};
         case Term::TX: {
             const double cosZ = std::max(sl * sd + cl * cd * ch, kLowestCosZenith);
             return {flexWest / cosZ, flexNorth / cosZ};
         }
-        case Term::DAF: return {sl * sd + cl * ch * cd, 0};
-        case Term::FO: return {0, -ch};
-        case Term::HCES: return {-sh * cd, 0};
-        case Term::HCEC: return {-ch * cd, 0};
-        case Term::DCES: return {0, -sd};
-        case Term::DCEC: return {0, -cd};
+        case Term::DAF:
+            return {sl * sd + cl * ch * cd, 0};
+        case Term::FO:
+            return {0, -ch};
+        case Term::HCES:
+            return {-sh * cd, 0};
+        case Term::HCEC:
+            return {-ch * cd, 0};
+        case Term::DCES:
+            return {0, -sd};
+        case Term::DCEC:
+            return {0, -cd};
     }
     return {};
 }

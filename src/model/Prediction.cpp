@@ -71,7 +71,9 @@ Prediction predictSigmas(const std::vector<MountPlace>& places, const std::vecto
     if (!c.degenerate.empty()) {
         std::string names;
         for (std::size_t i = 0; i < c.degenerate.size(); ++i)
-            names += std::string(i == 0 ? "" : i + 1 == c.degenerate.size() ? " and " : ", ") +
+            names += std::string(i == 0                         ? ""
+                                 : i + 1 == c.degenerate.size() ? " and "
+                                                                : ", ") +
                      termName(c.degenerate[i]);
         out.problem = "These positions cannot tell " + names + " apart: add points elsewhere on the sky.";
         return out;

@@ -7,10 +7,10 @@
 #include "model/ModelWindowCommands.h"
 #include "model/Prediction.h"
 #include "platform/NumberText.h"
+#include "platform/StoreNames.h"
 #include "points/PointFile.h"
 #include "points/PointListDialogCommands.h"
 #include "state/Context.h"
-#include "platform/StoreNames.h"
 
 namespace vantrel {
 
@@ -50,8 +50,8 @@ std::string suggestionPredictionText(const model::ModelAnalysis& analysis,
     if (points.empty() || !with.problem.empty()) return {};
     const std::string arcsec = "\u2033";
     std::string text = "With the " + std::to_string(points.size()) +
-                       (points.size() == 1 ? " suggested point" : " suggested points") +
-                       ": largest sigma " + model::twoDecimals(with.largestSigma()) + arcsec;
+                       (points.size() == 1 ? " suggested point" : " suggested points") + ": largest sigma " +
+                       model::twoDecimals(with.largestSigma()) + arcsec;
     if (now.problem.empty()) text += " (now " + model::twoDecimals(now.largestSigma()) + arcsec + ")";
     return text;
 }
@@ -71,8 +71,8 @@ std::optional<SuggestedList> suggestModelPoints(Context& ctx, const model::LiveM
     if (!chosen.problem.empty()) ctx.seams.modal.message(chosen.problem);
     // The noise --predict takes.
     const std::optional<ModelInUseFigures> inUse = figuresInUse(ctx);
-    const double noise = model::defaultPredictionNoise(inUse ? std::optional(inUse->rmsArcsec) : std::nullopt,
-                                                       analysis.fit.rmsAfter);
+    const double noise =
+        model::defaultPredictionNoise(inUse ? std::optional(inUse->rmsArcsec) : std::nullopt, analysis.fit.rmsAfter);
     return SuggestedList{chosen.points, model::suggestedPointLines(chosen.points, nextPositionNumber(ctx)),
                          suggestionPredictionText(analysis, chosen.points, request, noise)};
 }
@@ -90,8 +90,7 @@ void saveSuggestedPoints(Context& ctx, const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
     saveThroughDialog(ctx,
-                      {"Save suggested points", ctx.settings.csvFolder, "suggested.dat",
-                       std::string(kPointFileFilter)},
+                      {"Save suggested points", ctx.settings.csvFolder, "suggested.dat", std::string(kPointFileFilter)},
                       ".dat", "list of suggested points", textFileWriter(std::move(text)));
 }
 

@@ -77,8 +77,8 @@ std::string lstText(double hours) {
 // "yyyy mm dd" of a "yyyy-mm-ddThh:mm:ss" time, or "" when it is none.
 std::string dateText(const std::string& utc) {
     int year = 0, month = 0, day = 0, consumed = 0;
-    if (std::sscanf(utc.c_str(), "%4d-%2d-%2d%n", &year, &month, &day, &consumed) != 3 || consumed != 10 ||
-        year < 1 || month < 1 || month > 12 || day < 1 || day > 31)
+    if (std::sscanf(utc.c_str(), "%4d-%2d-%2d%n", &year, &month, &day, &consumed) != 3 || consumed != 10 || year < 1 ||
+        month < 1 || month > 12 || day < 1 || day > 31)
         return {};
     char text[64];
     std::snprintf(text, sizeof text, " %04d %02d %02d", year, month, day);

@@ -54,8 +54,7 @@ bool connectObjects(Context& ctx) {
             action();
         } catch (const AutomationError& error) {
             connected = false;
-            ctx.seams.modal.message(
-                failureBox("An error occured while trying to connect to an object: ", step, error));
+            ctx.seams.modal.message(failureBox("An error occured while trying to connect to an object: ", step, error));
         }
     };
 
@@ -77,9 +76,8 @@ bool connectObjects(Context& ctx) {
     run("Setting 'Series' property of Camera to 1.", [&] { present(o.objCamera).Series(1); });
     // A one-entry list ("Default" or "Error") leaves the camera's filter alone.
     if (f.filters.items.get().size() > 1) {
-        run(nullptr, [&] {
-            present(o.objCamera).FilterIndexZeroBased(static_cast<std::int16_t>(f.filters.listIndex.get()));
-        });
+        run(nullptr,
+            [&] { present(o.objCamera).FilterIndexZeroBased(static_cast<std::int16_t>(f.filters.listIndex.get())); });
     }
     if (!f.allowSubframes.get()) run(nullptr, [&] { present(o.objCamera).Subframe(false); });
     run("Setting 'AutoSaveOn' property of Camera to 1.", [&] { present(o.objCamera).AutoSaveOn(1); });

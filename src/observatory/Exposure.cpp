@@ -25,7 +25,7 @@ void abortFailedExposure(Context& ctx, CameraObject& camera) {
         camera.Abort();
     } catch (const AutomationError& error) {
         ctx.main.errorsPane.append("The exposure could not be aborted either: ERROR #" +
-                                  std::to_string(error.number()) + ": " + error.description() + kCrLf);
+                                   std::to_string(error.number()) + ": " + error.description() + kCrLf);
     }
 }
 
@@ -129,8 +129,7 @@ std::string imageNumberOfPath(Context& ctx, const std::string& path) {
     if (second == std::string::npos) throw AutomationError(errnum::InvalidCall, "Invalid procedure call or argument");
     std::string number = path.substr(first + 1, second - first - 1);
     step = "Parsing image path, found image number (" + number + ")." + where;
-    number.erase(0, number.find_first_not_of('0') == std::string::npos ? number.size()
-                                                                         : number.find_first_not_of('0'));
+    number.erase(0, number.find_first_not_of('0') == std::string::npos ? number.size() : number.find_first_not_of('0'));
     return number;
 }
 

@@ -11,7 +11,8 @@ std::string modelPointLine(const ModelPoint& p) {
     return p.utc + "," + formatNumber(p.mountRaHours) + "," + formatNumber(p.mountDecDeg) + "," +
            formatNumber(p.solvedRaHours) + "," + formatNumber(p.solvedDecDeg) + "," + p.imagePath + "," +
            formatNumber(p.latitudeDeg) + "," + formatNumber(p.longitudeDeg) + "," + formatNumber(p.lstHours) + "," +
-           p.pierSide + "," + formatNumber(p.mountAzDeg) + "," + formatNumber(p.mountAltDeg) + "," + (p.synced ? "1" : "");
+           p.pierSide + "," + formatNumber(p.mountAzDeg) + "," + formatNumber(p.mountAltDeg) + "," +
+           (p.synced ? "1" : "");
 }
 
 void appendModelPoint(const std::string& path, const ModelPoint& point) {

@@ -68,8 +68,8 @@ SlewEnd slewTo(Context& ctx, double az, double alt) {
             while (!aborted && dome->IsSlewComplete() == 0) {
                 ctx.seams.events.waitForEvents();
                 dome->GetAzEl();
-                showMessage(ctx, "Dome slewing...now at az=" + formatNumber(dome->dAz()) +
-                                     ", el=" + formatNumber(dome->dEl()));
+                showMessage(
+                    ctx, "Dome slewing...now at az=" + formatNumber(dome->dAz()) + ", el=" + formatNumber(dome->dEl()));
                 stopRequested();
             }
             dome->Disconnect();

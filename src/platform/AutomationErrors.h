@@ -17,9 +17,9 @@ constexpr std::int32_t DiskFull = 61;
 constexpr std::int32_t PermissionDenied = 70;
 constexpr std::int32_t PathFileAccess = 75;
 constexpr std::int32_t PathNotFound = 76;
-constexpr std::int32_t ObjectNotSet = 91;           // object variable not set
-constexpr std::int32_t NoSuchArrayElement = 340;    // control array element doesn't exist
-constexpr std::int32_t AlreadyLoaded = 360;         // object already loaded
+constexpr std::int32_t ObjectNotSet = 91;         // object variable not set
+constexpr std::int32_t NoSuchArrayElement = 340;  // control array element doesn't exist
+constexpr std::int32_t AlreadyLoaded = 360;       // object already loaded
 constexpr std::int32_t InvalidPropertyValue = 380;
 constexpr std::int32_t CannotCreateObject = 429;
 

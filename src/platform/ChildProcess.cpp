@@ -3,16 +3,16 @@
 #include "platform/AutomationError.h"
 #include "platform/AutomationErrors.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -72,8 +72,7 @@ ChildResult runChild(const ChildRequest& request, EventPump& events, const std::
     SpawnSetup setup;
     const std::string output = request.outputPath.empty() ? "/dev/null" : request.outputPath;
     posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&setup.actions, STDOUT_FILENO, STDERR_FILENO);
     if (!request.workingFolder.empty())
         posix_spawn_file_actions_addchdir_np(&setup.actions, request.workingFolder.c_str());
@@ -131,9 +130,8 @@ TempFolder::TempFolder(const std::string& namePrefix) {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + namePrefix + "XXXXXX";
     if (!mkdtemp(pattern.data()))
-        throw AutomationError(errnum::PathFileAccess,
-                              "Path/File access error: cannot make a temporary folder " + pattern + ": " +
-                                  std::strerror(errno));
+        throw AutomationError(errnum::PathFileAccess, "Path/File access error: cannot make a temporary folder " +
+                                                          pattern + ": " + std::strerror(errno));
     path_ = pattern;
 }
 

@@ -3,14 +3,14 @@
 #include "platform/AutomationError.h"
 #include "platform/AutomationErrors.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <random>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace vantrel::fs {
 
@@ -22,18 +22,18 @@ std::string reasonFor(int error) { return std::system_category().message(error);
 
 void raiseFileError(int error) {
     switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        throw AutomationError(errnum::PathNotFound, "Path not found");
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        throw AutomationError(errnum::PermissionDenied, "Permission denied");
-    case ENOSPC:
-    case EDQUOT:
-        throw AutomationError(errnum::DiskFull, "Disk full");
-    default:
-        throw AutomationError(errnum::PathFileAccess, "Path/File access error");
+        case ENOENT:
+        case ENOTDIR:
+            throw AutomationError(errnum::PathNotFound, "Path not found");
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            throw AutomationError(errnum::PermissionDenied, "Permission denied");
+        case ENOSPC:
+        case EDQUOT:
+            throw AutomationError(errnum::DiskFull, "Disk full");
+        default:
+            throw AutomationError(errnum::PathFileAccess, "Path/File access error");
     }
 }
 
@@ -84,9 +84,8 @@ int createTemporary(const std::string& target, std::string& tempPath) {
     static std::atomic<unsigned> counter{0};
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = parentOf(target) + "/." + nameOf(target) + ".tmp-" +
-                   std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-                   std::to_string(random());
+        tempPath = parentOf(target) + "/." + nameOf(target) + ".tmp-" + std::to_string(::getpid()) + "-" +
+                   std::to_string(counter++) + "-" + std::to_string(random());
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }

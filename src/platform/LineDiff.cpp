@@ -16,7 +16,8 @@ std::optional<LineMatch> matchLines(const std::vector<std::string>& before, cons
         ++head;
     }
     int tail = 0;
-    while (tail < oldCount - head && tail < newCount - head && before[oldCount - 1 - tail] == after[newCount - 1 - tail]) {
+    while (tail < oldCount - head && tail < newCount - head &&
+           before[oldCount - 1 - tail] == after[newCount - 1 - tail]) {
         match.before[newCount - 1 - tail] = oldCount - 1 - tail;
         ++tail;
     }

@@ -4,10 +4,10 @@
 #include "platform/AutomationErrors.h"
 #include "platform/FileSystem.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace vantrel {
 

@@ -22,8 +22,8 @@ inline std::string utcText(std::chrono::system_clock::time_point when) {
     const long whole = static_cast<long>(floor<seconds>(when - day).count());
     char text[40];
     std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02ld:%02ld:%02ld", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), whole / 3600,
-                  whole / 60 % 60, whole % 60);
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), whole / 3600, whole / 60 % 60,
+                  whole % 60);
     return text;
 }
 

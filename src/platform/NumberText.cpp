@@ -3,12 +3,12 @@
 #include "platform/AutomationError.h"
 #include "platform/AutomationErrors.h"
 
+#include <locale.h>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <locale.h>
 #include <system_error>
 
 namespace vantrel {
@@ -83,10 +83,8 @@ struct Decimal {
 Decimal decimalOf(double value, int precision) {
     char buffer[64];
     const auto result =
-        precision < 0
-            ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific)
-            : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
-                            precision);
+        precision < 0 ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific)
+                      : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision);
     const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
     Decimal d;
     std::size_t i = 0;

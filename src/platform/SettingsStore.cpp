@@ -3,16 +3,16 @@
 #include "platform/AutomationError.h"
 #include "platform/FileSystem.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <mutex>
-#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <system_error>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -80,8 +80,7 @@ bool isCleanLine(std::string_view line) {
 // UTF-8, and spaces at either end (which reading trims or would lose) are
 // escaped. `extra` lists further characters to escape anywhere, and
 // `notFirst` characters that must not start the text.
-std::string escaped(std::string_view text, std::string_view extra = {},
-                    std::string_view notFirst = {}) {
+std::string escaped(std::string_view text, std::string_view extra = {}, std::string_view notFirst = {}) {
     static const char hex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
@@ -102,8 +101,7 @@ std::string escaped(std::string_view text, std::string_view extra = {},
             out += "\\r";
         } else if (c == '\t') {
             out += "\\t";
-        } else if (u < 0x20 || u == 0x7F || (c == ' ' && atEdge) ||
-                   extra.find(c) != std::string_view::npos ||
+        } else if (u < 0x20 || u == 0x7F || (c == ' ' && atEdge) || extra.find(c) != std::string_view::npos ||
                    (i == 0 && notFirst.find(c) != std::string_view::npos)) {
             hexEscape(u);
         } else if (u >= 0x80) {
@@ -150,8 +148,7 @@ std::string unescaped(std::string_view text) {
             out.push_back('\r');
         } else if (next == 't') {
             out.push_back('\t');
-        } else if (next == 'x' && i + 3 < text.size() && hexValue(text[i + 2]) >= 0 &&
-                   hexValue(text[i + 3]) >= 0) {
+        } else if (next == 'x' && i + 3 < text.size() && hexValue(text[i + 2]) >= 0 && hexValue(text[i + 3]) >= 0) {
             out.push_back(static_cast<char>(hexValue(text[i + 2]) * 16 + hexValue(text[i + 3])));
             i += 2;
         } else {
@@ -190,8 +187,7 @@ struct Section {
         }
         // Only non-key items follow `at`, so no index in entryIndex moves.
         entryIndex.emplace(lowered(key), at);
-        items.insert(items.begin() + static_cast<std::ptrdiff_t>(at),
-                     Item{true, std::move(key), std::move(value), {}});
+        items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), Item{true, std::move(key), std::move(value), {}});
     }
 };
 
@@ -215,8 +211,8 @@ struct Document {
         if (added) {
             const Section& last = sections.back();
             const bool emptyPreamble = sections.size() == 1 && last.items.empty();
-            const bool endsBlank = !last.items.empty() && !last.items.back().isEntry &&
-                                   trimmed(last.items.back().raw).empty();
+            const bool endsBlank =
+                !last.items.empty() && !last.items.back().isEntry && trimmed(last.items.back().raw).empty();
             if (separate && !emptyPreamble && !endsBlank) sections.back().items.push_back(Item{});
             sections.push_back(Section{std::string(name), {}, {}});
         }
@@ -291,8 +287,7 @@ ParseResult parse(std::string_view content) {
                 continue;
             }
             sec.entryIndex.emplace(lowered(key), sec.items.size());
-            sec.items.push_back(
-                Item{true, std::move(key), unescaped(line.substr(equals + 1)), {}});
+            sec.items.push_back(Item{true, std::move(key), unescaped(line.substr(equals + 1)), {}});
         } else {
             ++result.badLines;
         }
@@ -343,9 +338,9 @@ struct SettingsStore::Impl {
         std::string path;
         Stamp stamp;
         Document document;
-        std::string unreadableReason;  // the file exists but could not be read
+        std::string unreadableReason;              // the file exists but could not be read
         std::optional<std::string> badCopyToKeep;  // damaged bytes not yet copied aside
-        std::vector<Pending> pending;  // values set since the last good save
+        std::vector<Pending> pending;              // values set since the last good save
         bool loaded = false;
     };
 
@@ -418,8 +413,7 @@ struct SettingsStore::Impl {
                 if (parsed.badLines > 0 || parsed.duplicateKeys > 0) {
                     std::string message = "Settings file " + quoted(file.path) + ": ";
                     if (parsed.badLines > 0) {
-                        message += plural(parsed.badLines, "unreadable line", "unreadable lines") +
-                                   " ignored";
+                        message += plural(parsed.badLines, "unreadable line", "unreadable lines") + " ignored";
                     }
                     if (parsed.duplicateKeys > 0) {
                         if (parsed.badLines > 0) message += ", ";
@@ -432,16 +426,15 @@ struct SettingsStore::Impl {
                     if (failure.empty()) {
                         message += "; a copy of the file was kept as " + quoted(badPath) + ".";
                     } else {
-                        message += "; the file could not be copied to " + quoted(badPath) + ": " +
-                                   failure + ", so it will not be overwritten.";
+                        message += "; the file could not be copied to " + quoted(badPath) + ": " + failure +
+                                   ", so it will not be overwritten.";
                     }
                     messages.push_back(std::move(message));
                 }
             }
         }
         if (!file.unreadableReason.empty()) {
-            messages.push_back("Settings file " + quoted(file.path) +
-                               " cannot be read: " + file.unreadableReason);
+            messages.push_back("Settings file " + quoted(file.path) + " cannot be read: " + file.unreadableReason);
         }
     }
 
@@ -526,8 +519,8 @@ std::string SettingsStore::defaultFolder() {
     return std::string(home ? home : "") + "/.config";
 }
 
-std::string SettingsStore::get(std::string_view application, std::string_view section,
-                               std::string_view key, std::string_view defaultValue) const {
+std::string SettingsStore::get(std::string_view application, std::string_view section, std::string_view key,
+                               std::string_view defaultValue) const {
     std::unique_lock lock(impl_->mutex);
     std::vector<std::string> messages;
     const Impl::File& file = impl_->current(application, messages);
@@ -537,8 +530,8 @@ std::string SettingsStore::get(std::string_view application, std::string_view se
     return result;
 }
 
-void SettingsStore::set(std::string_view application, std::string_view section,
-                        std::string_view key, std::string_view value) {
+void SettingsStore::set(std::string_view application, std::string_view section, std::string_view key,
+                        std::string_view value) {
     setMany(application, section, {{std::string(key), std::string(value)}});
 }
 

@@ -27,14 +27,13 @@ public:
     // ${XDG_CONFIG_HOME:-$HOME/.config}
     static std::string defaultFolder();
 
-    std::string get(std::string_view application, std::string_view section,
-                    std::string_view key, std::string_view defaultValue) const;
+    std::string get(std::string_view application, std::string_view section, std::string_view key,
+                    std::string_view defaultValue) const;
 
     // Replaces the value and saves the whole file at once. On a failed save the
     // value stays in memory (later reads see it, the next write retries) and
     // the problem handler is told.
-    void set(std::string_view application, std::string_view section,
-             std::string_view key, std::string_view value);
+    void set(std::string_view application, std::string_view section, std::string_view key, std::string_view value);
 
     // Several keys of one section in one save: on disk together or not at all.
     void setMany(std::string_view application, std::string_view section,

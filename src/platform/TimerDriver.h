@@ -15,8 +15,7 @@ public:
     TimerDriver(TimerState& timer, const Clock& clock, std::function<void()> tick)
         : timer_(timer), clock_(clock), tick_(std::move(tick)) {
         auto restart = [this] {
-            if (timer_.enabled.get())
-                due_ = clock_.now() + std::chrono::milliseconds(timer_.interval.get());
+            if (timer_.enabled.get()) due_ = clock_.now() + std::chrono::milliseconds(timer_.interval.get());
         };
         enabledId_ = timer_.enabled.listen(restart);
         intervalId_ = timer_.interval.listen(restart);

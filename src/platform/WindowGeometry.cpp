@@ -42,8 +42,8 @@ std::vector<WindowGeometry> placesOfSize(int width, int height, const PlacementA
 // Within the screen along the other axis, as near the frame as it goes.
 int along(int wanted, int size, int from, int to) { return std::max(from, std::min(wanted, to - size)); }
 
-std::optional<WindowGeometry> placeRight(const WindowGeometry& frame, const WindowGeometry& screen,
-                                         int preferredWidth, int preferredHeight, int leastWidth, int leastHeight) {
+std::optional<WindowGeometry> placeRight(const WindowGeometry& frame, const WindowGeometry& screen, int preferredWidth,
+                                         int preferredHeight, int leastWidth, int leastHeight) {
     const int screenRight = screen.left + screen.width;
     const int left = frame.left + frame.width + kGap;
     if (screenRight - left < leastWidth || screen.height < leastHeight) return std::nullopt;
@@ -52,8 +52,8 @@ std::optional<WindowGeometry> placeRight(const WindowGeometry& frame, const Wind
     return WindowGeometry{left, along(frame.top, height, screen.top, screen.top + screen.height), width, height};
 }
 
-std::optional<WindowGeometry> placeBelow(const WindowGeometry& frame, const WindowGeometry& screen,
-                                         int preferredWidth, int preferredHeight, int leastWidth, int leastHeight) {
+std::optional<WindowGeometry> placeBelow(const WindowGeometry& frame, const WindowGeometry& screen, int preferredWidth,
+                                         int preferredHeight, int leastWidth, int leastHeight) {
     const int screenBottom = screen.top + screen.height;
     const int top = frame.top + frame.height + kGap;
     if (screenBottom - top < leastHeight || screen.width < leastWidth) return std::nullopt;
@@ -84,8 +84,7 @@ bool keptPlaceUsable(const KeptPlace& kept, const WindowGeometry& screen, int sc
 }
 
 WindowGeometry placeWindow(const PlacementAsk& ask) {
-    if (ask.stored &&
-        keptPlaceUsable(*ask.stored, ask.screen, ask.scalePercent, ask.leastWidth, ask.leastHeight))
+    if (ask.stored && keptPlaceUsable(*ask.stored, ask.screen, ask.scalePercent, ask.leastWidth, ask.leastHeight))
         return ask.stored->geometry;
     const WindowGeometry& s = ask.screen;
     // Shrunk to the screen, though not below the least, which the window
@@ -117,8 +116,8 @@ WindowGeometry placeWindow(const PlacementAsk& ask) {
     return best;
 }
 
-std::optional<WindowGeometry> placeBeside(const WindowGeometry& frame, const WindowGeometry& screen,
-                                          int preferredWidth, int preferredHeight, int leastWidth, int leastHeight) {
+std::optional<WindowGeometry> placeBeside(const WindowGeometry& frame, const WindowGeometry& screen, int preferredWidth,
+                                          int preferredHeight, int leastWidth, int leastHeight) {
     if (auto right = placeRight(frame, screen, preferredWidth, preferredHeight, leastWidth, leastHeight)) return right;
     return placeBelow(frame, screen, preferredWidth, preferredHeight, leastWidth, leastHeight);
 }

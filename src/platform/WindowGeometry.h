@@ -20,9 +20,9 @@ inline constexpr int kWindowMaximumSize = 20000;
 // beside `frame` where the screen has room for the least size, to its
 // right, else below it, at most `preferred` large. Nothing when neither side
 // has room.
-std::optional<WindowGeometry> placeBeside(const WindowGeometry& frame, const WindowGeometry& screen,
-                                          int preferredWidth, int preferredHeight,
-                                          int leastWidth = kWindowMinimumSize, int leastHeight = kWindowMinimumSize);
+std::optional<WindowGeometry> placeBeside(const WindowGeometry& frame, const WindowGeometry& screen, int preferredWidth,
+                                          int preferredHeight, int leastWidth = kWindowMinimumSize,
+                                          int leastHeight = kWindowMinimumSize);
 
 // A kept place and the scale of the screen it was kept at, in percent; 0
 // when not known (kept before the scale was).

@@ -131,11 +131,11 @@ void savePointsThroughDialog(Context& ctx, const FileDialogRequest& request, std
 }
 
 void saveUnmappedPoints(Context& ctx) {
-    savePointsThroughDialog(ctx,
-                            FileDialogRequest{"Select output folder for unmapped points file",
-                                              ctx.settings.unmappedFolder, "VantrelII_unmapped.dat",
-                                              std::string(kPointFileFilter)},
-                            "An error occured while trying to save to file ");
+    savePointsThroughDialog(
+        ctx,
+        FileDialogRequest{"Select output folder for unmapped points file", ctx.settings.unmappedFolder,
+                          "VantrelII_unmapped.dat", std::string(kPointFileFilter)},
+        "An error occured while trying to save to file ");
 }
 
 void publishPointList(Context& ctx, int n) {

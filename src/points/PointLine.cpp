@@ -47,9 +47,7 @@ long pointNumberOfLine(std::string_view line) {
     return *number;
 }
 
-PointLineFields parsePointLine(std::string_view line) {
-    return {columns(line, 22, 13), columns(line, 40, 11)};
-}
+PointLineFields parsePointLine(std::string_view line) { return {columns(line, 22, 13), columns(line, 40, 11)}; }
 
 std::optional<std::vector<ListPosition>> listPositions(const PointTable& table, int rows, int& badRow) {
     std::vector<ListPosition> positions;

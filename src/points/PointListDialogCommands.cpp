@@ -167,20 +167,18 @@ int generateFromFields(Context& ctx) {
     const int density = whole(f.density), lowAlt = whole(f.lowAltitude), highAlt = whole(f.highAltitude),
               lowAz = whole(f.lowAzimuth), highAz = whole(f.highAzimuth);
     return f.altitudeFirst.get() ? generateColumnGrid(ctx, density, lowAlt, highAlt, lowAz, highAz)
-                               : generateRowGrid(ctx, density, lowAlt, highAlt, lowAz, highAz);
+                                 : generateRowGrid(ctx, density, lowAlt, highAlt, lowAz, highAz);
 }
 
 std::string listPredictionText(const Context& ctx) {
     if (!ctx.modelProbe.predictList) return {};
     const std::string none = "No sigma can be predicted: ";
     int badRow = 0;
-    const std::optional<std::vector<ListPosition>> positions =
-        listPositions(ctx.points, ctx.points.count, badRow);
+    const std::optional<std::vector<ListPosition>> positions = listPositions(ctx.points, ctx.points.count, badRow);
     if (!positions) return none + "line " + std::to_string(badRow + 1) + " holds no azimuth and altitude.";
     const ListPrediction p = ctx.modelProbe.predictList(*positions);
     if (!p.problem.empty()) return none + p.problem + (p.problem.ends_with('.') ? "" : ".");
-    return "Predicted largest sigma: " + arcseconds(p.largestSigma) + " (noise " + arcseconds(p.noise) +
-           " an axis)";
+    return "Predicted largest sigma: " + arcseconds(p.largestSigma) + " (noise " + arcseconds(p.noise) + " an axis)";
 }
 
 void pointListOpened(Context& ctx) {

@@ -63,8 +63,7 @@ public:
 
     // `running` is the innermost sweep's running value.
     void emit(double azimuth, double altitude, double running, PointKind kind) {
-        const std::string line =
-            pointLineText(p_, formatCoordinate(ctx_, azimuth), formatCoordinate(ctx_, altitude));
+        const std::string line = pointLineText(p_, formatCoordinate(ctx_, azimuth), formatCoordinate(ctx_, altitude));
         if (p_ >= PointTable::kRows) throw AutomationError(errnum::SubscriptOutOfRange, "Subscript out of range");
         PointRow& row = ctx_.points[p_];
         row.line = line;
@@ -220,8 +219,7 @@ int generateInitialPoints(Context& ctx, int& position, double centreAlt, double 
         if (centreAz + m >= 359) centreAz = (359 - m) - 2;
         const double radius = numberOrTypeMismatch(ctx.pointList.clusterRadius.get());
         const double density = 365 / radius;
-        const SkyWindow w =
-            clipped({centreAlt - radius, centreAlt + radius, centreAz - radius, centreAz + radius}, m);
+        const SkyWindow w = clipped({centreAlt - radius, centreAlt + radius, centreAz - radius, centreAz + radius}, m);
         const double altStep = (90 - m) / (density / 4);
         PointWriter out(ctx, position);
         rowsOfHalf(ctx, out, w.lowAlt, w.highAlt, altStep, w.lowAz, eastEnd(w.highAz, m), density, m,
@@ -236,8 +234,8 @@ int generateInitialPoints(Context& ctx, int& position, double centreAlt, double 
 
 std::string formatCoordinate(Context& ctx, double value) {
     if (std::optional<std::string> text = coordinateText(value)) return *text;
-    ctx.seams.modal.message(failureText("An error occured while trying to format output: ",
-                                        "formatting numeric output", AutomationError(errnum::Overflow, "Overflow")));
+    ctx.seams.modal.message(failureText("An error occured while trying to format output: ", "formatting numeric output",
+                                        AutomationError(errnum::Overflow, "Overflow")));
     return {};
 }
 

@@ -21,8 +21,8 @@ namespace vantrel {
 namespace {
 
 std::string details(const Context& ctx, const AutomationError& error) {
-    return std::string(kCrLf) + "Error occurred" + ctx.state.errorContext + kCrLf + "Details: " + kCrLf +
-           "  ERROR #" + std::to_string(error.number()) + ": " + error.description();
+    return std::string(kCrLf) + "Error occurred" + ctx.state.errorContext + kCrLf + "Details: " + kCrLf + "  ERROR #" +
+           std::to_string(error.number()) + ": " + error.description();
 }
 
 std::string rounded(double value, int decimals) { return formatNumber(roundHalfEven(value, decimals)); }
@@ -160,8 +160,7 @@ ImageMeasures solveAndMeasure(Context& ctx, const std::string& position, VisitOu
                     appendStatus(ctx, "    North angle=" + rounded(*angle, 2) + kCrLf);
                 });
                 if (angle)
-                    measures.northAngleOff =
-                        !northAngleAccepted(*angle, settings.northAngle, settings.northAngleLimit);
+                    measures.northAngleOff = !northAngleAccepted(*angle, settings.northAngle, settings.northAngleLimit);
             }
         }
         if (!outcome.failed()) {

@@ -248,8 +248,7 @@ TargetLoop::Next TargetLoop::slewToPoint(VisitOutcome& outcome) {
             showMessage(ctx_, "Slewing...");
             st_.errorContext = "Slewing...";
             // A slew error was shown by the slew itself.
-            if (slewTo(ctx_, numberOrTypeMismatch(st_.pointAz), numberOrTypeMismatch(st_.pointAlt)) ==
-                SlewEnd::Failed)
+            if (slewTo(ctx_, numberOrTypeMismatch(st_.pointAz), numberOrTypeMismatch(st_.pointAlt)) == SlewEnd::Failed)
                 outcome.fail();
         });
         if (st_.cancelRequested) return cancelled();
@@ -292,8 +291,8 @@ void TargetLoop::markDone(int rowIndex, VisitOutcome::Kind outcome) {
 
 TargetLoop::Next TargetLoop::endOfRow() {
     if (st_.mappedCount > 0)
-        ctx_.main.statusLabel.set("Status: Pass #" + std::to_string(passNumber_) + ", " + formatNumber(st_.mappedCount) +
-                             " points mapped");
+        ctx_.main.statusLabel.set("Status: Pass #" + std::to_string(passNumber_) + ", " +
+                                  formatNumber(st_.mappedCount) + " points mapped");
     cancelTimeReached(ctx_);
     if (st_.cancelRequested) return cancelled();
     return Next::Row;
@@ -341,8 +340,8 @@ std::optional<int> TargetLoop::flipSettleSeconds() {
 TargetLoop::Next TargetLoop::settle(bool outOfBounds) {
     const std::optional<int> afterFlip = flipSettleSeconds();
     if (afterFlip && !st_.pauseRequested && !outOfBounds)
-        return waitToSettle(*afterFlip, "Waiting " + std::to_string(*afterFlip) +
-                                            " seconds for mount to settle after a pier flip.");
+        return waitToSettle(
+            *afterFlip, "Waiting " + std::to_string(*afterFlip) + " seconds for mount to settle after a pier flip.");
     const std::string& text = ctx_.settingsDialog.settleTime.get();
     if (!isNumeric(text)) {
         showMessage(ctx_, "Non-numeric settling time; zero will be used.");
@@ -487,8 +486,8 @@ RunOutcome runTargetLoop(Context& ctx) {
         // A model good enough ends the list's run for good, rows left open.
         if (!open || outcome == RunOutcome::GoodEnough) finishJournal(ctx);
         endProgress(ctx, outcome == RunOutcome::Completed || outcome == RunOutcome::GoodEnough ? RunPhase::Completed
-                         : outcome == RunOutcome::Cancelled ? RunPhase::Cancelled
-                                                            : RunPhase::Abandoned);
+                         : outcome == RunOutcome::Cancelled                                    ? RunPhase::Cancelled
+                                                                                               : RunPhase::Abandoned);
         return outcome;
     } catch (...) {
         endProgress(ctx, RunPhase::Abandoned);

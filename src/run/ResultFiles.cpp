@@ -13,21 +13,20 @@ namespace {
 
 const std::string kDashes(84, '-');
 
-std::string unmappedPath(const Context& ctx) {
-    return ctx.settings.unmappedFolder + std::string(kUnmappedFileName);
-}
+std::string unmappedPath(const Context& ctx) { return ctx.settings.unmappedFolder + std::string(kUnmappedFileName); }
 
 }  // namespace
 
 std::string csvLine(const CsvRecord& r) {
-    return std::to_string(r.mapNum) + "," + r.alt + "," + r.az + "," + r.imgNumber + "," +
-           std::to_string(r.numStars) + "," + r.northAngle + "," + formatNumber(r.ra) + "," + formatNumber(r.dec) +
-           "," + (r.isMapped ? "True" : "False");
+    return std::to_string(r.mapNum) + "," + r.alt + "," + r.az + "," + r.imgNumber + "," + std::to_string(r.numStars) +
+           "," + r.northAngle + "," + formatNumber(r.ra) + "," + formatNumber(r.dec) + "," +
+           (r.isMapped ? "True" : "False");
 }
 
 void beginUnmappedFile(Context& ctx) {
     if (!fs::folderExists(ctx.settings.unmappedFolder)) return;
-    fs::replaceFile(unmappedPath(ctx), std::string("mapNum,Alt,Az,imgNumber,numStars,northAngle,RA,Dec,isMapped") + kCrLf);
+    fs::replaceFile(unmappedPath(ctx),
+                    std::string("mapNum,Alt,Az,imgNumber,numStars,northAngle,RA,Dec,isMapped") + kCrLf);
 }
 
 void beginUnmappedPass(Context& ctx, int passNumber) {

@@ -16,7 +16,7 @@ inline constexpr std::string_view kUnmappedFileName = "vantrel_unmapped.dat";
 
 struct CsvRecord {
     long mapNum = 0;
-    std::string alt;         // as cut from the point line, spaces kept
+    std::string alt;  // as cut from the point line, spaces kept
     std::string az;
     std::string imgNumber;
     long numStars = 0;

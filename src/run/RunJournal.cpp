@@ -200,13 +200,14 @@ void noteUnreadable(Context& ctx, const JournalReading& reading) {
     if (reading.unreadable == 1)
         showMessage(ctx, "Run journal: one line could not be read and was left out.");
     else if (reading.unreadable > 1)
-        showMessage(ctx, "Run journal: " + std::to_string(reading.unreadable) +
-                             " lines could not be read and were left out.");
+        showMessage(
+            ctx, "Run journal: " + std::to_string(reading.unreadable) + " lines could not be read and were left out.");
 }
 
 int doneIn(const JournalReading& reading, int n) {
     std::vector<bool> done(static_cast<std::size_t>(n), false);
-    for (const JournalEntry& entry : reading.entries) done[static_cast<std::size_t>(entry.row)] = settles(entry.outcome);
+    for (const JournalEntry& entry : reading.entries)
+        done[static_cast<std::size_t>(entry.row)] = settles(entry.outcome);
     int count = 0;
     for (bool d : done) count += d ? 1 : 0;
     return count;
@@ -307,9 +308,7 @@ int goOnFromEarlier(Context& ctx, const EarlierVersion& earlier) {
     return done;
 }
 
-std::string linesDiffer(int count) {
-    return std::to_string(count) + (count == 1 ? " line differs" : " lines differ");
-}
+std::string linesDiffer(int count) { return std::to_string(count) + (count == 1 ? " line differs" : " lines differ"); }
 
 std::string finishedText(const JournalReading& reading, int n) {
     const int done = doneIn(reading, n);
@@ -425,9 +424,9 @@ Resumed continueJournal(Context& ctx) {
         const std::optional<EarlierVersion> earlier = earlierVersion(ctx);
         if (!earlier) return Resumed::Nothing;
         const int done = goOnFromEarlier(ctx, *earlier);
-        showMessage(ctx, "Continuing the run journal of this list before it was changed: " +
-                             linesDiffer(earlier->differing) + "; " + std::to_string(done) + of +
-                             " on the lines that did not change.");
+        showMessage(
+            ctx, "Continuing the run journal of this list before it was changed: " + linesDiffer(earlier->differing) +
+                     "; " + std::to_string(done) + of + " on the lines that did not change.");
         noteUnreadable(ctx, earlier->carried);
         return Resumed::GoneOn;
     }

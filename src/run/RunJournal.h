@@ -69,8 +69,7 @@ Resumed continueJournal(Context& ctx);
 // The run's start: a journal begun anew keeps its predecessor under its date.
 void beginJournalRun(Context& ctx);
 // One row's outcome in pass `pass`; without `toDisk`, syncJournal forces it to disk later.
-void journalOutcome(Context& ctx, int pass, int row, PointState outcome, const std::string& image,
-                    bool toDisk = true);
+void journalOutcome(Context& ctx, int pass, int row, PointState outcome, const std::string& image, bool toDisk = true);
 void syncJournal(Context& ctx);
 // The run's time budget, after its last visit: a "time," line of its own.
 void journalTimeBudget(Context& ctx, const TimeTotals& totals);

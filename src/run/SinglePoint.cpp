@@ -92,8 +92,8 @@ void goToPoint(Context& ctx) {
             appendStatus(ctx, "   Note: Altitude at az " + azText + " above limit of " +
                                   std::to_string(verdict.altitudeLimit) + kCrLf);
         if (verdict.belowAzimuthRange)
-            appendStatus(ctx, "   Note: Target az " + azText + " is below limit of " +
-                                  formatNumber(verdict.azLowLimit) + kCrLf);
+            appendStatus(
+                ctx, "   Note: Target az " + azText + " is below limit of " + formatNumber(verdict.azLowLimit) + kCrLf);
         if (verdict.beyondAzimuthRange)
             appendStatus(ctx, "   Note: Target az " + azText + " is beyond limit of " +
                                   formatNumber(verdict.azHighLimit) + kCrLf);

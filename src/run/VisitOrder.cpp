@@ -150,7 +150,8 @@ std::vector<int> shortestOrder(const MotionRates& rates, const MountPlace& start
     if (rates.germanMount) {
         // One flip at most: one side of the meridian, then the other.
         std::vector<int> east, west;
-        for (int index : listOrder) (westOfMeridian(places[static_cast<std::size_t>(index)].az) ? west : east).push_back(index);
+        for (int index : listOrder)
+            (westOfMeridian(places[static_cast<std::size_t>(index)].az) ? west : east).push_back(index);
         candidates.push_back(pathThroughGroups(rates, start, places, {&east, &west}));
         candidates.push_back(pathThroughGroups(rates, start, places, {&west, &east}));
     } else {

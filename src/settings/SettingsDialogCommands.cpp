@@ -58,8 +58,8 @@ std::string northAngleFailureText(const AutomationError& error) {
 
 }  // namespace
 
-std::string validateField(Context& ctx, const std::string& text, std::string_view name, double lowest,
-                          double highest, bool whole) {
+std::string validateField(Context& ctx, const std::string& text, std::string_view name, double lowest, double highest,
+                          bool whole) {
     const std::string quoted = "'" + std::string(name) + "'";
     std::optional<double> value = toNumber(text);
     if (!value) {
@@ -79,7 +79,8 @@ std::string validateField(Context& ctx, const std::string& text, std::string_vie
 }
 
 int connectSettingsDialog(Context& ctx) {
-    return ctx.settingsDialog.confirmEachImage.listen([&ctx] { ctx.state.confirmMode = ctx.settingsDialog.confirmEachImage.get(); });
+    return ctx.settingsDialog.confirmEachImage.listen(
+        [&ctx] { ctx.state.confirmMode = ctx.settingsDialog.confirmEachImage.get(); });
 }
 
 void settingsDoneClicked(Context& ctx) {
@@ -181,12 +182,12 @@ void folderItemClicked(Context& ctx, OutputFolder which) {
         std::string RunSettings::*folder;
         const char* key;
     };
-    const Item item = which == OutputFolder::Log   ? Item{"Select output folder for log", &RunSettings::logFolder,
-                                                          keys::resume::myLogPath}
-                      : which == OutputFolder::Csv ? Item{"Select output folder for CSV file",
-                                                          &RunSettings::csvFolder, keys::resume::myCSVPath}
-                                                   : Item{"Select output folder for unmapped locations log file",
-                                                          &RunSettings::unmappedFolder, keys::resume::myUnmappedPath};
+    const Item item = which == OutputFolder::Log
+                          ? Item{"Select output folder for log", &RunSettings::logFolder, keys::resume::myLogPath}
+                      : which == OutputFolder::Csv
+                          ? Item{"Select output folder for CSV file", &RunSettings::csvFolder, keys::resume::myCSVPath}
+                          : Item{"Select output folder for unmapped locations log file", &RunSettings::unmappedFolder,
+                                 keys::resume::myUnmappedPath};
     std::string& folder = ctx.settings.*item.folder;
     FileDialogRequest request{item.title, folder, "Select Folder", "All files (*.*)|*.*", false};
     std::optional<std::string> chosen = ctx.seams.modal.openFile(request);

@@ -10,8 +10,8 @@ struct Context;
 
 // The text when it is a number from `lowest` to `highest` (a whole number when
 // `whole`); otherwise its message box and an empty text.
-std::string validateField(Context& ctx, const std::string& text, std::string_view name, double lowest,
-                          double highest, bool whole);
+std::string validateField(Context& ctx, const std::string& text, std::string_view name, double lowest, double highest,
+                          bool whole);
 
 // Hangs the dialog's handler on the confirm box (its click sets confirmMode
 // at once); returns the listener to remove.

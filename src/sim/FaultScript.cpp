@@ -30,9 +30,8 @@ std::string_view trimmed(std::string_view text) {
 }
 
 bool isName(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '_';
-    });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
 }
 
 // Decimal or 0x hex, fitting 32 bits (hex may be an unsigned HRESULT).
@@ -63,9 +62,7 @@ std::uint64_t nameNumber(std::string_view name) {
     return hash;
 }
 
-bool isBehaviour(const std::string& loweredMember) {
-    return loweredMember == "stall" || loweredMember == "slewerror";
-}
+bool isBehaviour(const std::string& loweredMember) { return loweredMember == "stall" || loweredMember == "slewerror"; }
 
 }  // namespace
 

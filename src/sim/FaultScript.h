@@ -55,9 +55,9 @@ public:
 
 private:
     struct Entry {
-        std::string object;  // "*": every object
-        std::string member;  // "*": every member that raises errors
-        std::optional<long> nth;       // with neither: every call
+        std::string object;       // "*": every object
+        std::string member;       // "*": every member that raises errors
+        std::optional<long> nth;  // with neither: every call
         std::optional<double> percent;
         std::int32_t number = errnum::Failed;
     };
@@ -70,8 +70,8 @@ private:
 
     std::vector<Entry> entries_;
     std::uint64_t seed_ = 1;
-    std::map<std::string, long> calls_;   // by lowered "object.member"
-    std::map<std::string, long> motions_; // by lowered object
+    std::map<std::string, long> calls_;    // by lowered "object.member"
+    std::map<std::string, long> motions_;  // by lowered object
     std::function<void(const std::string&)> fired_;
 };
 

@@ -4,10 +4,10 @@
 #include "platform/AutomationErrors.h"
 #include "platform/FileSystem.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fitsio.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
 
 namespace vantrel::sim::fits {
 
@@ -29,25 +29,24 @@ std::string statusText(int status) {
 
 // `missing` is the number for ENOENT: a missing folder when creating, a
 // missing file when opening.
-[[noreturn]] void raise(int error, std::int32_t missing, const std::string& what,
-                        const std::string& path, int status) {
+[[noreturn]] void raise(int error, std::int32_t missing, const std::string& what, const std::string& path, int status) {
     std::int32_t number = errnum::PathFileAccess;
     switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        number = missing;
-        break;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        number = errnum::PermissionDenied;
-        break;
-    case ENOSPC:
-    case EDQUOT:
-        number = errnum::DiskFull;
-        break;
-    default:
-        break;
+        case ENOENT:
+        case ENOTDIR:
+            number = missing;
+            break;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            number = errnum::PermissionDenied;
+            break;
+        case ENOSPC:
+        case EDQUOT:
+            number = errnum::DiskFull;
+            break;
+        default:
+            break;
     }
     std::string description = what + " " + path;
     if (status != 0) description += " (" + statusText(status) + ")";
@@ -62,16 +61,15 @@ void writeCards(fitsfile* file, const std::vector<Card>& cards, int* status) {
         } else if (const auto* real = std::get_if<double>(&card.value)) {
             fits_update_key_dbl(file, card.key.c_str(), *real, -15, comment, status);
         } else {
-            fits_update_key_str(file, card.key.c_str(), std::get<std::string>(card.value).c_str(),
-                                comment, status);
+            fits_update_key_str(file, card.key.c_str(), std::get<std::string>(card.value).c_str(), comment, status);
         }
     }
 }
 
 }  // namespace
 
-void writeImage(const std::string& path, int width, int height,
-                const std::vector<std::uint16_t>& pixels, const std::vector<Card>& cards) {
+void writeImage(const std::string& path, int width, int height, const std::vector<std::uint16_t>& pixels,
+                const std::vector<Card>& cards) {
     if (!fs::folderExists(parentOf(path))) raise(ENOENT, errnum::PathNotFound, "Cannot write the image", path, 0);
     // Written beside the target and renamed over it, so a reader never sees half an image.
     const std::string part = path + ".part";
@@ -87,8 +85,8 @@ void writeImage(const std::string& path, int width, int height,
     long axes[2] = {width, height};
     fits_create_img(file, USHORT_IMG, 2, axes, &status);
     writeCards(file, cards, &status);
-    fits_write_img(file, TUSHORT, 1, static_cast<LONGLONG>(pixels.size()),
-                   const_cast<std::uint16_t*>(pixels.data()), &status);
+    fits_write_img(file, TUSHORT, 1, static_cast<LONGLONG>(pixels.size()), const_cast<std::uint16_t*>(pixels.data()),
+                   &status);
     int closeStatus = 0;
     fits_close_file(file, &closeStatus);
     if (status != 0 || closeStatus != 0) {

@@ -17,7 +17,7 @@ struct Card {
 
 // Writes a 16-bit unsigned image (BITPIX 16, BZERO 32768), rows from the top
 // row down, with `cards` in its header; replaces any file at `path`.
-void writeImage(const std::string& path, int width, int height,
-                const std::vector<std::uint16_t>& pixels, const std::vector<Card>& cards);
+void writeImage(const std::string& path, int width, int height, const std::vector<std::uint16_t>& pixels,
+                const std::vector<Card>& cards);
 
 }  // namespace vantrel::sim::fits

@@ -4,11 +4,11 @@
 #include "platform/AutomationErrors.h"
 #include "sim/FitsFile.h"
 
+#include <erfa.h>
+#include <erfam.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <erfa.h>
-#include <erfam.h>
 #include <random>
 
 // Conventions of this file:
@@ -23,17 +23,16 @@ namespace vantrel::sim {
 
 namespace {
 
-
 // Picture. Arbitrary but plausible camera values.
-constexpr double kBias = 400;              // ADU
-constexpr double kSkyPerSecond = 8;        // ADU per unbinned pixel per second
+constexpr double kBias = 400;        // ADU
+constexpr double kSkyPerSecond = 8;  // ADU per unbinned pixel per second
 constexpr double kMaxSky = 20000;
-constexpr double kReadNoise = 8;           // ADU
-constexpr double kSeeingSigmaArcsec = 1.3; // about 3" FWHM
-constexpr double kMinSigma = 0.6;          // pixels; stars are never single hot pixels
-constexpr double kDetectionPeak = 5;       // faintest star's peak, in noise sigmas
+constexpr double kReadNoise = 8;            // ADU
+constexpr double kSeeingSigmaArcsec = 1.3;  // about 3" FWHM
+constexpr double kMinSigma = 0.6;           // pixels; stars are never single hot pixels
+constexpr double kDetectionPeak = 5;        // faintest star's peak, in noise sigmas
 constexpr double kMaxFlux = 5e7;
-constexpr double kMaxChipStars = 50000;    // bounds time and memory on absurd requests
+constexpr double kMaxChipStars = 50000;  // bounds time and memory on absurd requests
 // Catalogue stars: the faintest magnitude caught in 10 s, unbinned, at the
 // zenith. The synthetic field then stands for the stars fainter than the
 // catalogue's faint end.
@@ -75,9 +74,7 @@ public:
         const double radius = std::sqrt(-2.0 * std::log(1.0 - uniform()));
         return radius * std::cos(ERFA_D2PI * uniform());
     }
-    double clippedGaussian(double sigma, double clip) {
-        return std::clamp(gaussian() * sigma, -clip, clip);
-    }
+    double clippedGaussian(double sigma, double clip) { return std::clamp(gaussian() * sigma, -clip, clip); }
 
 private:
     std::mt19937_64 engine_;
@@ -109,9 +106,8 @@ Frame frameOf(const ExposureRequest& request) {
         frame.height = std::min(request.subHeight, fullHeight - frame.top);
     }
     if (frame.width <= 0 || frame.height <= 0) {
-        throw AutomationError(errnum::InvalidValue, "The subframe lies outside the " +
-                                                    std::to_string(fullWidth) + " x " +
-                                                    std::to_string(fullHeight) + " pixel chip.");
+        throw AutomationError(errnum::InvalidValue, "The subframe lies outside the " + std::to_string(fullWidth) +
+                                                        " x " + std::to_string(fullHeight) + " pixel chip.");
     }
     return frame;
 }
@@ -127,18 +123,13 @@ double transmission(double altitudeDeg) {
 // Stars expected over the whole chip: binning counts like longer exposure.
 double expectedChipStars(const ExposureRequest& request, int bin) {
     const double depth = std::max(0.0, request.exposureSeconds) * bin / 10.0;
-    const double stars = std::max(0, request.typicalStars) * std::sqrt(depth) *
-                         transmission(request.truth.altitudeDeg);
+    const double stars = std::max(0, request.typicalStars) * std::sqrt(depth) * transmission(request.truth.altitudeDeg);
     return std::min(stars, kMaxChipStars);
 }
 
-double trueScale(const ExposureRequest& request) {
-    return request.pixelScale * std::max(1, request.binning);
-}
+double trueScale(const ExposureRequest& request) { return request.pixelScale * std::max(1, request.binning); }
 
-std::uint64_t fieldSeed(const ExposureRequest& request) {
-    return mix(request.seed, pointingKey(request.truth));
-}
+std::uint64_t fieldSeed(const ExposureRequest& request) { return mix(request.seed, pointingKey(request.truth)); }
 
 // How the pixels look: background, noise and star profile.
 struct Look {
@@ -150,8 +141,8 @@ struct Look {
 
 Look lookOf(const ExposureRequest& request, const Frame& frame, int width, int height) {
     Look look;
-    const double sky = std::min(kMaxSky, kSkyPerSecond * std::max(0.0, request.exposureSeconds) *
-                                             frame.bin * frame.bin);
+    const double sky =
+        std::min(kMaxSky, kSkyPerSecond * std::max(0.0, request.exposureSeconds) * frame.bin * frame.bin);
     look.background = kBias + sky;
     look.noise = std::sqrt(kReadNoise * kReadNoise + sky);
     const double scale = trueScale(request);
@@ -222,16 +213,14 @@ std::vector<SimStar> catalogueStars(const ExposureRequest& request, const Frame&
     return stars;
 }
 
-std::vector<std::uint16_t> render(int width, int height, const std::vector<SimStar>& stars,
-                                  const Look& look) {
+std::vector<std::uint16_t> render(int width, int height, const std::vector<SimStar>& stars, const Look& look) {
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     std::vector<float> level(count);
     // Noise: sum of four 16-bit uniforms from one hash per pixel (near Gaussian, cheap).
     const double unit = look.noise / (65535.0 * std::sqrt(4.0 / 12.0));
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint64_t z = splitmix(look.noiseSeed + i);
-        const double sum = static_cast<double>((z & 0xFFFF) + ((z >> 16) & 0xFFFF) +
-                                               ((z >> 32) & 0xFFFF) + (z >> 48));
+        const double sum = static_cast<double>((z & 0xFFFF) + ((z >> 16) & 0xFFFF) + ((z >> 32) & 0xFFFF) + (z >> 48));
         level[i] = static_cast<float>(look.background + (sum - 2.0 * 65535.0) * unit);
     }
     std::vector<double> across;
@@ -340,12 +329,12 @@ void solve(SimImage& image, double givenScale, int minSolveStars, std::uint64_t 
     const double scale = trueScale(image.request);
     if (minSolveStars > 0 && image.stars.size() < static_cast<std::size_t>(minSolveStars)) {
         throw AutomationError(errnum::NoSolution, "Plate solve failed: " + std::to_string(image.stars.size()) +
-                                                " stars found, at least " +
-                                                std::to_string(minSolveStars) + " needed.");
+                                                      " stars found, at least " + std::to_string(minSolveStars) +
+                                                      " needed.");
     }
     if (!(std::abs(givenScale - scale) <= 0.2 * scale)) {
         throw AutomationError(errnum::NoSolution, "Plate solve failed: no match at an image scale of " +
-                                                number(givenScale) + " arc seconds per pixel.");
+                                                      number(givenScale) + " arc seconds per pixel.");
     }
     const TruePointing& truth = image.request.truth;
     Rng rng(mix(seed, pointingKey(truth)));
@@ -358,8 +347,8 @@ void solve(SimImage& image, double givenScale, int minSolveStars, std::uint64_t 
     solved.solved = true;
     solved.solvedRaHours = hoursOf(ra);
     solved.solvedDecDeg = dec * ERFA_DR2D;
-    solved.solvedNorthAngleDeg = normalisedDegrees(
-        truth.positionAngleDeg + rng.clippedGaussian(kAngleJitterDeg, kAngleJitterClip));
+    solved.solvedNorthAngleDeg =
+        normalisedDegrees(truth.positionAngleDeg + rng.clippedGaussian(kAngleJitterDeg, kAngleJitterClip));
     solved.solvedScale = scale;
     writeWcs(image.path, simulatedWcs(solved));
     image = std::move(solved);
@@ -387,8 +376,8 @@ std::vector<double> pixelToRaDec(const SimImage& image, double x, double y) {
     const double scale = image.solvedScale * ERFA_DAS2R;
     const double angle = image.solvedNorthAngleDeg * ERFA_DD2R;
     const double c = std::cos(angle), s = std::sin(angle);
-    const double xi = scale * (-dx * c - dy * s);   // east
-    const double eta = scale * (dx * s - dy * c);   // north
+    const double xi = scale * (-dx * c - dy * s);  // east
+    const double eta = scale * (dx * s - dy * c);  // north
     double ra = 0, dec = 0;
     eraTpsts(xi, eta, image.solvedRaHours * 15.0 * ERFA_DD2R, image.solvedDecDeg * ERFA_DD2R, &ra, &dec);
     return {hoursOf(ra), dec * ERFA_DR2D};
@@ -397,8 +386,8 @@ std::vector<double> pixelToRaDec(const SimImage& image, double x, double y) {
 void resize(SimImage& image, int width, int height) {
     if (width <= 0 || height <= 0 || image.width <= 0 || image.height <= 0) {
         throw AutomationError(errnum::InvalidValue, "Cannot resize the image " + image.path + " to " +
-                                                    std::to_string(width) + " x " +
-                                                    std::to_string(height) + " pixels.");
+                                                        std::to_string(width) + " x " + std::to_string(height) +
+                                                        " pixels.");
     }
     SimImage resized = image;
     const double fx = static_cast<double>(width) / image.width;
@@ -419,8 +408,8 @@ void resize(SimImage& image, int width, int height) {
 void save(const SimImage& image) {
     const Frame frame = frameOf(image.request);
     const Look look = lookOf(image.request, frame, image.width, image.height);
-    fits::writeImage(image.path, image.width, image.height,
-                     render(image.width, image.height, image.stars, look), headerOf(image));
+    fits::writeImage(image.path, image.width, image.height, render(image.width, image.height, image.stars, look),
+                     headerOf(image));
     if (const std::optional<SkyPosition>& mount = image.request.mountPointing)
         writePointingHint(image.path, mount->raDeg, mount->decDeg);
     if (const std::optional<WcsSolution> wcs = headerWcs(image)) writeWcs(image.path, *wcs);

@@ -17,9 +17,9 @@ namespace vantrel::sim {
 
 // Where the optics really point when the exposure is taken.
 struct TruePointing {
-    double raHours = 0;          // of the image centre
+    double raHours = 0;  // of the image centre
     double decDeg = 0;
-    double positionAngleDeg = 0; // north angle the image really has
+    double positionAngleDeg = 0;  // north angle the image really has
     double altitudeDeg = 45;
     double azimuthDeg = 180;
 };
@@ -34,17 +34,17 @@ struct CatalogueField {
 struct ExposureRequest {
     TruePointing truth;
     double exposureSeconds = 10;
-    int binning = 1;             // 1 to 3
-    int chipWidth = 1530;        // unbinned
+    int binning = 1;       // 1 to 3
+    int chipWidth = 1530;  // unbinned
     int chipHeight = 1020;
     // Subframe in binned pixels; width/height 0 = full frame.
     int subLeft = 0, subTop = 0, subWidth = 0, subHeight = 0;
-    double pixelScale = 1.77;    // unbinned arc seconds per pixel
-    std::string filter;          // may be empty
-    std::string dateUtc;         // "2026-12-15T03:45:00", when the exposure began
-    double middleSeconds = 0;    // the simulator's own seconds at the exposure's middle
+    double pixelScale = 1.77;  // unbinned arc seconds per pixel
+    std::string filter;        // may be empty
+    std::string dateUtc;       // "2026-12-15T03:45:00", when the exposure began
+    double middleSeconds = 0;  // the simulator's own seconds at the exposure's middle
     int typicalStars = 60;
-    std::uint64_t seed = 1;      // the same seed gives the same picture
+    std::uint64_t seed = 1;  // the same seed gives the same picture
     // Catalogue stars to photograph besides the synthetic field, whose stars
     // are then all fainter than the catalogue's.
     std::optional<CatalogueField> catalogue;
@@ -54,18 +54,18 @@ struct ExposureRequest {
 };
 
 struct SimStar {
-    double x = 0, y = 0;         // pixel, from the image's top left
+    double x = 0, y = 0;  // pixel, from the image's top left
     double flux = 0;
 };
 
 struct SimImage {
-    std::string path;            // full path of the FITS file
+    std::string path;  // full path of the FITS file
     ExposureRequest request;
     int width = 0, height = 0;   // pixels of the saved image
     std::vector<SimStar> stars;  // stars caught
     bool solved = false;
     double solvedRaHours = 0, solvedDecDeg = 0, solvedNorthAngleDeg = 0;
-    double solvedScale = 0;      // arc seconds per pixel of the image
+    double solvedScale = 0;  // arc seconds per pixel of the image
     // Solved by a real plate solver: its solution (J2000) and matched stars.
     // The solved fields above then hold the solution's centre of date.
     std::optional<WcsSolution> wcs;

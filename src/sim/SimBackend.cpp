@@ -29,8 +29,8 @@ std::shared_ptr<SimObservatory> makeWorld(const SettingsStore& store, const Cloc
     solving.settings = loadSolverSettings(store, problems);
     if (report)
         for (const std::string& problem : problems) report(problem);
-    auto world = std::make_shared<SimObservatory>(std::move(config), std::move(faults), clock,
-                                                  std::move(dataFolder), std::move(solving));
+    auto world = std::make_shared<SimObservatory>(std::move(config), std::move(faults), clock, std::move(dataFolder),
+                                                  std::move(solving));
     world->setReport(report);
     return world;
 }

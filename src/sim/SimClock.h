@@ -19,13 +19,11 @@ public:
         : clock_(clock), scale_(timeScale), start_(clock.now()), simulatedStart_(simulatedStart.value_or(start_)) {}
 
     // Simulated seconds since the simulator started.
-    double seconds() const {
-        return std::chrono::duration<double>(clock_.now() - start_).count() * scale_ + skipped_;
-    }
+    double seconds() const { return std::chrono::duration<double>(clock_.now() - start_).count() * scale_ + skipped_; }
     // The simulated moment as a UTC time point.
     std::chrono::system_clock::time_point now() const {
         return simulatedStart_ + std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                            std::chrono::duration<double>(seconds()));
+                                     std::chrono::duration<double>(seconds()));
     }
     double timeScale() const { return scale_; }
 

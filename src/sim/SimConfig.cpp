@@ -18,7 +18,6 @@ namespace vantrel::sim {
 
 namespace {
 
-
 std::string lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;

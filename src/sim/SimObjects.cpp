@@ -36,8 +36,7 @@ void SimTheSky::Disconnect() {
 void SimTheSky::AutoMap() {
     world_->faults().call("TheSky", "AutoMap");
     if (!world_->theSky.connected) notConnected("TheSky", "AutoMap");
-    if (!world_->mount.connected)
-        throw AutomationError(simerr::CannotMap, "AutoMap: the telescope is not connected.");
+    if (!world_->mount.connected) throw AutomationError(simerr::CannotMap, "AutoMap: the telescope is not connected.");
     world_->autoMap();
 }
 
@@ -181,8 +180,9 @@ void SimCamera::FilterIndexZeroBased(std::int16_t value) {
     setting("FilterIndexZeroBased");
     std::size_t count = world_->config().filters.size();
     if (value < 0 || static_cast<std::size_t>(value) >= std::max<std::size_t>(count, 1))
-        invalid("FilterIndexZeroBased", count == 0 ? std::string("there is no filter wheel.")
-                                                   : "the filter index must be 0 to " + std::to_string(count - 1) + ".");
+        invalid("FilterIndexZeroBased", count == 0
+                                            ? std::string("there is no filter wheel.")
+                                            : "the filter index must be 0 to " + std::to_string(count - 1) + ".");
     world_->camera.settings.filterIndex = value;
 }
 
@@ -266,9 +266,9 @@ std::string SimCamera::szFilterName(std::int16_t index) {
     hardware("szFilterName");
     const auto& filters = world_->config().filters;
     if (index < 0 || static_cast<std::size_t>(index) >= filters.size())
-        invalid("szFilterName", filters.empty() ? std::string("there is no filter wheel.")
-                                                : "the filter index must be 0 to " +
-                                                      std::to_string(filters.size() - 1) + ".");
+        invalid("szFilterName", filters.empty()
+                                    ? std::string("there is no filter wheel.")
+                                    : "the filter index must be 0 to " + std::to_string(filters.size() - 1) + ".");
     return filters[static_cast<std::size_t>(index)];
 }
 
@@ -348,9 +348,7 @@ double SimImageObject::NorthAngle() {
     return image.solvedNorthAngleDeg;
 }
 
-std::vector<double> SimImageObject::XYToRADec(double x, double y) {
-    return pixelToRaDec(solved("XYToRADec"), x, y);
-}
+std::vector<double> SimImageObject::XYToRADec(double x, double y) { return pixelToRaDec(solved("XYToRADec"), x, y); }
 
 std::vector<double> SimImageObject::WCSArray(std::int16_t index) {
     SimImage& image = solved("WCSArray");

@@ -83,8 +83,7 @@ double shortestTurnDeg(double fromDeg, double toDeg) {
 
 void applyOffset(double haDeg, double decDeg, const model::SkyShift& offset, double& outHaDeg, double& outDecDeg) {
     double a = 0, b = 0;
-    eraTpsts(offset.west * kArcsecToRad, offset.north * kArcsecToRad, haDeg * kDegToRad, decDeg * kDegToRad, &a,
-             &b);
+    eraTpsts(offset.west * kArcsecToRad, offset.north * kArcsecToRad, haDeg * kDegToRad, decDeg * kDegToRad, &a, &b);
     outHaDeg = normalizeHaDeg(a / kDegToRad);
     outDecDeg = b / kDegToRad;
 }

@@ -20,8 +20,8 @@ double localSiderealDeg(TimePoint when, double longitudeDeg);
 void azAltToHaDec(double azDeg, double altDeg, double latitudeDeg, double& haDeg, double& decDeg);
 void haDecToAzAlt(double haDeg, double decDeg, double latitudeDeg, double& azDeg, double& altDeg);
 
-double normalizeDeg(double deg);                // 0 <= result < 360
-double normalizeHaDeg(double deg);              // -180 <= result < 180
+double normalizeDeg(double deg);                       // 0 <= result < 360
+double normalizeHaDeg(double deg);                     // -180 <= result < 180
 double shortestTurnDeg(double fromDeg, double toDeg);  // -180 < result <= 180
 
 // Moves (haDeg, decDeg) by `offset` on the sphere (gnomonic), so that the

@@ -40,8 +40,8 @@ std::vector<int> rowsLeft(const Context& ctx) {
         for (int row = 0; row < PointTable::kRows; ++row)
             if (ahead[row] && !table[row].done) left.push_back(row);
     } else {
-        for (std::size_t step = static_cast<std::size_t>(std::max(0, progress.passRow)); step < progress.passOrder.size();
-             ++step) {
+        for (std::size_t step = static_cast<std::size_t>(std::max(0, progress.passRow));
+             step < progress.passOrder.size(); ++step) {
             const int row = progress.passOrder[step];
             ahead[row] = true;
             if (!table[row].done) left.push_back(row);
@@ -85,12 +85,21 @@ RunSummary summarizeRun(const Context& ctx, std::chrono::system_clock::time_poin
     s.inList = std::clamp(table.count, 0, PointTable::kRows);
     for (int row = 0; row < s.inList; ++row) {
         switch (table[row].state) {
-            case PointState::Mapped: ++s.mapped; break;
-            case PointState::Failed: ++s.failed; break;
+            case PointState::Mapped:
+                ++s.mapped;
+                break;
+            case PointState::Failed:
+                ++s.failed;
+                break;
             case PointState::RejectedStars:
-            case PointState::RejectedNorthAngle: ++s.rejected; break;
-            case PointState::Skipped: ++s.skipped; break;
-            case PointState::Waiting: break;
+            case PointState::RejectedNorthAngle:
+                ++s.rejected;
+                break;
+            case PointState::Skipped:
+                ++s.skipped;
+                break;
+            case PointState::Waiting:
+                break;
         }
     }
     if (s.phase == RunPhase::Idle) {
@@ -111,7 +120,9 @@ RunSummary summarizeRun(const Context& ctx, std::chrono::system_clock::time_poin
         const Seconds ownPerVisit(progress.restOfVisitSeconds().value_or(0));
         const auto perVisit = (progress.lastVisitEnded - progress.started) / s.visitsDone;
         const auto intoVisit = std::clamp(now - progress.lastVisitEnded, decltype(perVisit)::zero(), perVisit);
-        const Seconds estimate = ownPerVisit * s.visitsLeft + Seconds(movesLeftSeconds(ctx, left) * progress.movesMeasuredOverEstimated()) - intoVisit;
+        const Seconds estimate = ownPerVisit * s.visitsLeft +
+                                 Seconds(movesLeftSeconds(ctx, left) * progress.movesMeasuredOverEstimated()) -
+                                 intoVisit;
         s.left = duration_cast<seconds>(std::chrono::round<std::chrono::milliseconds>(estimate));
     }
     return s;
@@ -128,8 +139,8 @@ std::string runLine(const RunSummary& s) {
                        " done by an earlier run: " + counts(s) + ". GO goes on with the rest.";
             return plural(s.inList, "point", "points") + " in the list. No run yet.";
         case RunPhase::Running: {
-            std::string line = "Pass " + std::to_string(s.pass) + " of " + std::to_string(s.passes) + ": " +
-                               counts(s) + ". Elapsed " + durationText(s.elapsed) + ", ";
+            std::string line = "Pass " + std::to_string(s.pass) + " of " + std::to_string(s.passes) + ": " + counts(s) +
+                               ". Elapsed " + durationText(s.elapsed) + ", ";
             line += s.left ? "about " + durationText(*s.left) + " left." : "time left not known yet.";
             if (s.paused) line += " Paused.";
             return line;
@@ -140,8 +151,7 @@ std::string runLine(const RunSummary& s) {
         case RunPhase::Cancelled:
             return "Stopped in " + passText(s) + ": " + counts(s) + ". Ran " + durationText(s.elapsed) + ".";
         case RunPhase::Abandoned:
-            return "Ended by an error in " + passText(s) + ": " + counts(s) + ". Ran " + durationText(s.elapsed) +
-                   ".";
+            return "Ended by an error in " + passText(s) + ": " + counts(s) + ". Ran " + durationText(s.elapsed) + ".";
     }
     return "";
 }

@@ -11,24 +11,36 @@ namespace vantrel {
 
 Rgb stateColour(PointState state) {
     switch (state) {
-        case PointState::Waiting: return {150, 160, 175};
-        case PointState::Mapped: return {46, 184, 72};
-        case PointState::RejectedStars: return {245, 140, 20};
-        case PointState::RejectedNorthAngle: return {190, 90, 230};
-        case PointState::Failed: return {230, 40, 40};
-        case PointState::Skipped: return {70, 110, 190};
+        case PointState::Waiting:
+            return {150, 160, 175};
+        case PointState::Mapped:
+            return {46, 184, 72};
+        case PointState::RejectedStars:
+            return {245, 140, 20};
+        case PointState::RejectedNorthAngle:
+            return {190, 90, 230};
+        case PointState::Failed:
+            return {230, 40, 40};
+        case PointState::Skipped:
+            return {70, 110, 190};
     }
     return {};
 }
 
 std::string_view stateLabel(PointState state) {
     switch (state) {
-        case PointState::Waiting: return "waiting";
-        case PointState::Mapped: return "mapped";
-        case PointState::RejectedStars: return "rejected: stars";
-        case PointState::RejectedNorthAngle: return "rejected: north angle";
-        case PointState::Failed: return "failed";
-        case PointState::Skipped: return "skipped: out of bounds";
+        case PointState::Waiting:
+            return "waiting";
+        case PointState::Mapped:
+            return "mapped";
+        case PointState::RejectedStars:
+            return "rejected: stars";
+        case PointState::RejectedNorthAngle:
+            return "rejected: north angle";
+        case PointState::Failed:
+            return "failed";
+        case PointState::Skipped:
+            return "skipped: out of bounds";
     }
     return "";
 }

@@ -25,9 +25,9 @@ struct Rgb {
 Rgb stateColour(PointState state);
 // The legend's words for a state.
 std::string_view stateLabel(PointState state);
-inline constexpr std::array<PointState, 6> kAllPointStates = {
-    PointState::Waiting, PointState::Mapped,  PointState::RejectedStars, PointState::RejectedNorthAngle,
-    PointState::Failed,  PointState::Skipped};
+inline constexpr std::array<PointState, 6> kAllPointStates = {PointState::Waiting,       PointState::Mapped,
+                                                              PointState::RejectedStars, PointState::RejectedNorthAngle,
+                                                              PointState::Failed,        PointState::Skipped};
 // The ring around the point in progress.
 inline constexpr Rgb kInProgressColour{255, 214, 0};
 

@@ -19,10 +19,10 @@ void skyViewClosed(Context& ctx) { viewWindowClosed(ctx, kSkyView); }
 void restoreSkyView(Context& ctx) { restoreViewWindow(ctx, kSkyView); }
 
 void saveSkyImage(Context& ctx, const std::function<bool(const std::string& path)>& writePng) {
-    saveThroughDialog(ctx,
-                      {"Save sky view image", ctx.settings.csvFolder, "skyview.png",
-                       "PNG images (*.png)|*.png|All files (*.*)|*.*"},
-                      ".png", "sky view image", writePng);
+    saveThroughDialog(
+        ctx,
+        {"Save sky view image", ctx.settings.csvFolder, "skyview.png", "PNG images (*.png)|*.png|All files (*.*)|*.*"},
+        ".png", "sky view image", writePng);
 }
 
 }  // namespace vantrel

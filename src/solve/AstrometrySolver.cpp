@@ -22,7 +22,8 @@ std::optional<SolveFieldResult> search(const AstrometryRequest& request,
                                        const std::optional<std::pair<double, double>>& hint, double radius,
                                        EventPump& events, const std::function<bool()>& stopRequested, int& exitCode) {
     TempFolder folder("vantrel-solve-");
-    SolveFieldRequest arguments{request.imagePath, folder.path(), request.scale, hint, radius, request.timeLimitSeconds};
+    SolveFieldRequest arguments{request.imagePath,       folder.path(), request.scale, hint, radius,
+                                request.timeLimitSeconds};
     ChildRequest child{kSolveFieldProgram, solveFieldArguments(arguments), folder.path(), folder.path() + "/output.txt",
                        std::chrono::seconds(request.timeLimitSeconds)};
     const ChildResult ran = runChild(child, events, stopRequested);
@@ -35,7 +36,7 @@ std::optional<SolveFieldResult> search(const AstrometryRequest& request,
             throw AutomationError(errnum::PathFileAccess, "Path/File access error: solve-field could not be started.");
         case ChildEnding::TimedOut:
             throw AutomationError(errnum::NoSolution, "No solution within " + std::to_string(request.timeLimitSeconds) +
-                                                   " seconds for " + request.imagePath + ".");
+                                                          " seconds for " + request.imagePath + ".");
         case ChildEnding::Stopped:
             stopped(request.imagePath);
         case ChildEnding::Signalled:
@@ -61,9 +62,8 @@ SolveFieldResult solveWithAstrometry(const AstrometryRequest& request, EventPump
     if (request.raDecHint && wide && (*wide <= 0 || *wide > kHintRadiusDeg)) {
         if (stopRequested && stopRequested()) stopped(request.imagePath);
         const bool blind = *wide <= 0;
-        if (std::optional<SolveFieldResult> result =
-                search(request, blind ? std::nullopt : request.raDecHint, blind ? 0 : *wide, events, stopRequested,
-                       exitCode))
+        if (std::optional<SolveFieldResult> result = search(request, blind ? std::nullopt : request.raDecHint,
+                                                            blind ? 0 : *wide, events, stopRequested, exitCode))
             return *result;
     }
     throw AutomationError(errnum::NoSolution, "No astrometric solution for " + request.imagePath +

@@ -20,7 +20,7 @@ inline constexpr double kHintRadiusDeg = 5;
 
 struct AstrometryRequest {
     std::string imagePath;
-    double scale = 0;  // arc seconds per pixel
+    double scale = 0;                                    // arc seconds per pixel
     std::optional<std::pair<double, double>> raDecHint;  // J2000 degrees
     int timeLimitSeconds = 60;
     // A hinted search that ends without a solution is made once more with

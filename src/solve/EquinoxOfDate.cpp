@@ -1,8 +1,8 @@
 #include "solve/EquinoxOfDate.h"
 
-#include <cmath>
 #include <erfa.h>
 #include <erfam.h>
+#include <cmath>
 
 namespace vantrel {
 
@@ -46,8 +46,8 @@ SkyPosition j2000ToOfDate(SkyPosition j2000, UtcTime when) { return rotated(j200
 
 SkyPosition j2000ToApparent(SkyPosition j2000, UtcTime when) {
     double ri = 0, di = 0, eo = 0;
-    eraAtci13(j2000.raDeg * ERFA_DD2R, j2000.decDeg * ERFA_DD2R, 0, 0, 0, 0, ERFA_DJ00, ttDaysFromJ2000(when), &ri,
-              &di, &eo);
+    eraAtci13(j2000.raDeg * ERFA_DD2R, j2000.decDeg * ERFA_DD2R, 0, 0, 0, 0, ERFA_DJ00, ttDaysFromJ2000(when), &ri, &di,
+              &eo);
     // CIRS counts right ascension from the origin; the equinox lies `eo` from it.
     return {eraAnp(ri - eo) * ERFA_DR2D, di * ERFA_DR2D};
 }
@@ -56,8 +56,7 @@ SkyPosition apparentToJ2000(SkyPosition apparent, UtcTime when) {
     const double days = ttDaysFromJ2000(when);
     const double eo = eraEo06a(ERFA_DJ00, days);
     double rc = 0, dc = 0, unused = 0;
-    eraAtic13(eraAnp(apparent.raDeg * ERFA_DD2R + eo), apparent.decDeg * ERFA_DD2R, ERFA_DJ00, days, &rc, &dc,
-              &unused);
+    eraAtic13(eraAnp(apparent.raDeg * ERFA_DD2R + eo), apparent.decDeg * ERFA_DD2R, ERFA_DJ00, days, &rc, &dc, &unused);
     return {eraAnp(rc) * ERFA_DR2D, dc * ERFA_DR2D};
 }
 
@@ -71,8 +70,8 @@ double positionAngleToJ2000(SkyPosition ofDate, double angleOfDateDeg, UtcTime w
     eraTpsts(kStepRad * std::sin(pa), kStepRad * std::cos(pa), a, d, &stepRa, &stepDec);
     const SkyPosition centre = ofDateToJ2000(ofDate, when);
     const SkyPosition step = ofDateToJ2000({stepRa * ERFA_DR2D, stepDec * ERFA_DR2D}, when);
-    const double angle = eraPas(centre.raDeg * ERFA_DD2R, centre.decDeg * ERFA_DD2R, step.raDeg * ERFA_DD2R,
-                                step.decDeg * ERFA_DD2R);
+    const double angle =
+        eraPas(centre.raDeg * ERFA_DD2R, centre.decDeg * ERFA_DD2R, step.raDeg * ERFA_DD2R, step.decDeg * ERFA_DD2R);
     double degrees = std::fmod(angle * ERFA_DR2D, 360.0);
     if (degrees < 0) degrees += 360.0;
     return degrees >= 360.0 ? 0.0 : degrees;

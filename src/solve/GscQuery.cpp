@@ -1,10 +1,10 @@
 #include "solve/GscQuery.h"
 
+#include <erfa.h>
+#include <erfam.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <erfa.h>
-#include <erfam.h>
 
 namespace vantrel {
 

@@ -9,12 +9,15 @@ namespace vantrel {
 std::vector<std::string> solveFieldArguments(const SolveFieldRequest& r) {
     // Line removal and uniformizing start a Python helper each: three
     // quarters of a hinted solve's time, for fields that solve without them.
-    std::vector<std::string> a = {"--no-plots", "--overwrite", "--crpix-center", "--no-remove-lines", "--uniformize", "0",
-                                  "--dir", r.outputFolder, "--temp-dir", r.outputFolder,
-                                  "--out", kSolveFieldBase,
-                                  "--scale-units", "arcsecperpix",
-                                  "--scale-low", formatNumber(r.scale * 0.9),
-                                  "--scale-high", formatNumber(r.scale * 1.1)};
+    std::vector<std::string> a = {"--no-plots",     "--overwrite",
+                                  "--crpix-center", "--no-remove-lines",
+                                  "--uniformize",   "0",
+                                  "--dir",          r.outputFolder,
+                                  "--temp-dir",     r.outputFolder,
+                                  "--out",          kSolveFieldBase,
+                                  "--scale-units",  "arcsecperpix",
+                                  "--scale-low",    formatNumber(r.scale * 0.9),
+                                  "--scale-high",   formatNumber(r.scale * 1.1)};
     if (r.raDecHint) {
         a.insert(a.end(), {"--ra", formatNumber(r.raDecHint->first), "--dec", formatNumber(r.raDecHint->second),
                            "--radius", formatNumber(r.radius)});

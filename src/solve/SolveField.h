@@ -11,8 +11,8 @@ namespace vantrel {
 
 struct SolveFieldRequest {
     std::string imagePath;
-    std::string outputFolder;   // private to this solve
-    double scale = 0;           // arc seconds per pixel, searched within 10 %
+    std::string outputFolder;  // private to this solve
+    double scale = 0;          // arc seconds per pixel, searched within 10 %
     // Where the mount pointed (J2000 degrees), searched within `radius`.
     std::optional<std::pair<double, double>> raDecHint;
     double radius = 5;

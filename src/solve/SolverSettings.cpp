@@ -22,25 +22,22 @@ std::string lowered(std::string text) {
 
 SolverSettings loadSolverSettings(const SettingsStore& store, std::vector<std::string>& problems) {
     SolverSettings settings;
-    const std::string solver = store.get(keys::application, keys::section::observatory,
-                                         keys::observatory::solver, "");
+    const std::string solver = store.get(keys::application, keys::section::observatory, keys::observatory::solver, "");
     const std::string kind = lowered(trimmedSetting(solver));
     if (kind == "astrometry") {
         settings.kind = SolverKind::Astrometry;
     } else if (!kind.empty() && kind != "simulated") {
-        problems.push_back(refusedSetting(keys::section::observatory, keys::observatory::solver, solver,
-                                          "simulated"));
+        problems.push_back(refusedSetting(keys::section::observatory, keys::observatory::solver, solver, "simulated"));
     }
-    const std::string timeout = store.get(keys::application, keys::section::observatory,
-                                          keys::observatory::solveTimeout, "");
+    const std::string timeout =
+        store.get(keys::application, keys::section::observatory, keys::observatory::solveTimeout, "");
     if (!trimmedSetting(timeout).empty()) {
         const std::optional<double> seconds = toNumber(timeout);
         if (seconds && *seconds >= 1 && *seconds <= kMaxSolveTimeoutSeconds && std::floor(*seconds) == *seconds) {
             settings.timeoutSeconds = static_cast<int>(*seconds);
         } else {
-            problems.push_back(
-                refusedSetting(keys::section::observatory, keys::observatory::solveTimeout, timeout,
-                               std::to_string(settings.timeoutSeconds)));
+            problems.push_back(refusedSetting(keys::section::observatory, keys::observatory::solveTimeout, timeout,
+                                              std::to_string(settings.timeoutSeconds)));
         }
     }
     return settings;

@@ -2,12 +2,12 @@
 
 #include "platform/AutomationError.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <erfa.h>
 #include <erfam.h>
 #include <fitsio.h>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>

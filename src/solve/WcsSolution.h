@@ -15,8 +15,8 @@
 namespace vantrel {
 
 struct WcsSolution {
-    double crval1 = 0, crval2 = 0;  // degrees: RA and Dec of the reference pixel
-    double crpix1 = 0, crpix2 = 0;  // FITS pixel of the reference point
+    double crval1 = 0, crval2 = 0;                  // degrees: RA and Dec of the reference pixel
+    double crpix1 = 0, crpix2 = 0;                  // FITS pixel of the reference point
     double cd11 = 0, cd12 = 0, cd21 = 0, cd22 = 0;  // degrees per pixel
 
     // Arc seconds per pixel.

@@ -10,15 +10,15 @@ struct MainWindowFields {
     TextField lblSky{"Vantrel II -"};
     TextField lblVersion;
 
-    TextField exposure{"10"};   // exposure, seconds
-    IntField exposureBar{1};    // exposure scroll bar, 1 to 300
+    TextField exposure{"10"};  // exposure, seconds
+    IntField exposureBar{1};   // exposure scroll bar, 1 to 300
     // Set while the bar is moved to follow the text, so that the move does
     // not write the text back.
     bool scrollFollowsText = false;
-    ComboField binMode;     // bin mode
+    ComboField binMode;  // bin mode
 
     ButtonState goToPoint{"Go to point", false};
-    ComboField pointChooser;       // point chooser
+    ComboField pointChooser;  // point chooser
     ButtonState mapCurrent{"Map Cur"};
 
     TextField statusLabel{"Status"};
@@ -47,7 +47,10 @@ struct MainWindowFields {
     MenuItemState view_sky;    // checked while the sky view is open
     MenuItemState view_model;  // checked while the pointing-model window is open
 
-    MainWindowFields() { pointChooser.text.set("0"); binMode.text.set("1x1"); }
+    MainWindowFields() {
+        pointChooser.text.set("0");
+        binMode.text.set("1x1");
+    }
 };
 
 }  // namespace vantrel

@@ -11,7 +11,7 @@ namespace vantrel {
 
 // What the latest run made of a row.
 enum class PointState {
-    Waiting,             // not visited yet, or to be visited again
+    Waiting,  // not visited yet, or to be visited again
     Mapped,
     RejectedStars,       // too few or too many stars; not retried
     RejectedNorthAngle,  // retried in the next pass

@@ -16,7 +16,7 @@ struct MountTarget {
 
 struct ModelInUseFigures {
     int terms = 0;
-    double rmsArcsec = 0;  // the fit's sky RMS after
+    double rmsArcsec = 0;    // the fit's sky RMS after
     double latitudeDeg = 0;  // of the site it corrects for
 };
 

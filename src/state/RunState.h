@@ -32,7 +32,7 @@ struct RunState {
     double exposureSeconds = 0;
     // The point in progress. A row whose line cannot be read keeps the last
     // point's texts, and its bounds test reads them.
-    std::string pointAz;   // as cut from the point line, spaces kept
+    std::string pointAz;  // as cut from the point line, spaces kept
     std::string pointAlt;
 
     RunProgress progress;

@@ -14,12 +14,12 @@ struct SettingsFields {
     CheckField checkMinStars;
     TextField maxStars;
     CheckField checkMaxStars;
-    TextField passes;            // passes
+    TextField passes;  // passes
     CheckField ST6Resize;
-    TextField errorLimit;            // max errors
+    TextField errorLimit;  // max errors
     CheckField waitForDome;
     TextField settleTime;
-    CheckField confirmEachImage;        // confirm on
+    CheckField confirmEachImage;  // confirm on
     TextField imageScale;
     TextField meridianClearance;
     CheckField onTop;

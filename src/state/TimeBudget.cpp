@@ -1,8 +1,8 @@
 #include "state/TimeBudget.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -23,13 +23,20 @@ std::string printed(const char* format, double value) {
 
 const char* timePhaseName(TimePhase phase) {
     switch (phase) {
-        case TimePhase::Slew: return "slew";
-        case TimePhase::Dome: return "dome";
-        case TimePhase::Settle: return "settle";
-        case TimePhase::Exposure: return "exposure";
-        case TimePhase::ReadOut: return "read-out";
-        case TimePhase::Solve: return "solve";
-        case TimePhase::Other: return "other";
+        case TimePhase::Slew:
+            return "slew";
+        case TimePhase::Dome:
+            return "dome";
+        case TimePhase::Settle:
+            return "settle";
+        case TimePhase::Exposure:
+            return "exposure";
+        case TimePhase::ReadOut:
+            return "read-out";
+        case TimePhase::Solve:
+            return "solve";
+        case TimePhase::Other:
+            return "other";
     }
     return "";
 }
@@ -66,8 +73,7 @@ std::string budgetShares(const TimeTotals& totals) {
     if (!each) return "";
     std::vector<TimePhase> phases(std::begin(kAll), std::end(kAll));
     // Largest first; equal shares keep the phases' own order.
-    std::stable_sort(phases.begin(), phases.end(),
-                     [&](TimePhase a, TimePhase b) { return totals[a] > totals[b]; });
+    std::stable_sort(phases.begin(), phases.end(), [&](TimePhase a, TimePhase b) { return totals[a] > totals[b]; });
     std::string line = printed("%.1f", *each) + " s a point";
     bool first = true;
     for (TimePhase phase : phases) {

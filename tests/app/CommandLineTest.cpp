@@ -29,8 +29,7 @@ TEST(CommandLine, VersionAndHelpPrintAndExit) {
 }
 
 TEST(CommandLine, UnknownOrExtraArgumentsGiveUsageOnStandardErrorAndStatus2) {
-    for (auto args : {std::vector<std::string>{"--verbose"}, {"file.dat"}, {"--help", "-x"},
-                      {"--version", "--help"}}) {
+    for (auto args : {std::vector<std::string>{"--verbose"}, {"file.dat"}, {"--help", "-x"}, {"--version", "--help"}}) {
         SCOPED_TRACE(args.back());
         auto result = parseCommandLine(args);
         EXPECT_FALSE(result.openWindow);
@@ -47,8 +46,8 @@ TEST(CommandLine, ExportHorizonTakesExactlyOneFile) {
     EXPECT_EQ(result.exportHorizonPath, "/tmp/h.csv");
     EXPECT_EQ(result.err, "");
 
-    for (auto args : {std::vector<std::string>{"--export-horizon"}, {"--export-horizon", ""},
-                      {"--export-horizon", "a", "b"}}) {
+    for (auto args :
+         {std::vector<std::string>{"--export-horizon"}, {"--export-horizon", ""}, {"--export-horizon", "a", "b"}}) {
         auto bad = parseCommandLine(args);
         EXPECT_EQ(bad.exitCode, 2);
         EXPECT_EQ(bad.exportHorizonPath, "");
@@ -63,8 +62,8 @@ TEST(CommandLine, RunTakesExactlyOnePointFile) {
     EXPECT_EQ(resumed.runPointFile, "list.dat");
     EXPECT_TRUE(resumed.resume);
     EXPECT_THAT(parseCommandLine({"--help"}).out, HasSubstr("  --resume   With --run:"));
-    for (auto args : {std::vector<std::string>{"--run"}, {"--run", ""}, {"--run", "a", "b"},
-                      {"--run", "a", "--resume", "b"}}) {
+    for (auto args :
+         {std::vector<std::string>{"--run"}, {"--run", ""}, {"--run", "a", "b"}, {"--run", "a", "--resume", "b"}}) {
         auto bad = parseCommandLine(args);
         EXPECT_EQ(bad.exitCode, 2);
         EXPECT_EQ(bad.runPointFile, "");

@@ -18,7 +18,6 @@
 #include <random>
 #include <sstream>
 
-
 namespace vantrel::test {
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "support/TempDirs.h"
 
-#include <cstdlib>
 #include <gmock/gmock.h>
+#include <cstdlib>
 #include <sstream>
 
 namespace vantrel::test {
@@ -66,8 +66,7 @@ TEST_F(GenerateCommandTest, OptionsOverTheRememberedValues) {
 }
 
 TEST_F(GenerateCommandTest, RefusedValuesGiveTheDialogsMessagesAndStatusTwo) {
-    EXPECT_EQ(generate({"--density", "25", "--low-alt", "15", "--high-alt", "89", "--low-az", "1", "--high-az",
-                        "359"}),
+    EXPECT_EQ(generate({"--density", "25", "--low-alt", "15", "--high-alt", "89", "--low-az", "1", "--high-az", "359"}),
               2);
     EXPECT_EQ(err.str(),
               "'High Alt limit' is too large. Must be 85 or less. Cannot create points list.\n"

@@ -5,10 +5,10 @@
 #include "points/PointLine.h"
 #include "support/TempDirs.h"
 
+#include <gmock/gmock.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <gmock/gmock.h>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -24,7 +24,8 @@ protected:
         setenv("appdata", data.path().c_str(), 1);
         unsetenv("APPDATA");
         // A fast simulated sky, so the run takes a moment of real time.
-        writeAll(config / "Corvane Vantrel II.ini", "[Simulator]\ntimeScale=2000\n[Resume]\nmyExposure=2\nCancelTime=\n");
+        writeAll(config / "Corvane Vantrel II.ini",
+                 "[Simulator]\ntimeScale=2000\n[Resume]\nmyExposure=2\nCancelTime=\n");
     }
     std::string list(int count) {
         std::string text;
@@ -60,9 +61,10 @@ TEST_F(HeadlessRunTest, TheTimeBudgetLineAddsUpToTheRunsSimulatedTime) {
     const double simulated = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count() * scale;
     std::smatch m;
     const std::string text = err.str();
-    ASSERT_TRUE(std::regex_search(text, m,
-                                  std::regex("\nTime: slew (\\d+) s, dome (\\d+) s, settle (\\d+) s, exposure (\\d+) s, "
-                                             "read-out (\\d+) s, solve (\\d+) s, other (\\d+) s; ([0-9.]+) s a point\\.\n")))
+    ASSERT_TRUE(
+        std::regex_search(text, m,
+                          std::regex("\nTime: slew (\\d+) s, dome (\\d+) s, settle (\\d+) s, exposure (\\d+) s, "
+                                     "read-out (\\d+) s, solve (\\d+) s, other (\\d+) s; ([0-9.]+) s a point\\.\n")))
         << text;
     double parts = 0;
     for (int i = 1; i <= 7; ++i) parts += std::stod(m[i]);
@@ -151,7 +153,8 @@ TEST_F(HeadlessResumeTest, AFinishedListHasNothingToResumeAndTheCsvStaysAsItWas)
 // the points already mapped, each position in the CSV once.
 TEST_F(HeadlessResumeTest, AListMendedAfterABlankLineGoesOnWithTheRowsLeft) {
     std::string text;
-    for (int i = 0; i < 4; ++i) text += (i == 2 ? std::string() : formatPointLine(i + 1, 150 + 10 * i, 40 + 5 * i)) + "\r\n";
+    for (int i = 0; i < 4; ++i)
+        text += (i == 2 ? std::string() : formatPointLine(i + 1, 150 + 10 * i, 40 + 5 * i)) + "\r\n";
     writeAll(data / "night.dat", text);
     ASSERT_EQ(run(data / "night.dat"), 4);
     ASSERT_EQ(visited(out.str()), (std::vector<int>{1, 2}));

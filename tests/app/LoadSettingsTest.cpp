@@ -3,8 +3,8 @@
 #include "app/MainWindowCommands.h"
 #include "support/CoreFixture.h"
 
-#include <filesystem>
 #include <gmock/gmock.h>
+#include <filesystem>
 
 namespace vantrel::test {
 namespace {
@@ -86,24 +86,23 @@ TEST_P(RepairTest, UnusableTextGetsTheReplacement) {
     EXPECT_EQ(storedValue(c.key), c.stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, RepairTest,
-    ::testing::Values(
-        // Three replacements differ from their defaults.
-        RepairCase{"myNorthAngleLimit", "abc", &SettingsFields::northAngleLimit, "5"},
-        RepairCase{"myScale", "abc", &SettingsFields::imageScale, "1.24"},
-        RepairCase{"txtNumStars", "many", &SettingsFields::minStars, "10"},
-        RepairCase{"txtMaxStars", "", &SettingsFields::maxStars, "200"},
-        RepairCase{"myNorthAngle", "1,5", &SettingsFields::northAngle, "0"},
-        RepairCase{"myRetries", "3x", &SettingsFields::passes, "3"},
-        RepairCase{"myMaxErrors", "none", &SettingsFields::errorLimit, "0"},
-        RepairCase{"mySettleTime", "-", &SettingsFields::settleTime, "0"},
-        RepairCase{"myMeridianClearance", "five", &SettingsFields::meridianClearance, "5"},
-        // Numeric texts stay exactly as stored, out of range or not.
-        RepairCase{"myRetries", " 2.5 ", &SettingsFields::passes, " 2.5 "},
-        RepairCase{"myScale", "1e1", &SettingsFields::imageScale, "1e1"},
-        // The cancel time is never repaired.
-        RepairCase{"CancelTime", "soon", &SettingsFields::cancelTime, "soon"}));
+INSTANTIATE_TEST_SUITE_P(Keys, RepairTest,
+                         ::testing::Values(
+                             // Three replacements differ from their defaults.
+                             RepairCase{"myNorthAngleLimit", "abc", &SettingsFields::northAngleLimit, "5"},
+                             RepairCase{"myScale", "abc", &SettingsFields::imageScale, "1.24"},
+                             RepairCase{"txtNumStars", "many", &SettingsFields::minStars, "10"},
+                             RepairCase{"txtMaxStars", "", &SettingsFields::maxStars, "200"},
+                             RepairCase{"myNorthAngle", "1,5", &SettingsFields::northAngle, "0"},
+                             RepairCase{"myRetries", "3x", &SettingsFields::passes, "3"},
+                             RepairCase{"myMaxErrors", "none", &SettingsFields::errorLimit, "0"},
+                             RepairCase{"mySettleTime", "-", &SettingsFields::settleTime, "0"},
+                             RepairCase{"myMeridianClearance", "five", &SettingsFields::meridianClearance, "5"},
+                             // Numeric texts stay exactly as stored, out of range or not.
+                             RepairCase{"myRetries", " 2.5 ", &SettingsFields::passes, " 2.5 "},
+                             RepairCase{"myScale", "1e1", &SettingsFields::imageScale, "1e1"},
+                             // The cancel time is never repaired.
+                             RepairCase{"CancelTime", "soon", &SettingsFields::cancelTime, "soon"}));
 
 TEST_F(LoadSettingsTest, CommittedNumbersComeFromTheRepairedFields) {
     stored("txtNumStars", "12.5");
@@ -125,9 +124,8 @@ TEST_F(LoadSettingsTest, SubframeOptionsFollowTheGroupRule) {
     };
     for (const Case& c : {Case{"False", "False", false, false},  // a saved Cust choice
                           Case{"True", "True", false, true},     // Qtr, set second, wins
-                          Case{"false", "TRUE", false, true},
-                          Case{"True", "False", true, false},
-                          Case{"x", "0", true, false}}) {       // unreadable: the key's default
+                          Case{"false", "TRUE", false, true}, Case{"True", "False", true, false},
+                          Case{"x", "0", true, false}}) {  // unreadable: the key's default
         SCOPED_TRACE(std::string(c.half) + "/" + c.qtr);
         stored("optHalf", c.half);
         stored("optQtr", c.qtr);
@@ -140,8 +138,8 @@ TEST_F(LoadSettingsTest, SubframeOptionsFollowTheGroupRule) {
 }
 
 TEST_F(LoadSettingsTest, BinModeNeedsAnXSecond) {
-    for (auto [storedBin, expected] : {std::pair{"12x", "1x1"}, {"2x2", "2x2"}, {"4x4", "4x4"},
-                                       {"", "1x1"}, {"x", "1x1"}, {"3x", "3x"}}) {
+    for (auto [storedBin, expected] :
+         {std::pair{"12x", "1x1"}, {"2x2", "2x2"}, {"4x4", "4x4"}, {"", "1x1"}, {"x", "1x1"}, {"3x", "3x"}}) {
         SCOPED_TRACE(storedBin);
         stored("myBin", storedBin);
         load();

@@ -2,8 +2,8 @@
 
 #include "support/CoreFixture.h"
 
-#include <filesystem>
 #include <gmock/gmock.h>
+#include <filesystem>
 
 namespace vantrel::test {
 namespace {
@@ -55,13 +55,12 @@ TEST_P(ExposureTest, TypedTextMovesTheScrollBar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ExposureTest,
-                         ::testing::Values(ExposureCase{"2.5", "2.5", 2},     // fraction stays in the text
+                         ::testing::Values(ExposureCase{"2.5", "2.5", 2},  // fraction stays in the text
                                            ExposureCase{"3.5", "3.5", 4},
-                                           ExposureCase{"a", "10", 10},       // letters give 10
-                                           ExposureCase{"", "", 42},          // empty stays, bar unmoved
-                                           ExposureCase{"500", "500", 300},   // bar clamped, text kept
-                                           ExposureCase{"0", "0", 1},
-                                           ExposureCase{"0.5", "0.5", 1}));
+                                           ExposureCase{"a", "10", 10},      // letters give 10
+                                           ExposureCase{"", "", 42},         // empty stays, bar unmoved
+                                           ExposureCase{"500", "500", 300},  // bar clamped, text kept
+                                           ExposureCase{"0", "0", 1}, ExposureCase{"0.5", "0.5", 1}));
 
 TEST_F(MainWindowCommandsTest, ScrollArrowStepsTheExposureByWholeSeconds) {
     ctx.main.exposure.set("2.5");
@@ -82,8 +81,7 @@ TEST_F(MainWindowCommandsTest, PauseTogglesAndEndsASettlingWait) {
     logic.pauseClicked();
     EXPECT_FALSE(ctx.state.pauseRequested);
     EXPECT_EQ(ctx.main.pause.caption.get(), "Pause");
-    EXPECT_EQ(ctx.main.statusPane.text(),
-              "PAUSE received, completing current point...\r\nResuming after pause.\r\n");
+    EXPECT_EQ(ctx.main.statusPane.text(), "PAUSE received, completing current point...\r\nResuming after pause.\r\n");
     EXPECT_EQ(readAll(dataFolder() + "vantrel2.log"), ctx.main.statusPane.text());
 }
 
@@ -126,8 +124,8 @@ TEST_F(MainWindowCommandsTest, CloseWritesExposureAndBinRepairedAndClosesTheDial
         const char* storedExposure;
         const char* storedBin;
     };
-    for (const Case& c : {Case{"", "12x", "10", "1x1"}, Case{"2.5", "2x2", "2.5", "2x2"},
-                          Case{"7", "4x4", "7", "4x4"}}) {
+    for (const Case& c :
+         {Case{"", "12x", "10", "1x1"}, Case{"2.5", "2x2", "2.5", "2x2"}, Case{"7", "4x4", "7", "4x4"}}) {
         SCOPED_TRACE(c.exposure);
         ctx.main.exposure.set(c.exposure);
         ctx.main.binMode.text.set(c.bin);

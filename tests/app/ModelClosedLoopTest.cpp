@@ -8,14 +8,14 @@
 #include "support/SuggestionTrial.h"
 #include "support/TempDirs.h"
 
-#include <algorithm>
-#include <cmath>
 #include <erfa.h>
 #include <erfam.h>
-#include <cstdlib>
-#include <iostream>
-#include <filesystem>
 #include <gmock/gmock.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <map>
 #include <sstream>
 
@@ -54,8 +54,7 @@ protected:
     model::ModelAnalysis runAndFit(const std::string& settings, const model::AnalyseRequest& request = {}) {
         simulator(settings);
         std::string list;
-        for (int i = 0; i < 40; ++i)
-            list += formatPointLine(i + 1, 10 + (i * 37) % 340, 25 + (i * 13) % 55) + "\r\n";
+        for (int i = 0; i < 40; ++i) list += formatPointLine(i + 1, 10 + (i * 37) % 340, 25 + (i * 13) % 55) + "\r\n";
         writeAll(data / "list.dat", list);
         freshModel();
         said = run(data / "list.dat");
@@ -67,7 +66,7 @@ protected:
 };
 
 const std::map<Term, double> kDefaultTerms = {{Term::IH, 120}, {Term::ID, -75}, {Term::CH, 45},
-                                               {Term::NP, 20},  {Term::MA, 60},  {Term::ME, -40}};
+                                              {Term::NP, 20},  {Term::MA, 60},  {Term::ME, -40}};
 
 void expectTermsFound(const model::ModelFit& fit, const std::map<Term, double>& injected, double floor) {
     ASSERT_EQ(fit.terms.size(), injected.size());
@@ -108,14 +107,14 @@ TEST_F(ModelClosedLoopTest, WithoutNoiseOnlyTheSolvesJitterIsLeft) {
 // A mount never synced, German, at latitude 45: degrees of index error and a
 // rough polar alignment.
 TEST_F(ModelClosedLoopTest, TermsOfDegreesComeBackOnAGermanMount) {
-    const model::ModelAnalysis a = runAndFit(
-        "mountType=gem\nlatitude=45\nIH=18000\nID=-2500\nCH=-1200\nNP=400\nMA=3000\nME=-2000\nnoise=3\n");
+    const model::ModelAnalysis a =
+        runAndFit("mountType=gem\nlatitude=45\nIH=18000\nID=-2500\nCH=-1200\nNP=400\nMA=3000\nME=-2000\nnoise=3\n");
     ASSERT_TRUE(a.fit.ok) << a.problem;
     ASSERT_EQ(a.fit.used, 40);
-    expectTermsFound(a.fit,
-                     {{Term::IH, 18000}, {Term::ID, -2500}, {Term::CH, -1200}, {Term::NP, 400}, {Term::MA, 3000},
-                      {Term::ME, -2000}},
-                     5.0);
+    expectTermsFound(
+        a.fit,
+        {{Term::IH, 18000}, {Term::ID, -2500}, {Term::CH, -1200}, {Term::NP, 400}, {Term::MA, 3000}, {Term::ME, -2000}},
+        5.0);
 }
 
 // Simulator settings for a mount with only these base terms and no noise.
@@ -162,7 +161,8 @@ TEST_F(ModelClosedLoopTest, APolarAxisOffComesBackWithinASecondOfArc) {
 // on the list's positions, and the model file still records the mount's raw
 // positions, so the second run fits the simulator's own terms again.
 TEST_F(ModelClosedLoopTest, AModelInUseLandsTheOpticsOnTheTargetsAndStillRecordsRawOffsets) {
-    const std::string settings = "mountType=gem\nlatitude=45\nIH=1800\nID=-400\nCH=-300\nNP=100\nMA=600\nME=-450\nnoise=3\n";
+    const std::string settings =
+        "mountType=gem\nlatitude=45\nIH=1800\nID=-400\nCH=-300\nNP=100\nMA=600\nME=-450\nnoise=3\n";
     const std::map<Term, double> injected = {{Term::IH, 1800}, {Term::ID, -400}, {Term::CH, -300},
                                              {Term::NP, 100},  {Term::MA, 600},  {Term::ME, -450}};
     const model::ModelAnalysis first = runAndFit(settings);
@@ -170,7 +170,8 @@ TEST_F(ModelClosedLoopTest, AModelInUseLandsTheOpticsOnTheTargetsAndStillRecords
     std::ostringstream out, err;
     ModelRequest use;
     ASSERT_EQ(useModelCommand(config.path(), use, out, err), 0) << err.str();
-    EXPECT_THAT(out.str(), ::testing::EndsWith("Model in use: 6 terms, RMS " + out.str().substr(out.str().rfind(' ') + 1)));
+    EXPECT_THAT(out.str(),
+                ::testing::EndsWith("Model in use: 6 terms, RMS " + out.str().substr(out.str().rfind(' ') + 1)));
     EXPECT_THAT(out.str(), ::testing::StartsWith("IH "));
 
     const model::ModelAnalysis second = runAndFit(settings);
@@ -249,10 +250,11 @@ double printedMedian(const std::string& out) {
 // same check without the model shows the mount's raw error, each point as the
 // simulator's own terms put it there.
 TEST_F(ModelClosedLoopTest, APointingCheckPassesWithTheModelInUseAndShowsTheRawErrorWithout) {
-    const std::string settings = "mountType=gem\nlatitude=45\nIH=1800\nID=-400\nCH=-300\nNP=100\nMA=600\nME=-450\nnoise=3\n";
+    const std::string settings =
+        "mountType=gem\nlatitude=45\nIH=1800\nID=-400\nCH=-300\nNP=100\nMA=600\nME=-450\nnoise=3\n";
     model::TermValues injected{};
-    for (const auto& [term, value] : std::map<Term, double>{{Term::IH, 1800}, {Term::ID, -400}, {Term::CH, -300},
-                                                              {Term::NP, 100},  {Term::MA, 600},  {Term::ME, -450}})
+    for (const auto& [term, value] : std::map<Term, double>{
+             {Term::IH, 1800}, {Term::ID, -400}, {Term::CH, -300}, {Term::NP, 100}, {Term::MA, 600}, {Term::ME, -450}})
         injected[static_cast<std::size_t>(model::termIndex(term))] = value;
     ASSERT_TRUE(runAndFit(settings).fit.ok);
     std::ostringstream out, err;

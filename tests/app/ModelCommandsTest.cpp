@@ -7,13 +7,13 @@
 #include "platform/SettingsStore.h"
 #include "support/TempDirs.h"
 
+#include <erfa.h>
+#include <gmock/gmock.h>
 #include <algorithm>
 #include <cmath>
-#include <erfa.h>
-#include <functional>
 #include <cstdlib>
 #include <filesystem>
-#include <gmock/gmock.h>
+#include <functional>
 #include <sstream>
 
 namespace vantrel::test {
@@ -173,8 +173,9 @@ TEST_F(ModelCommandsTest, EachFallBackThatWasSilentSpeaks) {
         std::string said;  // in standard error, or in the report with status 0
     };
     const std::string tpoint = data / "bad-latitude.dat";
-    writeAll(tpoint, "Caption\n:EQUAT\n+51 7x 00 2026 12 15\n"
-                     "05 30 00.0000 +45 00 00.000 05 29 58.0000 +44 59 50.000 07 15.00000\nEND\n");
+    writeAll(tpoint,
+             "Caption\n:EQUAT\n+51 7x 00 2026 12 15\n"
+             "05 30 00.0000 +45 00 00.000 05 29 58.0000 +44 59 50.000 07 15.00000\nEND\n");
     writeAll(data / "old.csv", oldColumns());
     writeAll(data / "crowded.csv", crowdedSky());
     auto analyseFile = [this](std::string store, std::string file) {
@@ -215,8 +216,9 @@ TEST_F(ModelCommandsTest, EachFallBackThatWasSilentSpeaks) {
              r.err = err.str();
              return r;
          },
-         0, "the others would be within 3 degrees of a recorded point or of another pick, or outside the horizon "
-            "limits and the point list dialog's altitudes.\n"},
+         0,
+         "the others would be within 3 degrees of a recorded point or of another pick, or outside the horizon "
+         "limits and the point list dialog's altitudes.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -341,7 +343,8 @@ TEST_F(ModelCommandsTest, TheTpointExportReadBackGivesTheSameFit) {
     exportRequest.modelFile = data / "model.csv";
     exportRequest.exportFile = data / "model.dat";
     ASSERT_EQ(exportTpointCommand(config.path(), exportRequest, err), 0) << err.str();
-    EXPECT_THAT(readAll(data / "model.dat"), ::testing::StartsWith("Vantrel II 2.2.0: model.csv\n:EQUAT\n:NODA\n+51 28 48 2026 12 15\n"));
+    EXPECT_THAT(readAll(data / "model.dat"),
+                ::testing::StartsWith("Vantrel II 2.2.0: model.csv\n:EQUAT\n:NODA\n+51 28 48 2026 12 15\n"));
 
     std::string fromCsv, fromTpoint;
     for (const std::string& file : {data / "model.csv", data / "model.dat"}) {

@@ -17,7 +17,6 @@
 #include <set>
 #include <sstream>
 
-
 namespace vantrel::test {
 namespace {
 
@@ -87,8 +86,7 @@ TEST(ResumeAfterCrash, KilledRunsResumedMapEveryPositionOnce) {
 
     // The last run's unmapped file lists no point line.
     for (const std::string& line : linesOf(readAll(data / "Vantrel/vantrel_unmapped.dat")))
-        EXPECT_TRUE(line.rfind("mapNum", 0) == 0 || line.find("Pass #") != std::string::npos || line[0] == '-')
-            << line;
+        EXPECT_TRUE(line.rfind("mapNum", 0) == 0 || line.find("Pass #") != std::string::npos || line[0] == '-') << line;
 
     // One journal, gone on with throughout, finished, every row's last outcome mapped,
     // and never behind the CSV file: each mapped CSV line has its journal line. (A

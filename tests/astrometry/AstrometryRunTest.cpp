@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <erfa.h>
 #include <erfam.h>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -18,8 +18,8 @@ namespace vantrel::test {
 namespace {
 
 double separationArcsec(SkyPosition a, SkyPosition b) {
-    return eraSeps(a.raDeg * ERFA_DD2R, a.decDeg * ERFA_DD2R, b.raDeg * ERFA_DD2R, b.decDeg * ERFA_DD2R) *
-           ERFA_DR2D * 3600.0;
+    return eraSeps(a.raDeg * ERFA_DD2R, a.decDeg * ERFA_DD2R, b.raDeg * ERFA_DD2R, b.decDeg * ERFA_DD2R) * ERFA_DR2D *
+           3600.0;
 }
 
 // How close astrometry.net comes: most frames within half an arc second and
@@ -28,7 +28,7 @@ double separationArcsec(SkyPosition a, SkyPosition b) {
 // So each frame must lie within two pixels, centre and corners, and the
 // medians catch a steady error, such as half a pixel lost between our pixel
 // convention and the solver's, or a frame turned a little.
-constexpr double kPixelArcsec = 8;  // the simulated camera's, set below
+constexpr double kPixelArcsec = 8;           // the simulated camera's, set below
 constexpr double kHalfDiagonalPixels = 640;  // of 1024 x 768
 constexpr double kCentreToleranceArcsec = 2 * kPixelArcsec;
 constexpr double kAngleToleranceDeg = 2 / kHalfDiagonalPixels * ERFA_DR2D;
@@ -50,8 +50,15 @@ protected:
     // A rehearsal set-up: a German mount with real pointing errors, the
     // camera turned 20 degrees.
     void SetUp() override {
-        startWith({{"mountType", "gem"}, {"northAngle", "20"}, {"IH", "300"}, {"ID", "-200"}, {"CH", "60"},
-                   {"NP", "30"}, {"MA", "90"}, {"ME", "-60"}, {"noise", "5"}});
+        startWith({{"mountType", "gem"},
+                   {"northAngle", "20"},
+                   {"IH", "300"},
+                   {"ID", "-200"},
+                   {"CH", "60"},
+                   {"NP", "30"},
+                   {"MA", "90"},
+                   {"ME", "-60"},
+                   {"noise", "5"}});
     }
 };
 

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <erfa.h>
 #include <erfam.h>
+#include <algorithm>
 #include <memory>
 #include <thread>
 #include <vector>

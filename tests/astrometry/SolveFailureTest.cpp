@@ -1,11 +1,11 @@
 // The real solver on one simulated frame: a scale 30 % off finds no
 // solution, and Stop ends a solve in progress.
+#include "astrometry/SolveFieldPresence.h"
 #include "observatory/PointingModelFile.h"
 #include "platform/AutomationError.h"
 #include "platform/AutomationErrors.h"
 #include "sim/SimFixture.h"
 #include "solve/AstrometrySolver.h"
-#include "astrometry/SolveFieldPresence.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "state/Context.h"
 #include "support/CoreFixture.h"
 
-#include <filesystem>
 #include <gmock/gmock.h>
+#include <filesystem>
 
 namespace vantrel::test {
 namespace {
@@ -96,7 +96,8 @@ TEST_P(ErrorLimitTest, CountsAndAbortsPastTheLimit) {
 
     const std::string& pane = ctx.main.errorsPane.text();
     int lines = 0;
-    for (size_t at = 0; (at = pane.find("Maximum number of errors reached. Aborting.\r\n", at)) != std::string::npos; ++at)
+    for (size_t at = 0; (at = pane.find("Maximum number of errors reached. Aborting.\r\n", at)) != std::string::npos;
+         ++at)
         ++lines;
     EXPECT_EQ(lines, c.abortLines);
     EXPECT_EQ(ctx.state.cancelRequested, c.cancelled);
@@ -104,10 +105,10 @@ TEST_P(ErrorLimitTest, CountsAndAbortsPastTheLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, ErrorLimitTest,
-                         ::testing::Values(ErrorLimitCase{"0", 25, 0, false},   // 0 = no limit
+                         ::testing::Values(ErrorLimitCase{"0", 25, 0, false},  // 0 = no limit
                                            ErrorLimitCase{"3", 3, 0, false},
-                                           ErrorLimitCase{"3", 4, 1, true},     // the fourth aborts
-                                           ErrorLimitCase{"3", 6, 3, true},     // and each one after
+                                           ErrorLimitCase{"3", 4, 1, true},  // the fourth aborts
+                                           ErrorLimitCase{"3", 6, 3, true},  // and each one after
                                            ErrorLimitCase{"1", 2, 1, true}));
 
 TEST_F(OutputTest, ErrorLimitIsReadFromTheFieldAtEveryCount) {

@@ -56,7 +56,8 @@ protected:
 
 TEST_F(IndiCameraTest, AnExposureSendsItsSettingsAndSavesTheImageWithTheMountsJ2000Position) {
     answers["CCD_EXPOSURE"] = [this](const SentCommand& c) {
-        link->numbers("Cam", "CCD_EXPOSURE", PropertyState::Busy, {{"CCD_EXPOSURE_VALUE", c.number("CCD_EXPOSURE_VALUE")}});
+        link->numbers("Cam", "CCD_EXPOSURE", PropertyState::Busy,
+                      {{"CCD_EXPOSURE_VALUE", c.number("CCD_EXPOSURE_VALUE")}});
         later(c.number("CCD_EXPOSURE_VALUE") + 1, [this] {
             link->blob("Cam", fitsBytes(scratch));
             link->numbers("Cam", "CCD_EXPOSURE", PropertyState::Ok, {{"CCD_EXPOSURE_VALUE", 0}});
@@ -200,7 +201,9 @@ TEST_F(IndiCameraTest, AFailedExposureIsAnErrorAndWritesNothing) {
          },
          kImageRefused, 0},
         {"the camera says Alert",
-         [](FakeIndiLink& l) { l.numbers("Cam", "CCD_EXPOSURE", PropertyState::Alert, {{"CCD_EXPOSURE_VALUE", 0}}); },
+         [](FakeIndiLink& l) {
+             l.numbers("Cam", "CCD_EXPOSURE", PropertyState::Alert, {{"CCD_EXPOSURE_VALUE", 0}});
+         },
          indi::indierr::DeviceAlert, 0},
         {"no image ever comes", [](FakeIndiLink&) {}, indi::indierr::DeviceTimeout, indi::kImageWaitSeconds},
     };
@@ -253,9 +256,7 @@ TEST_F(IndiCameraTest, AnExposureWhoseImageNeverCameCanStillBeAborted) {
 TEST_F(IndiCameraTest, AnImageSentBeforeTheExposureStartedIsNotTakenForItsImage) {
     answers["CCD_EXPOSURE"] = [this](const SentCommand&) {
         later(0.3, [this] { link->blob("Cam", std::vector<unsigned char>(5760, '#')); });  // an aborted one's
-        later(0.5, [this] {
-            link->numbers("Cam", "CCD_EXPOSURE", PropertyState::Busy, {{"CCD_EXPOSURE_VALUE", 1}});
-        });
+        later(0.5, [this] { link->numbers("Cam", "CCD_EXPOSURE", PropertyState::Busy, {{"CCD_EXPOSURE_VALUE", 1}}); });
         later(2, [this] { link->blob("Cam", fitsBytes(scratch)); });
     };
     indi::IndiCamera cam = connected();

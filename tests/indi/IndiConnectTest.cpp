@@ -48,7 +48,8 @@ TEST_F(IndiConnectTest, EachReasonAConnectFailsIsTold) {
              };
              t.answers["CONNECTION"] = [&t](const SentCommand&) {
                  t.later(2, [&t] {
-                     t.link->switches("Cam", "CONNECTION", PropertyState::Alert, {{"CONNECT", false}, {"DISCONNECT", true}});
+                     t.link->switches("Cam", "CONNECTION", PropertyState::Alert,
+                                      {{"CONNECT", false}, {"DISCONNECT", true}});
                  });
              };
          },

@@ -55,7 +55,8 @@ TEST_F(IndiSettingsTest, AnUnusablePortOrHostKeepsTheDefaultAndSaysSo) {
         EXPECT_EQ(s.port, 7624);
         EXPECT_EQ(s.host, "127.0.0.1");
         ASSERT_EQ(problems.size(), 2u);
-        EXPECT_EQ(problems[0], "Observatory setting \"indiHost\" = \"my host\" cannot be used; 127.0.0.1 is used instead.");
+        EXPECT_EQ(problems[0],
+                  "Observatory setting \"indiHost\" = \"my host\" cannot be used; 127.0.0.1 is used instead.");
         EXPECT_EQ(problems[1], "Observatory setting \"indiPort\" = \"" + std::string(port) +
                                    "\" cannot be used; 7624 is used instead.");
     }
@@ -70,10 +71,10 @@ TEST_F(IndiSettingsTest, AutoMapRecordsUnlessSyncIsAskedFor) {
         bool refused;
     };
     const Case cases[] = {
-        {nullptr, AutoMapMode::Record, false}, {"record", AutoMapMode::Record, false},
-        {"sync", AutoMapMode::Sync, false},    {" Sync ", AutoMapMode::Sync, false},
+        {nullptr, AutoMapMode::Record, false},  {"record", AutoMapMode::Record, false},
+        {"sync", AutoMapMode::Sync, false},     {" Sync ", AutoMapMode::Sync, false},
         {"RECORD", AutoMapMode::Record, false}, {"", AutoMapMode::Record, false},
-        {"synced", AutoMapMode::Record, true}, {"on", AutoMapMode::Record, true},
+        {"synced", AutoMapMode::Record, true},  {"on", AutoMapMode::Record, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "(absent)");

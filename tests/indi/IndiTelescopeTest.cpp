@@ -33,7 +33,8 @@ protected:
                 case Mount::BusyThenAlert:
                     link->numbers("Mount", "EQUATORIAL_EOD_COORD", PropertyState::Busy, {{"RA", 3}, {"DEC", 40}});
                     later(1, [this] {
-                        link->numbers("Mount", "EQUATORIAL_EOD_COORD", PropertyState::Alert, {{"RA", 3.1}, {"DEC", 41}});
+                        link->numbers("Mount", "EQUATORIAL_EOD_COORD", PropertyState::Alert,
+                                      {{"RA", 3.1}, {"DEC", 41}});
                     });
                     break;
                 case Mount::Silent:
@@ -87,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SlewCase{"busy and ok between two looks", IndiTelescopeTest::Mount::BusyAndOkAtOnce, 0, 0, 0},
                       SlewCase{"at the target: ok without busy", IndiTelescopeTest::Mount::AlreadyThere, 0, 0, 0},
                       SlewCase{"alert", IndiTelescopeTest::Mount::BusyThenAlert, indi::kSlewAlert, 0.9, 1.2},
-                      SlewCase{"never busy: parked or refused", IndiTelescopeTest::Mount::Silent,
-                               indi::kSlewNotStarted, 4.9, 5.2}),
+                      SlewCase{"never busy: parked or refused", IndiTelescopeTest::Mount::Silent, indi::kSlewNotStarted,
+                               4.9, 5.2}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(IndiTelescopeTest, ASlewSendsTrackThenTheJNowOfTheAltAzForTheMountsSiteAndTime) {
@@ -102,8 +103,8 @@ TEST_F(IndiTelescopeTest, ASlewSendsTrackThenTheJNowOfTheAltAzForTheMountsSiteAn
     EXPECT_EQ(link->sent[0].switchOn, "TRACK");
     EXPECT_EQ(link->sent[1].property, "EQUATORIAL_EOD_COORD");
     // Turned back to the horizon at the site the mount reported, it is the target.
-    AzAlt back = jnowToAzAlt({link->sent[1].number("RA") * 15, link->sent[1].number("DEC")}, Site{50, 10, 100},
-                             clock.time);
+    AzAlt back =
+        jnowToAzAlt({link->sent[1].number("RA") * 15, link->sent[1].number("DEC")}, Site{50, 10, 100}, clock.time);
     EXPECT_NEAR(back.azDeg, 250.5, 1e-6);
     EXPECT_NEAR(back.altDeg, 33.25, 1e-6);
 

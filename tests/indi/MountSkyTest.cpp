@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cmath>
 #include <erfa.h>
 #include <erfam.h>
+#include <chrono>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,14 +64,13 @@ TEST_P(MountSkySiderealTest, MatchesTheBook) {
     EXPECT_NEAR(angleDiffDeg(lst, c.expectedDeg) * 240, 0, 0.005) << "seconds of time";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MountSky, MountSkySiderealTest,
-    ::testing::Values(SiderealCase{"Greenwich", 0, kMeeusGreenwichApparent},
-                      SiderealCase{"WashingtonWestNegative", -kWashingtonWest,
-                                   kMeeusGreenwichApparent - kWashingtonWest},
-                      SiderealCase{"WashingtonAsEast0To360", 360 - kWashingtonWest,
-                                   kMeeusGreenwichApparent - kWashingtonWest}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MountSky, MountSkySiderealTest,
+                         ::testing::Values(SiderealCase{"Greenwich", 0, kMeeusGreenwichApparent},
+                                           SiderealCase{"WashingtonWestNegative", -kWashingtonWest,
+                                                        kMeeusGreenwichApparent - kWashingtonWest},
+                                           SiderealCase{"WashingtonAsEast0To360", 360 - kWashingtonWest,
+                                                        kMeeusGreenwichApparent - kWashingtonWest}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Example 13.b's answers follow from its hour angle 64.352133°, which is 0.5"
 // more than its own θ0 - L - α (64.351994°), and are rounded to 0.0001°;
@@ -112,18 +111,17 @@ TEST_P(MountSkyGeometryTest, LandsWhereTheSphereSays) {
     EXPECT_LT(separationDeg(azAltToJNow(c.expected.azDeg, c.expected.altDeg, site, kSpring2026), jnow), 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MountSky, MountSkyGeometryTest,
-    ::testing::Values(GeometryCase{"NorthSouthOfZenith", 50, 0, 20, {180, 60}},
-                      GeometryCase{"NorthNorthOfZenith", 50, 0, 80, {0, 60}},
-                      GeometryCase{"NorthBelowThePole", 50, 180, 60, {0, 20}},
-                      GeometryCase{"SouthSouthOfZenith", -33.9, 0, -60, {180, 63.9}},
-                      GeometryCase{"SouthNorthOfZenith", -33.9, 0, 0, {0, 56.1}},
-                      GeometryCase{"EquatorRisingInTheEast", 50, -90, 0, {90, 0}},
-                      GeometryCase{"EquatorSettingInTheWest", 50, 90, 0, {270, 0}},
-                      GeometryCase{"SouthRisingInTheEast", -33.9, -90, 0, {90, 0}},
-                      GeometryCase{"AtTheEquatorThePoleOnTheHorizon", 0, 30, 90, {0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MountSky, MountSkyGeometryTest,
+                         ::testing::Values(GeometryCase{"NorthSouthOfZenith", 50, 0, 20, {180, 60}},
+                                           GeometryCase{"NorthNorthOfZenith", 50, 0, 80, {0, 60}},
+                                           GeometryCase{"NorthBelowThePole", 50, 180, 60, {0, 20}},
+                                           GeometryCase{"SouthSouthOfZenith", -33.9, 0, -60, {180, 63.9}},
+                                           GeometryCase{"SouthNorthOfZenith", -33.9, 0, 0, {0, 56.1}},
+                                           GeometryCase{"EquatorRisingInTheEast", 50, -90, 0, {90, 0}},
+                                           GeometryCase{"EquatorSettingInTheWest", 50, 90, 0, {270, 0}},
+                                           GeometryCase{"SouthRisingInTheEast", -33.9, -90, 0, {90, 0}},
+                                           GeometryCase{"AtTheEquatorThePoleOnTheHorizon", 0, 30, 90, {0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A site's longitude given west-negative and as 0..360 east.
 TEST(MountSky, LongitudeWestOrAsEast0To360IsTheSamePlace) {
@@ -131,8 +129,8 @@ TEST(MountSky, LongitudeWestOrAsEast0To360IsTheSamePlace) {
     for (const auto& [west, east] : longitudes) {
         SCOPED_TRACE(west);
         const Site a{-33.9, west, 0}, b{-33.9, east, 0};
-        EXPECT_NEAR(angleDiffDeg(localApparentSiderealDeg(a, kSpring2026), localApparentSiderealDeg(b, kSpring2026)),
-                    0, 1e-9);
+        EXPECT_NEAR(angleDiffDeg(localApparentSiderealDeg(a, kSpring2026), localApparentSiderealDeg(b, kSpring2026)), 0,
+                    1e-9);
         EXPECT_LT(separationDeg(azAltToJNow(123.4, 45.6, a, kSpring2026), azAltToJNow(123.4, 45.6, b, kSpring2026)),
                   1e-9);
         EXPECT_LT(separationDeg(jnowToAzAlt({200, -20}, a, kSpring2026), jnowToAzAlt({200, -20}, b, kSpring2026)),

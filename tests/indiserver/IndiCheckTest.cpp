@@ -123,8 +123,8 @@ TEST_F(IndiCheckTest, UnderSyncEachFrameIsMeasuredWithoutRecordingOrSyncing) {
         const double targetRa = *toNumber(row[1]), targetDec = *toNumber(row[2]);
         const double solvedRa = *toNumber(row[3]), solvedDec = *toNumber(row[4]);
         const double error = *toNumber(row[5]), az = *toNumber(row[6]), alt = *toNumber(row[7]);
-        std::printf("point %zu: az %g alt %g, target %.5f h %.4f deg, solved %.5f h %.4f deg, %.1f\" off\n", i + 1,
-                    az, alt, targetRa, targetDec, solvedRa, solvedDec, error);
+        std::printf("point %zu: az %g alt %g, target %.5f h %.4f deg, solved %.5f h %.4f deg, %.1f\" off\n", i + 1, az,
+                    alt, targetRa, targetDec, solvedRa, solvedDec, error);
         EXPECT_NEAR(error, 1800, 60);
         EXPECT_NEAR(arcminApart(targetRa, targetDec, solvedRa, solvedDec) * 60, error, 0.5);
         EXPECT_NEAR((solvedDec - targetDec) * 60, 30, 1) << "north";
@@ -132,9 +132,9 @@ TEST_F(IndiCheckTest, UnderSyncEachFrameIsMeasuredWithoutRecordingOrSyncing) {
         // The target is the position the check chose, as the mount stood for the frame.
         EXPECT_TRUE(az >= 100 && az <= 140 && alt >= 50 && alt <= 62) << az << " " << alt;
         const AzAlt aimed = jnowToAzAlt({targetRa * 15, targetDec}, site, utcMoment(row[0]));
-        EXPECT_LT(eraSeps(aimed.azDeg * ERFA_DD2R, aimed.altDeg * ERFA_DD2R, az * ERFA_DD2R, alt * ERFA_DD2R) *
-                      ERFA_DR2D,
-                  0.1)
+        EXPECT_LT(
+            eraSeps(aimed.azDeg * ERFA_DD2R, aimed.altDeg * ERFA_DD2R, az * ERFA_DD2R, alt * ERFA_DD2R) * ERFA_DR2D,
+            0.1)
             << "aimed at az " << aimed.azDeg << " alt " << aimed.altDeg;
         EXPECT_EQ(row[8].rfind(imageFolder(), 0), 0u) << row[8];
         EXPECT_TRUE(std::filesystem::exists(row[8])) << row[8];

@@ -164,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
     Kills, ServerFaultTest,
     ::testing::Values(ServerFault{"ServerDuringSlew", During::Slew, nullptr, nullptr},
                       ServerFault{"ServerDuringExposure", During::Exposure, nullptr, nullptr},
-                      ServerFault{"MountDriverDuringSlew", During::Slew, "indi_simulator_telescope", kTelescopeSimulator},
+                      ServerFault{"MountDriverDuringSlew", During::Slew, "indi_simulator_telescope",
+                                  kTelescopeSimulator},
                       ServerFault{"CameraDriverDuringExposure", During::Exposure, "indi_simulator_ccd", kCcdSimulator}),
     [](const ::testing::TestParamInfo<ServerFault>& info) { return std::string(info.param.name); });
 

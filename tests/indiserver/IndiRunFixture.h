@@ -49,9 +49,14 @@ protected:
         if (const std::string missing = missingSolver(); !missing.empty()) GTEST_SKIP() << missing;
         ASSERT_NO_FATAL_FAILURE(startObservatory());
         store.setMany(kApp, "Observatory",
-                      {{"backend", "indi"}, {"indiHost", "127.0.0.1"}, {"indiPort", std::to_string(kIndiPort)},
-                       {"indiTelescope", kTelescopeSimulator}, {"indiCamera", observatory_.camera},
-                       {"indiDome", observatory_.dome}, {"solver", "astrometry"}, {"solveTimeout", "60"}});
+                      {{"backend", "indi"},
+                       {"indiHost", "127.0.0.1"},
+                       {"indiPort", std::to_string(kIndiPort)},
+                       {"indiTelescope", kTelescopeSimulator},
+                       {"indiCamera", observatory_.camera},
+                       {"indiDome", observatory_.dome},
+                       {"solver", "astrometry"},
+                       {"solveTimeout", "60"}});
         ctx.settingsDialog.imageScale.set("5.36");
         ctx.main.exposure.set("2");
         ctx.settings.waitForDome = !(observatory_.dome.empty());
@@ -83,10 +88,12 @@ protected:
         char site[96];
         std::snprintf(site, sizeof site, "Telescope Simulator.GEOGRAPHIC_COORD.LAT;LONG;ELEV=50;%.6f;100",
                       std::fmod(kSkyLstDeg - lst0 + 720.0, 360.0));
-        std::vector<std::string> settings = {site,
-                                             "Telescope Simulator.TELESCOPE_INFO.TELESCOPE_APERTURE;"
-                                             "TELESCOPE_FOCAL_LENGTH;GUIDER_APERTURE;GUIDER_FOCAL_LENGTH=50;200;50;200"};
-        if (observatory_.camera == kCcdSimulator) settings.push_back("CCD Simulator.SCOPE_INFO.FOCAL_LENGTH;APERTURE=200;50");
+        std::vector<std::string> settings = {
+            site,
+            "Telescope Simulator.TELESCOPE_INFO.TELESCOPE_APERTURE;"
+            "TELESCOPE_FOCAL_LENGTH;GUIDER_APERTURE;GUIDER_FOCAL_LENGTH=50;200;50;200"};
+        if (observatory_.camera == kCcdSimulator)
+            settings.push_back("CCD Simulator.SCOPE_INFO.FOCAL_LENGTH;APERTURE=200;50");
         for (const std::string& setting : settings) ASSERT_TRUE(server.setProperty(setting).ok()) << setting;
         ASSERT_TRUE(server.waitForProperty("Telescope Simulator.GEOGRAPHIC_COORD.LAT", "50"));
     }

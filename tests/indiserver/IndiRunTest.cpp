@@ -93,8 +93,8 @@ TEST_F(IndiRunTest, FourPointsSlewedExposedSavedSolvedAndSynced) {
         const double mountRa = *toNumber(rows[i][1]), mountDec = *toNumber(rows[i][2]);
         const double solvedRa = *toNumber(rows[i][3]), solvedDec = *toNumber(rows[i][4]);
         EXPECT_LT(arcminApart(mountRa, mountDec, solvedRa, solvedDec), 1);
-        std::printf("point %zu: mount %.5f h %.4f deg, solved %.5f h %.4f deg, %.2f' apart\n", i + 1, mountRa,
-                    mountDec, solvedRa, solvedDec, arcminApart(mountRa, mountDec, solvedRa, solvedDec));
+        std::printf("point %zu: mount %.5f h %.4f deg, solved %.5f h %.4f deg, %.2f' apart\n", i + 1, mountRa, mountDec,
+                    solvedRa, solvedDec, arcminApart(mountRa, mountDec, solvedRa, solvedDec));
         // The site the mount was given, and a sidereal time and Az/Alt that
         // turn the recorded RA/Dec into each other there.
         EXPECT_EQ(rows[i][6], "50");
@@ -166,8 +166,8 @@ TEST_P(IndiAutoMapRunTest, RecordKeepsTheMountAsItIsAndSyncSyncsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, IndiAutoMapRunTest,
-                         ::testing::Values(AutoMapCase{"Absent", nullptr, false}, AutoMapCase{"Record", "record", false},
-                                           AutoMapCase{"Sync", "sync", true}),
+                         ::testing::Values(AutoMapCase{"Absent", nullptr, false},
+                                           AutoMapCase{"Record", "record", false}, AutoMapCase{"Sync", "sync", true}),
                          [](const ::testing::TestParamInfo<AutoMapCase>& info) { return info.param.name; });
 
 // With a pointing model in use the mount is sent where the model lands the

@@ -1,8 +1,6 @@
 #include "indiserver/IndiServerHarness.h"
 
 #include <arpa/inet.h>
-#include <cerrno>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <net/if.h>
@@ -15,8 +13,10 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <thread>
 
 #ifndef GSC_PROGRAM_DIR
 #error "GSC_PROGRAM_DIR: the folder of the gsc program the CCD simulator asks for stars"
@@ -235,7 +235,7 @@ std::string enterPrivateNetwork() {
     // A new namespace's loopback is down: nothing could connect to the server.
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return errnoText("socket for the loopback interface", errno);
-    ifreq request {};
+    ifreq request{};
     std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
     std::string why;
     if (ioctl(fd, SIOCGIFFLAGS, &request) != 0) {
@@ -285,7 +285,7 @@ std::vector<ProcessEntry> listProcesses() {
 bool portAccepts(int port) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -347,8 +347,8 @@ std::string IndiServer::start(std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     for (;;) {
         if (!running())
-            return "indiserver ended (" + describeStatus(*exitStatus_) + ") before its port " +
-                   std::to_string(port_) + " accepted. Its log:\n" + logText();
+            return "indiserver ended (" + describeStatus(*exitStatus_) + ") before its port " + std::to_string(port_) +
+                   " accepted. Its log:\n" + logText();
         if (portAccepts(port_)) return "";
         if (Clock::now() >= deadline)
             return "indiserver's port " + std::to_string(port_) + " did not accept in time. Its log:\n" + logText();
@@ -363,8 +363,10 @@ bool IndiServer::running() {
     do got = waitpid(pid_, &status, WNOHANG);
     while (got < 0 && errno == EINTR);
     if (got == 0) return true;
-    if (got == pid_) exitStatus_ = status;
-    else exitStatus_ = -1;  // not ours to wait for any more
+    if (got == pid_)
+        exitStatus_ = status;
+    else
+        exitStatus_ = -1;  // not ours to wait for any more
     return false;
 }
 

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
 #include <chrono>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace vantrel::test {
@@ -46,8 +46,8 @@ struct ProcessEntry {
     pid_t pid = 0;
     pid_t parent = 0;
     pid_t group = 0;
-    char state = '?';       // 'Z' for a zombie
-    std::string command;    // argv[0]; empty for a zombie
+    char state = '?';     // 'Z' for a zombie
+    std::string command;  // argv[0]; empty for a zombie
 };
 std::vector<ProcessEntry> listProcesses();
 

@@ -5,17 +5,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <arpa/inet.h>
-#include <filesystem>
-#include <functional>
-#include <memory>
 #include <netinet/in.h>
-#include <set>
-#include <sstream>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
 
 namespace vantrel::test {
 namespace {
@@ -87,9 +87,8 @@ TEST_F(IndiServerHarnessTest, EachSimulatorRunsUnderTheServerWithItsHomeAndPathA
     const std::string gscFirst = std::string(GSC_PROGRAM_DIR) + ":";
     for (const Simulator& simulator : kSimulators) {
         SCOPED_TRACE(simulator.device);
-        const auto drivers = processesWhere([&](const ProcessEntry& p) {
-            return p.parent == server.pid() && p.command == simulator.driver;
-        });
+        const auto drivers = processesWhere(
+            [&](const ProcessEntry& p) { return p.parent == server.pid() && p.command == simulator.driver; });
         ASSERT_EQ(drivers.size(), 1u) << describe(listProcesses());
         EXPECT_EQ(environmentVariable(drivers[0].pid, "HOME"), server.home());
         EXPECT_THAT(environmentVariable(drivers[0].pid, "PATH"), StartsWith(gscFirst));
@@ -156,7 +155,7 @@ TEST_F(IndiServerHarnessTest, AServerStoppedWithAClientConnectedLeavesItsPortToT
         IndiServer first({"indi_simulator_dome"});
         ASSERT_EQ(first.start(), "");
         const int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address {};
+        sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(first.port()));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

@@ -33,7 +33,8 @@ int altitudeAt(const HorizonProfile& filled, int az) {
 double worstDifference(const HorizonProfile& filled, const std::vector<HorizonPair>& pairs) {
     const std::vector<double> drawn = horizonAtEachDegree(pairs);
     double worst = 0;
-    for (int az = 0; az < 360; ++az) worst = std::max(worst, std::fabs(altitudeAt(filled, az) - drawn[static_cast<std::size_t>(az)]));
+    for (int az = 0; az < 360; ++az)
+        worst = std::max(worst, std::fabs(altitudeAt(filled, az) - drawn[static_cast<std::size_t>(az)]));
     return worst;
 }
 
@@ -89,9 +90,8 @@ HorizonProfile drawnProfile() {
     return filledCopy(profile);
 }
 
-constexpr HorizonFormat kEveryFormat[] = {HorizonFormat::Hpts,      HorizonFormat::HptsCsv,
-                                          HorizonFormat::Hrz,       HorizonFormat::Mount360,
-                                          HorizonFormat::Landscape, HorizonFormat::LandscapeZd,
+constexpr HorizonFormat kEveryFormat[] = {HorizonFormat::Hpts,     HorizonFormat::HptsCsv,   HorizonFormat::Hrz,
+                                          HorizonFormat::Mount360, HorizonFormat::Landscape, HorizonFormat::LandscapeZd,
                                           HorizonFormat::Csv};
 
 TEST(HorizonRoundTrip, EveryFormatGivesTheProfileBackWithinADegree) {
@@ -208,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{HorizonFormat::Csv, "0,5\n1;2;3\n", "line 2: expected an azimuth and an altitude"},
         BadInput{HorizonFormat::Hpts, "[]", "no altitude/azimuth pair found"},
         BadInput{HorizonFormat::Hpts, "[[10, 20], [abc, 30]]", "line 1: 'abc' is not a number"},
-        BadInput{HorizonFormat::Hpts, "[[10, 20],\n [10, 30, 4]]", "line 2: a pair holds two numbers, altitude and azimuth"},
+        BadInput{HorizonFormat::Hpts, "[[10, 20],\n [10, 30, 4]]",
+                 "line 2: a pair holds two numbers, altitude and azimuth"},
         BadInput{HorizonFormat::Hpts, "[[10, 20],\r\n[10, 30]", "line 2: expected ']', found the end of the file"},
         BadInput{HorizonFormat::Hpts, "[[10, 20]] x", "line 1: text after the list's end"},
         BadInput{HorizonFormat::Hpts, "{\"a\": 1}", "line 1: expected '[', found '{'"},

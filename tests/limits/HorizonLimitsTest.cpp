@@ -161,11 +161,11 @@ TEST_F(HorizonTest, UnusableStoredValuesFailTheLoadWithoutHarmingOtherRows) {
         std::string key, value, context;
         int number;
     };
-    for (const Case& c : {Case{"alt-100", "abc", "Getting alt registry values for index 100", 13},
-                          Case{"az-120", "1e9", "Getting az registry values for index 120", 6},
-                          Case{"index-200", "-40000", "Getting index registry values for index 200", 6},
-                          Case{"alt-0", "91", "Getting alt-0 registry value.", 6},
-                          Case{"azHighLimit", "x", "Setting limits.", 13}}) {
+    for (const Case& c :
+         {Case{"alt-100", "abc", "Getting alt registry values for index 100", 13},
+          Case{"az-120", "1e9", "Getting az registry values for index 120", 6},
+          Case{"index-200", "-40000", "Getting index registry values for index 200", 6},
+          Case{"alt-0", "91", "Getting alt-0 registry value.", 6}, Case{"azHighLimit", "x", "Setting limits.", 13}}) {
         SCOPED_TRACE(c.key + "=" + c.value);
         TempDir folder;
         SettingsStore fresh(folder.path());
@@ -176,8 +176,8 @@ TEST_F(HorizonTest, UnusableStoredValuesFailTheLoadWithoutHarmingOtherRows) {
         fresh.set("Corvane Vantrel II", "limits", c.key, c.value);
         loadLimitsReporting(local);
         ASSERT_EQ(modal.messages.size(), 1u);
-        EXPECT_THAT(modal.messages[0], ::testing::StartsWith(c.context + "\r\nError #: " +
-                                                             std::to_string(c.number) + " - "));
+        EXPECT_THAT(modal.messages[0],
+                    ::testing::StartsWith(c.context + "\r\nError #: " + std::to_string(c.number) + " - "));
         EXPECT_EQ(local.state.errorContext, c.context);
         if (c.key != "alt-0" && c.key != "azHighLimit") {
             EXPECT_EQ(local.limits.limitPoints[50][HorizonProfile::Altitude], 40);  // read before the failure
@@ -216,13 +216,13 @@ TEST_F(HorizonTest, BoundsVerdictRoundsThePositionAndTheLimits) {
         {180, 44.6, 45, false, false, false},
         {180, 45.4, 45, false, false, false},
         {179.6, 44, 45, true, false, false},  // azimuth 180's row
-        {90, 22, 22, false, false, false},     // filled: 22.5 rounds to 22
+        {90, 22, 22, false, false, false},    // filled: 22.5 rounds to 22
         {90, 21, 22, true, false, false},
-        {9.5, 30, 2, false, false, false},     // 9.5 rounds to 10, the low limit itself
+        {9.5, 30, 2, false, false, false},  // 9.5 rounds to 10, the low limit itself
         {9.4, 30, 2, false, true, false},
         {300.4, 30, 15, false, false, false},
         {300.6, 30, 15, false, false, true},
-        {359.7, 0, 0, false, false, true},     // row 360: no limit
+        {359.7, 0, 0, false, false, true},  // row 360: no limit
         {0.4, -5, 0, true, true, false},
     };
     for (const auto& c : cases) {

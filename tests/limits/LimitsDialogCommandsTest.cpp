@@ -57,7 +57,11 @@ TEST_F(LimitsDialogCommandsTest, OpeningFailuresNameTheStepAndTheWindowStaysShut
     };
     const Case cases[] = {
         {"two points with one number",
-         {{"index-100", "2"}, {"alt-100", "30"}, {"az-100", "100"}, {"index-200", "2"}, {"alt-200", "20"},
+         {{"index-100", "2"},
+          {"alt-100", "30"},
+          {"az-100", "100"},
+          {"index-200", "2"},
+          {"alt-200", "20"},
           {"az-200", "200"}},
          "Creating control point # 3 with az=200 and index 2\r\nError #: 360 - Object already loaded"},
         {"end row naming no end marker",

@@ -166,8 +166,9 @@ TEST(ModelAnalysis, PointsRecordedWithASyncAreNamedInAWarning) {
         if (copy.rfind("2026", 0) == 0 && ++marked > 2) copy += "1";
         synced += copy + "\r\n";
     }
-    const std::string warning = "Warning: 10 points were recorded with the mount synced to each solve: their "
-                                "offsets are what the mount's own model leaves, not its raw errors.\n";
+    const std::string warning =
+        "Warning: 10 points were recorded with the mount synced to each solve: their "
+        "offsets are what the mount's own model leaves, not its raw errors.\n";
     EXPECT_THAT(reportText(analyseModelText(synced, {}, twoTerms())), HasSubstr(warning));
     EXPECT_THAT(reportJson(analyseModelText(synced, {}, twoTerms())), HasSubstr("\"warnings\":[\"10 points were"));
     EXPECT_THAT(reportText(analyseModelText(text, {}, twoTerms())), ::testing::Not(HasSubstr("synced")));

@@ -34,10 +34,10 @@ TEST(ModelFile, ReadsTheTwelveColumnsAndTheSixOlderOnesLineByLine) {
 TEST(ModelFile, LinesThatDoNotParseAreSkippedByNumber) {
     const std::string text =
         "2026-12-15T03:45:00,5.5,30,5.49,30.3,a.fits\n"
-        "2026-12-15T03:45:00,x,30,5.49,30.3,a.fits\n"          // not a number
-        "2026-12-15T03:45:00,25,30,5.49,30.3,a.fits\n"         // RA beyond 24 h
-        "2026-12-15T03:45:00,5.5,91,5.49,30.3,a.fits\n"        // Dec beyond the pole
-        "2026-12-15T03:45:00,5.5,30,5.49\n"                    // too short
+        "2026-12-15T03:45:00,x,30,5.49,30.3,a.fits\n"                     // not a number
+        "2026-12-15T03:45:00,25,30,5.49,30.3,a.fits\n"                    // RA beyond 24 h
+        "2026-12-15T03:45:00,5.5,91,5.49,30.3,a.fits\n"                   // Dec beyond the pole
+        "2026-12-15T03:45:00,5.5,30,5.49\n"                               // too short
         "2026-12-15T03:45:00,5.5,30,5.49,30.3,a.fits,51,0,7,north,1,2\n"  // no such pier side
         "2026-12-15T03:45:00,5.5,30,5.49,30.3,a.fits,51,0,,east,1,2\n"    // sidereal time missing
         "2026-12-15T03:45:00,5.5,30,5.49,30.3,a.fits,51,0,7,,1,2\n";

@@ -16,8 +16,8 @@ constexpr double kDeg = ERFA_DPI / 180.0;
 // Points spread over the sky an observatory at 51.5 N sees, offset by the
 // model `values` plus normal noise of `noise` arc seconds on each axis. On a
 // German mount, points west of the meridian are on the flipped side.
-std::vector<ModelSample> skySamples(const TermValues& values, double noise, int count, bool german,
-                                    unsigned seed = 7, double lowDec = -20, double highDec = 80) {
+std::vector<ModelSample> skySamples(const TermValues& values, double noise, int count, bool german, unsigned seed = 7,
+                                    double lowDec = -20, double highDec = 80) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> ha(-90, 90), dec(lowDec, highDec);
     std::normal_distribution<double> jitter(0, noise);
@@ -236,7 +236,7 @@ TEST(ModelSample, IsTheDifferenceOfTheCoordinatesWithWestTimesCosDec) {
 
 TEST(PointedPosition, AddsTheTermsToTheCoordinatesAtAnySize) {
     TermValues values{};
-    values[termIndex(Term::IH)] = 36000;   // ten degrees
+    values[termIndex(Term::IH)] = 36000;  // ten degrees
     values[termIndex(Term::ID)] = -18000;
     const MountPlace place{30 * kDeg, 40 * kDeg, 51.5 * kDeg, false};
     const HaDec pointed = pointedPosition(values, place);
@@ -274,7 +274,7 @@ TEST(ModelFit, TermsOfDegreesComeBackFromCoordinateDifferences) {
     }
     const ModelFit fit = fitModel(samples);
     ASSERT_TRUE(fit.ok) << fit.problem;
-    const std::map<Term, double> injected = {{Term::IH, ih}, {Term::ID, 0}, {Term::CH, 0},
+    const std::map<Term, double> injected = {{Term::IH, ih}, {Term::ID, 0},  {Term::CH, 0},
                                              {Term::NP, 0},  {Term::MA, ma}, {Term::ME, me}};
     ASSERT_EQ(fittedTerms(fit), (std::vector<Term>{Term::IH, Term::ID, Term::CH, Term::NP, Term::MA, Term::ME}));
     for (const TermEstimate& t : fit.terms) {

@@ -19,7 +19,7 @@ constexpr double kDeg = ERFA_DD2R;
 ModelInUse germanModel() {
     ModelInUse m;
     m.terms = {{Term::IH, 18000, 0.5}, {Term::ID, -2500, 0.4}, {Term::CH, -1200, 1.1}, {Term::NP, 400, 1.2},
-               {Term::MA, 3000, 0.3},  {Term::ME, -2000, 0.3}, {Term::TF, 45.5, 2},     {Term::DCEC, 12.25, 1}};
+               {Term::MA, 3000, 0.3},  {Term::ME, -2000, 0.3}, {Term::TF, 45.5, 2},    {Term::DCEC, 12.25, 1}};
     m.rmsAfter = 4.25;
     m.latitudeDeg = 45;
     m.longitudeDeg = -71.5;
@@ -59,10 +59,11 @@ TEST(ModelInUse, IsKeptAndReadBackWhole) {
 
 TEST(ModelInUse, WhatCannotBeReadIsNoModelAndSaysSo) {
     test::TempDir folder;
-    for (const char* text : {"", "[ModelInUse]\r\nterms=IH 1\r\nrms=1\r\nlatitude=45\r\nlongitude=0\r\nmount=fork\r\n",
-                             "[ModelInUse]\r\nterms=IH 1 0.1\r\nrms=1\r\nlatitude=95\r\nlongitude=0\r\nmount=fork\r\n",
-                             "[ModelInUse]\r\nterms=XX 1 0.1\r\nrms=1\r\nlatitude=45\r\nlongitude=0\r\nmount=fork\r\n",
-                             "[ModelInUse]\r\nterms=IH 1 0.1\r\nrms=1\r\nlatitude=45\r\nlongitude=0\r\nmount=alt-az\r\n"}) {
+    for (const char* text :
+         {"", "[ModelInUse]\r\nterms=IH 1\r\nrms=1\r\nlatitude=45\r\nlongitude=0\r\nmount=fork\r\n",
+          "[ModelInUse]\r\nterms=IH 1 0.1\r\nrms=1\r\nlatitude=95\r\nlongitude=0\r\nmount=fork\r\n",
+          "[ModelInUse]\r\nterms=XX 1 0.1\r\nrms=1\r\nlatitude=45\r\nlongitude=0\r\nmount=fork\r\n",
+          "[ModelInUse]\r\nterms=IH 1 0.1\r\nrms=1\r\nlatitude=45\r\nlongitude=0\r\nmount=alt-az\r\n"}) {
         SCOPED_TRACE(text);
         fs::replaceFile(modelInUsePath(folder.path()), text);
         std::string problem;
@@ -85,8 +86,7 @@ TEST(ModelInUse, TheMountPositionFoundLandsTheOpticsOnTheTarget) {
         SCOPED_TRACE(testing::Message() << "ha " << c.haDeg << " dec " << c.decDeg);
         const HaDec target{c.haDeg * kDeg, c.decDeg * kDeg};
         const HaDec mount = mountPositionFor(values, target, 45 * kDeg, true);
-        const HaDec pointed =
-            pointedPosition(values, {mount.haRad, mount.decRad, 45 * kDeg, mount.haRad >= 0});
+        const HaDec pointed = pointedPosition(values, {mount.haRad, mount.decRad, 45 * kDeg, mount.haRad >= 0});
         double a[3], b[3];
         eraS2c(pointed.haRad, pointed.decRad, a);
         eraS2c(target.haRad, target.decRad, b);

@@ -29,8 +29,7 @@ TEST(ModelOffsetsTest, TheLargestSeparationOfMountAndSolveOverThePointsThatRead)
         {"the largest of three, a line that does not read left out",
          header + "2026-12-15T03:00:00,0,60,0,63,/i/1.FIT,50,10,3,west,10,20,\r\n" +
              "2026-12-15T03:01:00,6,80,18,80,/i/2.FIT,50,10,3,east,10,20,1\r\n" +
-             "2026-12-15T03:02:00,ten,80,6,40,/i/3.FIT\r\n" +
-             "2026-12-15T03:03:00,23.9,0,0.1,0,/i/4.FIT\r\n",
+             "2026-12-15T03:02:00,ten,80,6,40,/i/3.FIT\r\n" + "2026-12-15T03:03:00,23.9,0,0.1,0,/i/4.FIT\r\n",
          20},
         {"across 0 h", header + "2026-12-15T03:03:00,23.9,0,0.1,0,/i/4.FIT\r\n", 3},
     };
@@ -57,8 +56,9 @@ TEST(ModelOffsetsTest, TheSecondSearchReachesTwoDegreesBeyondTheLargestOffsetOrI
 TEST(ModelOffsetsTest, AModelFileThatIsNotThereHasNoPointsToGoBy) {
     test::TempDir folder;
     EXPECT_EQ(retrySearchRadiusForFile(folder / "model.csv"), 0);
-    fs::replaceFile(folder / "model.csv", "utc,mountRaHours,mountDecDeg,solvedRaHours,solvedDecDeg,image\r\n"
-                                          "2026-12-15T03:00:00,2,0,2.3333333333333335,0,/i/1.FIT\r\n");
+    fs::replaceFile(folder / "model.csv",
+                    "utc,mountRaHours,mountDecDeg,solvedRaHours,solvedDecDeg,image\r\n"
+                    "2026-12-15T03:00:00,2,0,2.3333333333333335,0,/i/1.FIT\r\n");
     EXPECT_NEAR(retrySearchRadiusForFile(folder / "model.csv"), 7, 1e-9);
 }
 

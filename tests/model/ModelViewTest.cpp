@@ -121,17 +121,24 @@ TEST_P(ShiftedPlaceTest, MovesTheWayTheShiftPoints) {
 
 // At latitude 0: south of the zenith on the meridian north is up; due east
 // on the horizon north is north, west is up.
-INSTANTIATE_TEST_SUITE_P(
-    ModelView, ShiftedPlaceTest,
-    ::testing::Values(Direction{"NorthOnTheMeridianIsUp", 0, -30, {0, 60}, 0, +1},
-                      Direction{"WestOnTheMeridianIsWest", 0, -30, {60, 0}, +1, 0},
-                      Direction{"NorthInTheEastIsTowardNorth", -5, 0, {0, 60}, -1, 0},
-                      Direction{"WestInTheEastIsUp", -5, 0, {60, 0}, 0, +1}),
-    [](const ::testing::TestParamInfo<Direction>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ModelView, ShiftedPlaceTest,
+                         ::testing::Values(Direction{"NorthOnTheMeridianIsUp", 0, -30, {0, 60}, 0, +1},
+                                           Direction{"WestOnTheMeridianIsWest", 0, -30, {60, 0}, +1, 0},
+                                           Direction{"NorthInTheEastIsTowardNorth", -5, 0, {0, 60}, -1, 0},
+                                           Direction{"WestInTheEastIsUp", -5, 0, {60, 0}, 0, +1}),
+                         [](const ::testing::TestParamInfo<Direction>& info) { return std::string(info.param.name); });
 
 TEST(ModelView, RoundedUpToOneTwoOrFive) {
-    const std::pair<double, double> cases[] = {{0.3, 0.5}, {1, 1},     {1.2, 2},   {2, 2},     {4.1, 5},
-                                               {7, 10},    {120, 200}, {600, 1000}, {0, 1},     {-3, 1},
+    const std::pair<double, double> cases[] = {{0.3, 0.5},
+                                               {1, 1},
+                                               {1.2, 2},
+                                               {2, 2},
+                                               {4.1, 5},
+                                               {7, 10},
+                                               {120, 200},
+                                               {600, 1000},
+                                               {0, 1},
+                                               {-3, 1},
                                                {std::numeric_limits<double>::quiet_NaN(), 1}};
     for (const auto& [value, rounded] : cases) EXPECT_DOUBLE_EQ(roundedUp(value), rounded) << value;
 }
@@ -151,15 +158,14 @@ TEST_P(NearestPointTest, PicksTheNearestWithinReach) {
     EXPECT_EQ(nearestPoint(c.points, c.at, 8), c.picked);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ModelView, NearestPointTest,
-    ::testing::Values(Click{"NoPoints", {}, {5, 5}, std::nullopt},
-                      Click{"OnAPoint", {{10, 10}, {50, 50}}, {50, 50}, 1},
-                      Click{"TheNearerOfTwoInReach", {{10, 10}, {16, 10}}, {14, 10}, 1},
-                      Click{"AtTheEdgeOfReach", {{10, 10}}, {18, 10}, 0},
-                      Click{"JustOutOfReach", {{10, 10}}, {18.1, 10}, std::nullopt},
-                      Click{"EqualDistancesTakeTheFirst", {{0, 0}, {10, 0}}, {5, 0}, 0}),
-    [](const ::testing::TestParamInfo<Click>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ModelView, NearestPointTest,
+                         ::testing::Values(Click{"NoPoints", {}, {5, 5}, std::nullopt},
+                                           Click{"OnAPoint", {{10, 10}, {50, 50}}, {50, 50}, 1},
+                                           Click{"TheNearerOfTwoInReach", {{10, 10}, {16, 10}}, {14, 10}, 1},
+                                           Click{"AtTheEdgeOfReach", {{10, 10}}, {18, 10}, 0},
+                                           Click{"JustOutOfReach", {{10, 10}}, {18.1, 10}, std::nullopt},
+                                           Click{"EqualDistancesTakeTheFirst", {{0, 0}, {10, 0}}, {5, 0}, 0}),
+                         [](const ::testing::TestParamInfo<Click>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vantrel::model

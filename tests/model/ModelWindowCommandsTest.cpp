@@ -141,14 +141,13 @@ const std::string kIdleOnly = "The model can be put in use or stopped once the m
 
 INSTANTIATE_TEST_SUITE_P(
     ModelWindow, UseForPointingTest,
-    ::testing::Values(UseCase{"Use", useModelForPointing, false, "", 1, 0, {}},
-                      UseCase{"UseRefused", useModelForPointing, false, "Not with this mount.", 1, 0,
-                              {"Not with this mount."}},
-                      UseCase{"UseWhileBusy", useModelForPointing, true, "", 0, 0, {kIdleOnly}},
-                      UseCase{"StopUsing", stopUsingModelForPointing, false, "", 0, 1, {}},
-                      UseCase{"StopUsingFailed", stopUsingModelForPointing, false, "Cannot remove it.", 0, 1,
-                              {"Cannot remove it."}},
-                      UseCase{"StopUsingWhileBusy", stopUsingModelForPointing, true, "", 0, 0, {kIdleOnly}}),
+    ::testing::Values(
+        UseCase{"Use", useModelForPointing, false, "", 1, 0, {}},
+        UseCase{"UseRefused", useModelForPointing, false, "Not with this mount.", 1, 0, {"Not with this mount."}},
+        UseCase{"UseWhileBusy", useModelForPointing, true, "", 0, 0, {kIdleOnly}},
+        UseCase{"StopUsing", stopUsingModelForPointing, false, "", 0, 1, {}},
+        UseCase{"StopUsingFailed", stopUsingModelForPointing, false, "Cannot remove it.", 0, 1, {"Cannot remove it."}},
+        UseCase{"StopUsingWhileBusy", stopUsingModelForPointing, true, "", 0, 0, {kIdleOnly}}),
     [](const ::testing::TestParamInfo<UseCase>& info) { return std::string(info.param.name); });
 
 // With the program's own pointing seam: the fit of the simulator's model file

@@ -75,7 +75,8 @@ TEST(PointSuggestion, EveryPickPassesTheBoundsAndKeepsItsDistance) {
             for (const ModelSample& r : samples) {
                 double az = 0, alt = 0;
                 azAltOf(r.place, az, alt);
-                EXPECT_GE(separation(p.azimuthDeg, p.altitudeDeg, az, alt), std::max(request.spacingDeg, s.clearanceDeg));
+                EXPECT_GE(separation(p.azimuthDeg, p.altitudeDeg, az, alt),
+                          std::max(request.spacingDeg, s.clearanceDeg));
             }
             flipped += p.flipped;
             // One side of the pier after the other: at most one flip.

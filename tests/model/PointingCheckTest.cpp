@@ -50,21 +50,33 @@ TEST(PointingCheck, TheVerdictHoldsMedianAnd95AgainstTheModelRms) {
     };
     const Case cases[] = {
         // Median 3 <= 1.5 x 2, 95 % 6 <= 3 x 2: both limits met exactly.
-        {{1, 3, 6}, 2.0, CheckVerdict::Passed,
+        {{1, 3, 6},
+         2.0,
+         CheckVerdict::Passed,
          "Pointing check: median 3.0″, 95 % 6.0″, largest 6.0″ over 3 points; model RMS 2.0″.\n"
          "Pointing check passed."},
-        {{1, 3.1, 6}, 2.0, CheckVerdict::Failed,
+        {{1, 3.1, 6},
+         2.0,
+         CheckVerdict::Failed,
          "Pointing check: median 3.1″, 95 % 6.0″, largest 6.0″ over 3 points; model RMS 2.0″.\n"
          "Pointing check failed: the median is over 1.5 × the model RMS (3.0″)."},
-        {{1, 3, 6.1}, 2.0, CheckVerdict::Failed,
+        {{1, 3, 6.1},
+         2.0,
+         CheckVerdict::Failed,
          "Pointing check: median 3.0″, 95 % 6.1″, largest 6.1″ over 3 points; model RMS 2.0″.\n"
          "Pointing check failed: 95 % is over 3 × the model RMS (6.0″)."},
-        {{400, 500, 600}, 2.0, CheckVerdict::Failed,
+        {{400, 500, 600},
+         2.0,
+         CheckVerdict::Failed,
          "Pointing check: median 500.0″, 95 % 600.0″, largest 600.0″ over 3 points; model RMS 2.0″.\n"
          "Pointing check failed: the median is over 1.5 × the model RMS (3.0″) and 95 % over 3 × (6.0″)."},
-        {{400, 500, 600}, std::nullopt, CheckVerdict::NoModelInUse,
+        {{400, 500, 600},
+         std::nullopt,
+         CheckVerdict::NoModelInUse,
          "Pointing check: median 500.0″, 95 % 600.0″, largest 600.0″ over 3 points.\nNo pointing model in use."},
-        {{1, 2}, 2.0, CheckVerdict::CouldNotRun,
+        {{1, 2},
+         2.0,
+         CheckVerdict::CouldNotRun,
          "Pointing check: 2 points measured, too few for a verdict (at least 3)."},
     };
     for (const Case& c : cases) {

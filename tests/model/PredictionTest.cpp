@@ -18,7 +18,8 @@ constexpr double kLatitude = 45;
 std::vector<MountPlace> grid(bool german, double lowAlt, double highAlt, double lowAz, double highAz) {
     std::vector<MountPlace> places;
     for (double alt = lowAlt; alt <= highAlt; alt += (highAlt - lowAlt) / 3)
-        for (double az = lowAz; az <= highAz; az += (highAz - lowAz) / 7) places.push_back(placeAt(az, alt, kLatitude, german));
+        for (double az = lowAz; az <= highAz; az += (highAz - lowAz) / 7)
+            places.push_back(placeAt(az, alt, kLatitude, german));
     return places;
 }
 

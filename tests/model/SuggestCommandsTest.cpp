@@ -56,7 +56,7 @@ TEST_F(SuggestCommandsTest, TheRememberedAltitudesBoundTheRequestUnlessTheGenera
         double wantLow, wantHigh;
     };
     const Case cases[] = {
-        {nullptr, nullptr, 20, 85}, {"30", "70", 30, 70}, {"0", "70", 20, 70},  {"30", "95", 30, 85},
+        {nullptr, nullptr, 20, 85}, {"30", "70", 30, 70}, {"0", "70", 20, 70}, {"30", "95", 30, 85},
         {"60", "50", 60, 85},       {"abc", "", 20, 85},  {"1", "89", 1, 89},
     };
     readModel({.points = 30, .latitude = -33.5});
@@ -149,8 +149,8 @@ TEST_F(SuggestCommandsTest, SavedTheyReadBackAsTheSameList) {
 
     modal.fileChoices = {out / "no/such/folder/next.dat"};
     saveSuggestedPoints(ctx, picks);
-    EXPECT_THAT(modal.messages, ElementsAre("The list of suggested points could not be saved to " +
-                                            out.path() + "/no/such/folder/next.dat."));
+    EXPECT_THAT(modal.messages, ElementsAre("The list of suggested points could not be saved to " + out.path() +
+                                            "/no/such/folder/next.dat."));
 }
 
 // What the window says of the suggestions: the largest sigma predicted with
@@ -213,8 +213,9 @@ TEST_F(SuggestionPredictionTest, WithThemItIsWhatPredictSaysOfEveryPointAndNowWh
 TEST_F(SuggestionPredictionTest, OneSuggestionIsOnePointAndNoneSaysNothing) {
     readModel({.points = 30});
     const model::SuggestRequest request = suggestRequestFor(ctx, live.analysis(), 1);
-    EXPECT_THAT(suggestionPredictionText(live.analysis(), {{200, 40, false}}, request, 3),
-                ::testing::MatchesRegex("With the 1 suggested point: largest sigma [0-9.]+\u2033 \\(now [0-9.]+\u2033\\)"));
+    EXPECT_THAT(
+        suggestionPredictionText(live.analysis(), {{200, 40, false}}, request, 3),
+        ::testing::MatchesRegex("With the 1 suggested point: largest sigma [0-9.]+\u2033 \\(now [0-9.]+\u2033\\)"));
     EXPECT_EQ(suggestionPredictionText(live.analysis(), {}, request, 3), "");
 }
 

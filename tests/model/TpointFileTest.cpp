@@ -21,8 +21,8 @@ double hoursApart(double a, double b) {
     return std::fmin(d, 24.0 - d);
 }
 
-ModelRecord record(double solvedRa, double solvedDec, double mountRa, double mountDec, double lst,
-                   std::string side, double latitude = 39 + 26 * kArcsec, std::string utc = "2026-12-15T03:45:00") {
+ModelRecord record(double solvedRa, double solvedDec, double mountRa, double mountDec, double lst, std::string side,
+                   double latitude = 39 + 26 * kArcsec, std::string utc = "2026-12-15T03:45:00") {
     ModelRecord r;
     r.point.utc = std::move(utc);
     r.point.solvedRaHours = solvedRa;
@@ -46,8 +46,8 @@ std::vector<ModelRecord> fixture() {
         record(5.123456789, 45.987654321, 5.1231, 45.9871, 7.25, "west"),
         record(20.5, 10.25, 20.4999, 10.2498, 17.0, "east"),
         record(23.99999999, -0.2, 0.00001, -0.2004, 23.9999999, "east"),
-        record(1 + 59 / 60.0 + 59.99996 / 3600, 12 + 59 / 60.0 + 59.9996 * kArcsec, 11.99999, -0.2,
-               3 + 59.999996 / 60, ""),
+        record(1 + 59 / 60.0 + 59.99996 / 3600, 12 + 59 / 60.0 + 59.9996 * kArcsec, 11.99999, -0.2, 3 + 59.999996 / 60,
+               ""),
         record(12.5, 89.9999, 12.5, 89.99999999, 12.0, "east"),
     };
 }
@@ -114,8 +114,8 @@ std::vector<Observation> observationsIn(const std::string& text, std::vector<std
         const std::vector<std::string>& f = lines[i];
         EXPECT_EQ(f.size(), 14u);
         if (f.size() != 14) continue;
-        Observation o{sexagesimal(f, 0), sexagesimal(f, 3), sexagesimal(f, 6), sexagesimal(f, 9),
-                      d(f[12]) + d(f[13]) / 60, false};
+        Observation o{sexagesimal(f, 0), sexagesimal(f, 3),        sexagesimal(f, 6),
+                      sexagesimal(f, 9), d(f[12]) + d(f[13]) / 60, false};
         if (o.telescopeDec > 90) {
             o.beyondPole = true;
             o.telescopeDec = 180 - o.telescopeDec;
@@ -153,8 +153,8 @@ TEST(TpointFile, WritesCarriedRoundingSignsAndTheFarSideExactly) {
     };
     const Case cases[] = {
         // 59.99996 s, 59.9996" and 59.999996 min all carry; the near side as is.
-        {record(1 + 59 / 60.0 + 59.99996 / 3600, 12 + 59 / 60.0 + 59.9996 * kArcsec, 11.99999, -0.2,
-                3 + 59.999996 / 60, "west"),
+        {record(1 + 59 / 60.0 + 59.99996 / 3600, 12 + 59 / 60.0 + 59.9996 * kArcsec, 11.99999, -0.2, 3 + 59.999996 / 60,
+                "west"),
          "Vantrel II",
          "Vantrel II\n:EQUAT\n:NODA\n+39 00 26 2026 12 15\n"
          "02 00 00.0000 +13 00 00.000 11 59 59.9640 -00 12 00.000 04 00.00000\nEND\n"},
@@ -230,12 +230,18 @@ TEST(TpointFile, CountsLinesThatDoNotParseByTheirNumber) {
              kObservation + "\n" +
              "05 30 00.0000 +91 00 00.000 05 29 58.0000 +44 59 50.000 07 15.00000\n"  // star beyond the pole
              "seeing poor\n"
-             "05 30 00.0000 +45 00 00.000 05 29 58.0000 +44 59 50.000 07 60.00000\n"  // sidereal minutes 60
+             "05 30 00.0000 +45 00 00.000 05 29 58.0000 +44 59 50.000 07 60.00000\n"   // sidereal minutes 60
              "-05 30 00.0000 +45 00 00.000 05 29 58.0000 +44 59 50.000 07 15.00000\n"  // signed RA
              "END\nnot read\n",
-         {5, 6, 9, 10, 11, 12}, {4, 8}, true},
+         {5, 6, 9, 10, 11, 12},
+         {4, 8},
+         true},
         // Fitted at some other latitude every term would be wrong: refused.
-        {"bad latitude line", "Caption\n+39 75 00\n" + kObservation + "\n", {}, {}, false,
+        {"bad latitude line",
+         "Caption\n+39 75 00\n" + kObservation + "\n",
+         {},
+         {},
+         false,
          "Line 2 should give the latitude (\"+dd mm ss\", then perhaps the date) but cannot be read: without it "
          "the points cannot be fitted."},
         {"no latitude line", "Caption\n:EQUAT\n" + kObservation + "\n", {}, {3}, false},
@@ -280,8 +286,8 @@ TEST(TpointFile, ReadsAHandWrittenFileToTheRightNumbers) {
         {14 + 3 / 60.0 + 49.4046 / 3600, -(60 + 22 / 60.0 + 22.794 / 3600), 2 + 3 / 60.0 + 51.1 / 3600 + 12,
          180 - (239 + 37 / 60.0 + 30 / 3600.0), 13 + 57.5 / 60, "east", 6},
         {5.5, -0.5, 5 + 29 / 60.0 + 58.5 / 3600, -(29 / 60.0 + 57 / 3600.0), 5 + 31.25 / 60, "", 9},
-        {18 + 36 / 60.0 + 56.336 / 3600, -(80 + 10 / 3600.0), 6 + 36 / 60.0 + 50 / 3600.0 + 12,
-         -180 + 100 + 5 / 3600.0, 18 + 40 / 60.0, "east", 10},
+        {18 + 36 / 60.0 + 56.336 / 3600, -(80 + 10 / 3600.0), 6 + 36 / 60.0 + 50 / 3600.0 + 12, -180 + 100 + 5 / 3600.0,
+         18 + 40 / 60.0, "east", 10},
     };
 
     const ModelFileContents contents = readModelText(text);

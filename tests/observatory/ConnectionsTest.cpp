@@ -4,8 +4,8 @@
 #include "support/CoreFixture.h"
 #include "support/FakeObservatory.h"
 
-#include <filesystem>
 #include <gmock/gmock.h>
+#include <filesystem>
 
 namespace vantrel::test {
 namespace {
@@ -35,11 +35,10 @@ protected:
 };
 
 TEST_F(ConnectionsTest, VersionChoosesTheTheSkyProgIds) {
-    for (auto [version, sky, tele] :
-         {std::tuple{"5", "TheSky.RASCOMTheSky", "TheSky.RASCOMTele"},
-          {"6", "TheSky6.RASCOMTheSky", "TheSky6.RASCOMTele"},
-          {"", "TheSky6.RASCOMTheSky", "TheSky6.RASCOMTele"},
-          {"7", "TheSky6.RASCOMTheSky", "TheSky6.RASCOMTele"}}) {
+    for (auto [version, sky, tele] : {std::tuple{"5", "TheSky.RASCOMTheSky", "TheSky.RASCOMTele"},
+                                      {"6", "TheSky6.RASCOMTheSky", "TheSky6.RASCOMTele"},
+                                      {"", "TheSky6.RASCOMTheSky", "TheSky6.RASCOMTele"},
+                                      {"7", "TheSky6.RASCOMTheSky", "TheSky6.RASCOMTele"}}) {
         SCOPED_TRACE(version);
         log.created.clear();
         ctx.settings.targetVersion = version;
@@ -64,8 +63,8 @@ TEST_F(ConnectionsTest, ConnectSetsUpTelescopeAndCameraInOrder) {
                                        "Camera.Connect()", "Camera.lAsynchronous(1)", "Camera.Frame(1)",
                                        "Camera.Series(1)", "Camera.AutoSaveOn(1)", "Camera.AutoSavePrefix('MAP')"));
     EXPECT_THAT(ctx.main.statusPane.text(), ::testing::EndsWith("Camera object created.\r\nConnected to TheSky.\r\n"
-                                                               "Connected to telescope.\r\nConnected to camera.\r\n"
-                                                               "Connections completed.\r\n"));
+                                                                "Connected to telescope.\r\nConnected to camera.\r\n"
+                                                                "Connections completed.\r\n"));
     EXPECT_TRUE(connected);
     EXPECT_THAT(modal.messages, IsEmpty());
 }
@@ -77,12 +76,15 @@ TEST_F(ConnectionsTest, OptionalCameraStepsFollowTheLiveFields) {
         bool subframes, autoDark;
         std::vector<std::string> expected;  // optional calls made
     };
-    for (const Case& c : {Case{{"Default"}, 0, true, false, {}},
-                          Case{{"L", "R", "G"}, 2, true, false, {"Camera.FilterIndexZeroBased(2)"}},
-                          Case{{"Error"}, 0, false, true, {"Camera.Subframe(False)", "Camera.ImageReduction(1)"}},
-                          Case{{"L", "R"}, 1, false, true,
-                               {"Camera.FilterIndexZeroBased(1)", "Camera.Subframe(False)",
-                                "Camera.ImageReduction(1)"}}}) {
+    for (const Case& c :
+         {Case{{"Default"}, 0, true, false, {}},
+          Case{{"L", "R", "G"}, 2, true, false, {"Camera.FilterIndexZeroBased(2)"}},
+          Case{{"Error"}, 0, false, true, {"Camera.Subframe(False)", "Camera.ImageReduction(1)"}},
+          Case{{"L", "R"},
+               1,
+               false,
+               true,
+               {"Camera.FilterIndexZeroBased(1)", "Camera.Subframe(False)", "Camera.ImageReduction(1)"}}}) {
         SCOPED_TRACE(c.filters.size());
         log.calls.clear();
         ctx.settingsDialog.filters.items.set(c.filters);
@@ -131,8 +133,9 @@ TEST_F(ConnectionsTest, MissingCameraGivesOneBoxAtCreationAndOnePerCameraStep) {
     ctx.settingsDialog.autoDark.set(true);
     createObjects(ctx);
     ASSERT_EQ(modal.messages.size(), 1u);
-    EXPECT_EQ(modal.messages[0], "An error occured while trying to create an object: Creating CCDSoft.Camera\r\n\r\n"
-                                 "ERROR #429: Cannot create object CCDSoft.Camera\r\n");
+    EXPECT_EQ(modal.messages[0],
+              "An error occured while trying to create an object: Creating CCDSoft.Camera\r\n\r\n"
+              "ERROR #429: Cannot create object CCDSoft.Camera\r\n");
 
     modal.messages.clear();
     connected = connectObjects(ctx);
@@ -184,7 +187,9 @@ TEST_F(ConnectionsTest, ReleaseEmptiesTheAutoSavePrefix) {
 
 class FactoryTest : public CoreFixture {
 protected:
-    FactoryTest() { ctx.observatory.addBackend("fake", [this] { return std::make_unique<FakeBackend>(log); }); }
+    FactoryTest() {
+        ctx.observatory.addBackend("fake", [this] { return std::make_unique<FakeBackend>(log); });
+    }
     FakeObservatoryLog log;
 };
 

@@ -200,7 +200,7 @@ TEST_F(ExposureTest, AnImageNumberThatCannotBeReadIsReported) {
     ctx.main.statusPane.clear();
     EXPECT_EQ(imageNumber(ctx), std::nullopt);
     EXPECT_THAT(ctx.main.errorsPane.text(), ::testing::StartsWith("Error getting image number.\r\nError source: "
-                                                                 "Get image path for imagenumber\r\nDetails: \r\n"));
+                                                                  "Get image path for imagenumber\r\nDetails: \r\n"));
     EXPECT_EQ(ctx.main.statusPane.text(), " Error getting image number");
 }
 
@@ -213,12 +213,15 @@ TEST_F(ExposureTest, ImageScaleIsTheBinDigitTimesTheBase) {
     };
     for (const Case& c :
          {Case{"2.0", "3x3", 6, ""}, Case{"1.24", "2x2", 2.48, ""},
-          Case{"0", "1x1", 0, "Error getting image scale. An invalid value was found.\r\nError #1 - Image scale is too "
-                              "small or zero; cannot continue."},
-          Case{"abc", "1x1", 0, "Error getting image scale. An invalid value was found.\r\nError #1 - Image scale is "
-                                "non-numeric; cannot continue."},
-          Case{"1.5", "x2", 0, "Error getting image scale. An invalid value was found.\r\nError #1 - Bin mode is "
-                               "non-numeric; cannot continue."}}) {
+          Case{"0", "1x1", 0,
+               "Error getting image scale. An invalid value was found.\r\nError #1 - Image scale is too "
+               "small or zero; cannot continue."},
+          Case{"abc", "1x1", 0,
+               "Error getting image scale. An invalid value was found.\r\nError #1 - Image scale is "
+               "non-numeric; cannot continue."},
+          Case{"1.5", "x2", 0,
+               "Error getting image scale. An invalid value was found.\r\nError #1 - Bin mode is "
+               "non-numeric; cannot continue."}}) {
         SCOPED_TRACE(c.base);
         modal.messages.clear();
         ctx.settingsDialog.imageScale.set(c.base);

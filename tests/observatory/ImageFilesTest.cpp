@@ -6,18 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 namespace vantrel::test {
 namespace {
 
 TEST(ImageFiles, HighestNumberCountsOnlyWellFormedNames) {
     TempDir dir;
-    for (const char* name : {"MAP.00000012.FIT", "MAP.00000123.fit", "MAP.00000099.FIT",
-                             "MAP.0000124.FIT", "MAP.000001245.FIT", "OTHER.00000999.FIT",
-                             "MAPX.00000777.FIT", "MAP.00000500.FITS", "MAP.00000600.FIT.part",
-                             "MAP.0000070a.FIT"}) {
+    for (const char* name : {"MAP.00000012.FIT", "MAP.00000123.fit", "MAP.00000099.FIT", "MAP.0000124.FIT",
+                             "MAP.000001245.FIT", "OTHER.00000999.FIT", "MAPX.00000777.FIT", "MAP.00000500.FITS",
+                             "MAP.00000600.FIT.part", "MAP.0000070a.FIT"}) {
         writeAll(dir / name, "x");
     }
     std::filesystem::create_directory(dir / "MAP.00000800.FIT");
@@ -42,7 +41,8 @@ TEST(ImageFiles, TheNextPathNumbersOnAndMakesTheFolder) {
 TEST(ImageFiles, PruningDeletesOnlyTheOldestOwnPicturesAndSparesWhatItIsTold) {
     TempDir dir;
     for (int n = 1; n <= 8; ++n) writeAll(dir / ("MAP.0000000" + std::to_string(n) + ".FIT"), "x");
-    const std::vector<std::string> others = {"MAP.00000001.FITS", "OTHER.00000001.FIT", "notes.txt", "MAPX.00000002.FIT"};
+    const std::vector<std::string> others = {"MAP.00000001.FITS", "OTHER.00000001.FIT", "notes.txt",
+                                             "MAPX.00000002.FIT"};
     for (const std::string& name : others) writeAll(dir / name, "x");
     std::filesystem::create_directory(dir / "MAP.00000000.FIT");
 
@@ -59,7 +59,8 @@ TEST(ImageFiles, APictureThatCannotBeDeletedIsNamed) {
     if (geteuid() == 0) GTEST_SKIP() << "root may delete anything";
     TempDir dir;
     for (int n = 1; n <= 3; ++n) writeAll(dir / ("MAP.0000000" + std::to_string(n) + ".FIT"), "x");
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
     const std::vector<std::string> failures = pruneImages(dir.path(), "MAP", 1, {});
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
     ASSERT_EQ(failures.size(), 2u) << "only the two beyond the newest are tried";

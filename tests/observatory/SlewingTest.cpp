@@ -32,7 +32,8 @@ protected:
         const std::string& text = ctx.main.lblMsg.get();
         EXPECT_THAT(text, StartsWith("Current position: Az="));
         auto semicolon = text.find("; Alt=");
-        return {toNumber(text.substr(21, semicolon - 21)).value_or(-1), toNumber(text.substr(semicolon + 6)).value_or(-1)};
+        return {toNumber(text.substr(21, semicolon - 21)).value_or(-1),
+                toNumber(text.substr(semicolon + 6)).value_or(-1)};
     }
 };
 

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 #include <thread>
 
 namespace vantrel::test {
@@ -23,8 +23,7 @@ protected:
         // The pump sleeps a little, as the real one does, so the loop does not spin.
         events.onWait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
     }
-    ChildResult shell(const std::string& script, std::vector<std::string> more = {},
-                      std::function<bool()> stop = {}) {
+    ChildResult shell(const std::string& script, std::vector<std::string> more = {}, std::function<bool()> stop = {}) {
         ChildRequest request{"sh", {"-c", script, "sh"}, folder.path(), folder / "output.txt"};
         request.arguments.insert(request.arguments.end(), more.begin(), more.end());
         return runChild(request, events, stop);
@@ -81,8 +80,8 @@ TEST_P(ChildEndingTest, EndsTheWholeGroup) {
     // Stop comes once the helper is running; the time limit leaves it ample time to start.
     auto started = [&] { return std::filesystem::exists(folder / "helper.ready"); };
     auto stop = [&] { return GetParam().byStop && started(); };
-    ChildRequest request{"sh", {"-c", "sleep 30 & echo $! > helper.pid; touch helper.ready; sleep 30"}, folder.path(),
-                         ""};
+    ChildRequest request{
+        "sh", {"-c", "sleep 30 & echo $! > helper.pid; touch helper.ready; sleep 30"}, folder.path(), ""};
     request.timeLimit = GetParam().byStop ? std::chrono::milliseconds(600000) : std::chrono::milliseconds(3000);
     const ChildResult r = runChild(request, events, stop);
     EXPECT_EQ(r.ending, GetParam().expected);

@@ -23,9 +23,8 @@ TEST_P(ProjectionTest, PutsThePlaceOnTheDisk) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, ProjectionTest,
-                         ::testing::Values(Projected{0, 90, 0, 0}, Projected{123, 90, 0, 0},
-                                           Projected{0, 0, 0, -1}, Projected{90, 0, -1, 0},
-                                           Projected{180, 45, 0, 0.5}, Projected{270, 0, 1, 0},
+                         ::testing::Values(Projected{0, 90, 0, 0}, Projected{123, 90, 0, 0}, Projected{0, 0, 0, -1},
+                                           Projected{90, 0, -1, 0}, Projected{180, 45, 0, 0.5}, Projected{270, 0, 1, 0},
                                            Projected{360, 30, 0, -2.0 / 3},
                                            Projected{45, 0, -std::sqrt(0.5), -std::sqrt(0.5)},
                                            // held to the horizon and the zenith

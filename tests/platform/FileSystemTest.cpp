@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <filesystem>
+#include <string>
 
 namespace vantrel {
 namespace {
@@ -100,8 +100,8 @@ TEST(FileSystem, CreateFoldersStopsAtAFileInTheWay) {
 TEST(FileSystem, AppendTextAddsExactBytesOnEveryCall) {
     TempDir dir;
     const std::string path = dir / "log.txt";
-    const std::string pieces[] = {"first line\r\n", std::string("nul\0byte", 8), "",
-                                  "\xC3\xA9t\xC3\xA9 \xE6\x97\xA5\n", "\xFF\xFE no newline"};
+    const std::string pieces[] = {"first line\r\n", std::string("nul\0byte", 8), "", "\xC3\xA9t\xC3\xA9 \xE6\x97\xA5\n",
+                                  "\xFF\xFE no newline"};
     std::string expected;
     for (const std::string& piece : pieces) {
         fs::appendText(path, piece);
@@ -120,8 +120,7 @@ TEST(FileSystem, AppendTextCreatesAMissingFile) {
 TEST(FileSystem, AppendTextRaisesNumberedErrors) {
     TempDir dir;
     std::filesystem::create_directory(dir / "folder");
-    EXPECT_EQ(errorNumberOf([&] { fs::appendText(dir / "missing/log.txt", "x"); }),
-              errnum::PathNotFound);
+    EXPECT_EQ(errorNumberOf([&] { fs::appendText(dir / "missing/log.txt", "x"); }), errnum::PathNotFound);
     EXPECT_EQ(errorNumberOf([&] { fs::appendText(dir / "folder", "x"); }), errnum::PathFileAccess);
     EXPECT_FALSE(fs::folderExists(dir / "missing"));
 }
@@ -142,8 +141,7 @@ TEST(FileSystem, AppendTextToAReadOnlyFileIsPermissionDenied) {
     TempDir dir;
     writeAll(dir / "log.txt", "kept");
     ::chmod((dir / "log.txt").c_str(), 0444);
-    EXPECT_EQ(errorNumberOf([&] { fs::appendText(dir / "log.txt", "x"); }),
-              errnum::PermissionDenied);
+    EXPECT_EQ(errorNumberOf([&] { fs::appendText(dir / "log.txt", "x"); }), errnum::PermissionDenied);
     EXPECT_EQ(readAll(dir / "log.txt"), "kept");
 }
 
@@ -185,8 +183,7 @@ TEST(FileSystem, ReplaceFileThroughALinkReplacesTheLinkedFile) {
 
 TEST(FileSystem, ReplaceFileInAMissingFolderIsPathNotFound) {
     TempDir dir;
-    EXPECT_EQ(errorNumberOf([&] { fs::replaceFile(dir / "missing/app.ini", "x"); }),
-              errnum::PathNotFound);
+    EXPECT_EQ(errorNumberOf([&] { fs::replaceFile(dir / "missing/app.ini", "x"); }), errnum::PathNotFound);
     EXPECT_FALSE(fs::folderExists(dir / "missing"));
 }
 
@@ -196,8 +193,7 @@ TEST(FileSystem, FailedReplaceLeavesTheOldContentAndNoTemporary) {
     std::filesystem::create_directory(dir / "app.ini");
     writeAll(dir / "app.ini/inside", "old content");
 
-    EXPECT_EQ(errorNumberOf([&] { fs::replaceFile(dir / "app.ini", "new"); }),
-              errnum::PathFileAccess);
+    EXPECT_EQ(errorNumberOf([&] { fs::replaceFile(dir / "app.ini", "new"); }), errnum::PathFileAccess);
     EXPECT_EQ(readAll(dir / "app.ini/inside"), "old content");
     EXPECT_EQ(entriesIn(dir.path()), 1u) << "the temporary file must be removed";
 }
@@ -207,8 +203,7 @@ TEST(FileSystem, ReplaceInAReadOnlyFolderIsPermissionDenied) {
     TempDir dir;
     writeAll(dir / "app.ini", "old content");
     ::chmod(dir.path().c_str(), 0555);
-    EXPECT_EQ(errorNumberOf([&] { fs::replaceFile(dir / "app.ini", "new"); }),
-              errnum::PermissionDenied);
+    EXPECT_EQ(errorNumberOf([&] { fs::replaceFile(dir / "app.ini", "new"); }), errnum::PermissionDenied);
     EXPECT_EQ(readAll(dir / "app.ini"), "old content");
     EXPECT_EQ(entriesIn(dir.path()), 1u);
 }

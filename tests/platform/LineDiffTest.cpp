@@ -31,18 +31,20 @@ TEST_P(LineDiffCases, PairsTheUnchangedLinesAndCountsTheOthers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, LineDiffCases,
-    ::testing::Values(Case{"Unchanged", {"a", "b", "c"}, {"a", "b", "c"}, {0, 1, 2}, 0},
-                      Case{"OneReplaced", {"a", "", "c", "d"}, {"a", "b", "c", "d"}, {0, -1, 2, 3}, 1},
-                      Case{"OneRemoved", {"a", "", "c", "d"}, {"a", "c", "d"}, {0, 2, 3}, 1},
-                      Case{"OneAdded", {"a", "c"}, {"a", "b", "c"}, {0, -1, 1}, 1},
-                      Case{"TwoApartReplaced", {"a", "x", "c", "d", "y", "f"}, {"a", "b", "c", "d", "e", "f"},
-                           {0, -1, 2, 3, -1, 5}, 2},
-                      Case{"ThreeRemovedTwoAddedInOnePlace", {"a", "p", "q", "r", "z"}, {"a", "s", "t", "z"},
-                           {0, -1, -1, 4}, 3},
-                      Case{"FirstAndLastChanged", {"x", "b", "c", "y"}, {"a", "b", "c", "d"}, {-1, 1, 2, -1}, 2},
-                      Case{"RepeatedLinesPairInOrder", {"x", "x", "y"}, {"x", "y"}, {0, 2}, 1},
-                      Case{"NothingBefore", {}, {"a", "b"}, {-1, -1}, 2},
-                      Case{"NothingAfter", {"a", "b"}, {}, {}, 2}),
+    ::testing::Values(
+        Case{"Unchanged", {"a", "b", "c"}, {"a", "b", "c"}, {0, 1, 2}, 0},
+        Case{"OneReplaced", {"a", "", "c", "d"}, {"a", "b", "c", "d"}, {0, -1, 2, 3}, 1},
+        Case{"OneRemoved", {"a", "", "c", "d"}, {"a", "c", "d"}, {0, 2, 3}, 1},
+        Case{"OneAdded", {"a", "c"}, {"a", "b", "c"}, {0, -1, 1}, 1},
+        Case{"TwoApartReplaced",
+             {"a", "x", "c", "d", "y", "f"},
+             {"a", "b", "c", "d", "e", "f"},
+             {0, -1, 2, 3, -1, 5},
+             2},
+        Case{"ThreeRemovedTwoAddedInOnePlace", {"a", "p", "q", "r", "z"}, {"a", "s", "t", "z"}, {0, -1, -1, 4}, 3},
+        Case{"FirstAndLastChanged", {"x", "b", "c", "y"}, {"a", "b", "c", "d"}, {-1, 1, 2, -1}, 2},
+        Case{"RepeatedLinesPairInOrder", {"x", "x", "y"}, {"x", "y"}, {0, 2}, 1},
+        Case{"NothingBefore", {}, {"a", "b"}, {-1, -1}, 2}, Case{"NothingAfter", {"a", "b"}, {}, {}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LineDiff, MoreEditsThanAllowedIsAnotherText) {
@@ -68,7 +70,8 @@ TEST(LineDiff, PairsAsManyLinesAsTheLongestCommonSubsequenceOnRandomTexts) {
     for (int trial = 0; trial < 2000; ++trial) {
         auto text = [&] {
             Lines lines(std::uniform_int_distribution<int>(0, 12)(random));
-            for (std::string& line : lines) line = std::string(1, char('a' + std::uniform_int_distribution<int>(0, 3)(random)));
+            for (std::string& line : lines)
+                line = std::string(1, char('a' + std::uniform_int_distribution<int>(0, 3)(random)));
             return lines;
         };
         const Lines before = text(), after = text();

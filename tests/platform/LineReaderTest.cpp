@@ -32,19 +32,16 @@ TEST_P(LineReaderTest, SplitsAtEachKindOfLineEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, LineReaderTest,
-    ::testing::Values(LinesCase{"", {}},
-                      LinesCase{"a\r\nb\nc", {"a", "b", "c"}},
-                      LinesCase{"a\r\n", {"a"}},
-                      LinesCase{"\n", {""}},
-                      LinesCase{"\r\n\r\n", {"", ""}},
-                      LinesCase{"a\rb\n", {"a\rb"}},       // a lone CR is text
+    ::testing::Values(LinesCase{"", {}}, LinesCase{"a\r\nb\nc", {"a", "b", "c"}}, LinesCase{"a\r\n", {"a"}},
+                      LinesCase{"\n", {""}}, LinesCase{"\r\n\r\n", {"", ""}},
+                      LinesCase{"a\rb\n", {"a\rb"}},  // a lone CR is text
                       LinesCase{"x\r", {"x\r"}},
                       LinesCase{std::string("\0\xff\n\x01", 4), {std::string("\0\xff", 2), "\x01"}}));
 
 TEST(LineReader, LinesLongerThanItsBufferComeBackWhole) {
     TempDir dir;
     std::string longLine(200000, 'z');
-    longLine[65535] = '\r';  // a CR at a chunk boundary that is not a line end
+    longLine[65535] = '\r';          // a CR at a chunk boundary that is not a line end
     std::string second(65535, 'y');  // its CR LF straddles the next chunk boundary
     writeAll(dir / "f", longLine + "\n" + second + "\r\n" + "end");
     EXPECT_EQ(readLines(dir / "f"), (std::vector<std::string>{longLine, second, "end"}));

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -32,29 +32,26 @@ TEST_P(NumberTextNumeric, IsRecognisedAndConverted) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Accepted, NumberTextNumeric,
-    ::testing::Values(NumericCase{"0", 0.0}, NumericCase{"45", 45.0}, NumericCase{"-7", -7.0},
-                      NumericCase{"+7", 7.0}, NumericCase{"  12  ", 12.0},
-                      NumericCase{"\t3\t", 3.0}, NumericCase{"1.5", 1.5},
-                      NumericCase{".5", 0.5}, NumericCase{"5.", 5.0},
-                      NumericCase{"-.25", -0.25}, NumericCase{"1e3", 1000.0},
-                      NumericCase{"1E3", 1000.0}, NumericCase{"2.5e-3", 0.0025},
-                      NumericCase{"-1.5E+2", -150.0}, NumericCase{" 007 ", 7.0},
-                      NumericCase{"123456789012345678901234567890", 1.2345678901234568e29}));
+INSTANTIATE_TEST_SUITE_P(Accepted, NumberTextNumeric,
+                         ::testing::Values(NumericCase{"0", 0.0}, NumericCase{"45", 45.0}, NumericCase{"-7", -7.0},
+                                           NumericCase{"+7", 7.0}, NumericCase{"  12  ", 12.0},
+                                           NumericCase{"\t3\t", 3.0}, NumericCase{"1.5", 1.5}, NumericCase{".5", 0.5},
+                                           NumericCase{"5.", 5.0}, NumericCase{"-.25", -0.25},
+                                           NumericCase{"1e3", 1000.0}, NumericCase{"1E3", 1000.0},
+                                           NumericCase{"2.5e-3", 0.0025}, NumericCase{"-1.5E+2", -150.0},
+                                           NumericCase{" 007 ", 7.0},
+                                           NumericCase{"123456789012345678901234567890", 1.2345678901234568e29}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Refused, NumberTextNumeric,
-    ::testing::Values(NumericCase{"", {}}, NumericCase{"   ", {}}, NumericCase{"abc", {}},
-                      NumericCase{"12x", {}}, NumericCase{"x12", {}}, NumericCase{"1,5", {}},
-                      NumericCase{"1.2.3", {}}, NumericCase{"- 5", {}}, NumericCase{".", {}},
-                      NumericCase{"-", {}}, NumericCase{"+", {}}, NumericCase{"-.", {}},
-                      NumericCase{"1e", {}}, NumericCase{"1e+", {}}, NumericCase{"e5", {}},
-                      NumericCase{".e5", {}}, NumericCase{"1 2", {}}, NumericCase{"--1", {}},
-                      NumericCase{"+-1", {}}, NumericCase{"1e2.5", {}}, NumericCase{"0x10", {}},
-                      NumericCase{"inf", {}}, NumericCase{"nan", {}},
-                      NumericCase{"Infinity", {}}, NumericCase{"1_000", {}},
-                      NumericCase{std::string("1\0", 2), {}}));
+INSTANTIATE_TEST_SUITE_P(Refused, NumberTextNumeric,
+                         ::testing::Values(NumericCase{"", {}}, NumericCase{"   ", {}}, NumericCase{"abc", {}},
+                                           NumericCase{"12x", {}}, NumericCase{"x12", {}}, NumericCase{"1,5", {}},
+                                           NumericCase{"1.2.3", {}}, NumericCase{"- 5", {}}, NumericCase{".", {}},
+                                           NumericCase{"-", {}}, NumericCase{"+", {}}, NumericCase{"-.", {}},
+                                           NumericCase{"1e", {}}, NumericCase{"1e+", {}}, NumericCase{"e5", {}},
+                                           NumericCase{".e5", {}}, NumericCase{"1 2", {}}, NumericCase{"--1", {}},
+                                           NumericCase{"+-1", {}}, NumericCase{"1e2.5", {}}, NumericCase{"0x10", {}},
+                                           NumericCase{"inf", {}}, NumericCase{"nan", {}}, NumericCase{"Infinity", {}},
+                                           NumericCase{"1_000", {}}, NumericCase{std::string("1\0", 2), {}}));
 
 TEST(NumberText, TextBeyondTheRangeOfADoubleHasNoValue) {
     EXPECT_TRUE(isNumeric("1e999"));
@@ -99,14 +96,13 @@ TEST_P(NumberRoundToWhole, HalvesGoToTheEvenNeighbour) {
     EXPECT_EQ(roundHalfEven(GetParam().value), GetParam().expected) << GetParam().value;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, NumberRoundToWhole,
-    ::testing::Values(WholeRounding{2.5, 2}, WholeRounding{3.5, 4}, WholeRounding{30.5, 30},
-                      WholeRounding{-2.5, -2}, WholeRounding{-3.5, -4}, WholeRounding{0.5, 0},
-                      WholeRounding{1.5, 2}, WholeRounding{2.4999999, 2},
-                      WholeRounding{2.5000001, 3}, WholeRounding{-0.4, 0}, WholeRounding{7, 7},
-                      WholeRounding{4503599627370497.0, 4503599627370497.0},
-                      WholeRounding{1e300, 1e300}));
+INSTANTIATE_TEST_SUITE_P(Examples, NumberRoundToWhole,
+                         ::testing::Values(WholeRounding{2.5, 2}, WholeRounding{3.5, 4}, WholeRounding{30.5, 30},
+                                           WholeRounding{-2.5, -2}, WholeRounding{-3.5, -4}, WholeRounding{0.5, 0},
+                                           WholeRounding{1.5, 2}, WholeRounding{2.4999999, 2},
+                                           WholeRounding{2.5000001, 3}, WholeRounding{-0.4, 0}, WholeRounding{7, 7},
+                                           WholeRounding{4503599627370497.0, 4503599627370497.0},
+                                           WholeRounding{1e300, 1e300}));
 
 struct DecimalRounding {
     double value;
@@ -114,9 +110,7 @@ struct DecimalRounding {
     double expected;
 };
 
-void PrintTo(const DecimalRounding& c, std::ostream* os) {
-    *os << c.value << " to " << c.decimals << " decimals";
-}
+void PrintTo(const DecimalRounding& c, std::ostream* os) { *os << c.value << " to " << c.decimals << " decimals"; }
 
 class NumberRoundToDecimals : public ::testing::TestWithParam<DecimalRounding> {};
 
@@ -125,19 +119,18 @@ TEST_P(NumberRoundToDecimals, JudgesTheShortestDecimalForm) {
     EXPECT_EQ(roundHalfEven(GetParam().value, GetParam().decimals), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, NumberRoundToDecimals,
-    ::testing::Values(DecimalRounding{2.675, 2, 2.68}, DecimalRounding{2.665, 2, 2.66},
-                      DecimalRounding{0.125, 2, 0.12}, DecimalRounding{0.135, 2, 0.14},
-                      DecimalRounding{1.005, 2, 1.0}, DecimalRounding{87.254999, 2, 87.25},
-                      DecimalRounding{-2.675, 2, -2.68}, DecimalRounding{0.1 + 0.2, 2, 0.3},
-                      DecimalRounding{2.5, 0, 2.0}, DecimalRounding{3.5, 0, 4.0},
-                      DecimalRounding{0.005, 2, 0.0}, DecimalRounding{0.015, 2, 0.02},
-                      DecimalRounding{0.0049, 2, 0.0}, DecimalRounding{0.0001, 2, 0.0},
-                      DecimalRounding{0.95, 1, 1.0}, DecimalRounding{9.995, 2, 10.0},
-                      DecimalRounding{1250, -2, 1200}, DecimalRounding{1350, -2, 1400},
-                      DecimalRounding{1.23, 5, 1.23}, DecimalRounding{123.456, 1, 123.5},
-                      DecimalRounding{1e-300, 2, 0.0}, DecimalRounding{1e300, 2, 1e300}));
+INSTANTIATE_TEST_SUITE_P(Examples, NumberRoundToDecimals,
+                         ::testing::Values(DecimalRounding{2.675, 2, 2.68}, DecimalRounding{2.665, 2, 2.66},
+                                           DecimalRounding{0.125, 2, 0.12}, DecimalRounding{0.135, 2, 0.14},
+                                           DecimalRounding{1.005, 2, 1.0}, DecimalRounding{87.254999, 2, 87.25},
+                                           DecimalRounding{-2.675, 2, -2.68}, DecimalRounding{0.1 + 0.2, 2, 0.3},
+                                           DecimalRounding{2.5, 0, 2.0}, DecimalRounding{3.5, 0, 4.0},
+                                           DecimalRounding{0.005, 2, 0.0}, DecimalRounding{0.015, 2, 0.02},
+                                           DecimalRounding{0.0049, 2, 0.0}, DecimalRounding{0.0001, 2, 0.0},
+                                           DecimalRounding{0.95, 1, 1.0}, DecimalRounding{9.995, 2, 10.0},
+                                           DecimalRounding{1250, -2, 1200}, DecimalRounding{1350, -2, 1400},
+                                           DecimalRounding{1.23, 5, 1.23}, DecimalRounding{123.456, 1, 123.5},
+                                           DecimalRounding{1e-300, 2, 0.0}, DecimalRounding{1e300, 2, 1e300}));
 
 // ---- Whole numbers from text -----------------------------------------------
 
@@ -150,34 +143,28 @@ void PrintTo(const WholeCase& c, std::ostream* os) { *os << '"' << c.text << '"'
 
 class NumberToWhole : public ::testing::TestWithParam<WholeCase> {};
 
-TEST_P(NumberToWhole, RoundsHalfToEvenWithinIntRange) {
-    EXPECT_EQ(toWhole(GetParam().text), GetParam().expected);
-}
+TEST_P(NumberToWhole, RoundsHalfToEvenWithinIntRange) { EXPECT_EQ(toWhole(GetParam().text), GetParam().expected); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, NumberToWhole,
-    ::testing::Values(WholeCase{"7", 7}, WholeCase{" 2.5 ", 2}, WholeCase{"3.5", 4},
-                      WholeCase{"-2.5", -2}, WholeCase{"2.6", 3}, WholeCase{"1e3", 1000},
-                      WholeCase{"2147483647", INT_MAX}, WholeCase{"2147483647.4", INT_MAX},
-                      WholeCase{"-2147483648", INT_MIN}, WholeCase{"2147483648", {}},
-                      WholeCase{"2147483647.5", {}}, WholeCase{"-2147483649", {}},
-                      WholeCase{"1e20", {}}, WholeCase{"1e999", {}}, WholeCase{"abc", {}},
-                      WholeCase{"", {}}));
+INSTANTIATE_TEST_SUITE_P(Examples, NumberToWhole,
+                         ::testing::Values(WholeCase{"7", 7}, WholeCase{" 2.5 ", 2}, WholeCase{"3.5", 4},
+                                           WholeCase{"-2.5", -2}, WholeCase{"2.6", 3}, WholeCase{"1e3", 1000},
+                                           WholeCase{"2147483647", INT_MAX}, WholeCase{"2147483647.4", INT_MAX},
+                                           WholeCase{"-2147483648", INT_MIN}, WholeCase{"2147483648", {}},
+                                           WholeCase{"2147483647.5", {}}, WholeCase{"-2147483649", {}},
+                                           WholeCase{"1e20", {}}, WholeCase{"1e999", {}}, WholeCase{"abc", {}},
+                                           WholeCase{"", {}}));
 
 class NumberToExactWhole : public ::testing::TestWithParam<WholeCase> {};
 
-TEST_P(NumberToExactWhole, AcceptsOnlyIntegralValues) {
-    EXPECT_EQ(toExactWhole(GetParam().text), GetParam().expected);
-}
+TEST_P(NumberToExactWhole, AcceptsOnlyIntegralValues) { EXPECT_EQ(toExactWhole(GetParam().text), GetParam().expected); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, NumberToExactWhole,
-    ::testing::Values(WholeCase{"7", 7}, WholeCase{" 7 ", 7}, WholeCase{"7.0", 7},
-                      WholeCase{"7e0", 7}, WholeCase{"70e-1", 7}, WholeCase{"-3", -3},
-                      WholeCase{"0", 0}, WholeCase{"-0", 0}, WholeCase{"2147483647", INT_MAX},
-                      WholeCase{"-2147483648", INT_MIN}, WholeCase{"2.5", {}},
-                      WholeCase{"7.000001", {}}, WholeCase{"abc", {}}, WholeCase{"", {}},
-                      WholeCase{"1e20", {}}, WholeCase{"2147483648", {}}));
+INSTANTIATE_TEST_SUITE_P(Examples, NumberToExactWhole,
+                         ::testing::Values(WholeCase{"7", 7}, WholeCase{" 7 ", 7}, WholeCase{"7.0", 7},
+                                           WholeCase{"7e0", 7}, WholeCase{"70e-1", 7}, WholeCase{"-3", -3},
+                                           WholeCase{"0", 0}, WholeCase{"-0", 0}, WholeCase{"2147483647", INT_MAX},
+                                           WholeCase{"-2147483648", INT_MIN}, WholeCase{"2.5", {}},
+                                           WholeCase{"7.000001", {}}, WholeCase{"abc", {}}, WholeCase{"", {}},
+                                           WholeCase{"1e20", {}}, WholeCase{"2147483648", {}}));
 
 // ---- Truth values ----------------------------------------------------------
 
@@ -192,15 +179,14 @@ class NumberToTruth : public ::testing::TestWithParam<TruthCase> {};
 
 TEST_P(NumberToTruth, ReadsWordsAndNumbers) { EXPECT_EQ(toTruth(GetParam().text), GetParam().expected); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, NumberToTruth,
-    ::testing::Values(TruthCase{"True", true}, TruthCase{"true", true}, TruthCase{"TRUE", true},
-                      TruthCase{" tRuE ", true}, TruthCase{"False", false},
-                      TruthCase{"FALSE", false}, TruthCase{" false", false},
-                      TruthCase{"0", false}, TruthCase{"0.0", false}, TruthCase{"-0", false},
-                      TruthCase{"1", true}, TruthCase{"-1", true}, TruthCase{"0.5", true},
-                      TruthCase{"x", {}}, TruthCase{"", {}}, TruthCase{"yes", {}},
-                      TruthCase{"Tru", {}}, TruthCase{"Truee", {}}, TruthCase{"T rue", {}}));
+INSTANTIATE_TEST_SUITE_P(Examples, NumberToTruth,
+                         ::testing::Values(TruthCase{"True", true}, TruthCase{"true", true}, TruthCase{"TRUE", true},
+                                           TruthCase{" tRuE ", true}, TruthCase{"False", false},
+                                           TruthCase{"FALSE", false}, TruthCase{" false", false}, TruthCase{"0", false},
+                                           TruthCase{"0.0", false}, TruthCase{"-0", false}, TruthCase{"1", true},
+                                           TruthCase{"-1", true}, TruthCase{"0.5", true}, TruthCase{"x", {}},
+                                           TruthCase{"", {}}, TruthCase{"yes", {}}, TruthCase{"Tru", {}},
+                                           TruthCase{"Truee", {}}, TruthCase{"T rue", {}}));
 
 // ---- The plain decimal form ------------------------------------------------
 
@@ -211,24 +197,20 @@ struct FormatCase {
 
 class FormatNumber : public ::testing::TestWithParam<FormatCase> {};
 
-TEST_P(FormatNumber, WritesPlainDecimal) {
-    EXPECT_EQ(formatNumber(GetParam().value), GetParam().expected);
-}
+TEST_P(FormatNumber, WritesPlainDecimal) { EXPECT_EQ(formatNumber(GetParam().value), GetParam().expected); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, FormatNumber,
-    ::testing::Values(FormatCase{45, "45"}, FormatCase{123.4, "123.4"},
-                      FormatCase{87.25, "87.25"}, FormatCase{-0.5, "-0.5"},
-                      FormatCase{1e-7, "0.0000001"}, FormatCase{1e20, "100000000000000000000"},
-                      FormatCase{0.0, "0"}, FormatCase{-0.0, "0"}, FormatCase{359.999, "359.999"},
-                      FormatCase{0.1, "0.1"}, FormatCase{0.1 + 0.2, "0.3"},
-                      FormatCase{100, "100"}, FormatCase{-1250, "-1250"},
-                      FormatCase{1.0 / 3.0, "0.333333333333333"},
-                      FormatCase{2.0 / 3.0, "0.666666666666667"},
-                      FormatCase{123456789012345678.0, "123456789012346000"},
-                      FormatCase{0.000123456789012345678, "0.000123456789012346"},
-                      FormatCase{999999999999999.9, "1000000000000000"},
-                      FormatCase{-1e-3, "-0.001"}));
+INSTANTIATE_TEST_SUITE_P(Examples, FormatNumber,
+                         ::testing::Values(FormatCase{45, "45"}, FormatCase{123.4, "123.4"}, FormatCase{87.25, "87.25"},
+                                           FormatCase{-0.5, "-0.5"}, FormatCase{1e-7, "0.0000001"},
+                                           FormatCase{1e20, "100000000000000000000"}, FormatCase{0.0, "0"},
+                                           FormatCase{-0.0, "0"}, FormatCase{359.999, "359.999"},
+                                           FormatCase{0.1, "0.1"}, FormatCase{0.1 + 0.2, "0.3"}, FormatCase{100, "100"},
+                                           FormatCase{-1250, "-1250"}, FormatCase{1.0 / 3.0, "0.333333333333333"},
+                                           FormatCase{2.0 / 3.0, "0.666666666666667"},
+                                           FormatCase{123456789012345678.0, "123456789012346000"},
+                                           FormatCase{0.000123456789012345678, "0.000123456789012346"},
+                                           FormatCase{999999999999999.9, "1000000000000000"},
+                                           FormatCase{-1e-3, "-0.001"}));
 
 TEST(FormatNumberText, ReadsBackAsTheSameNumber) {
     for (double value : {45.0, 87.25, -0.5, 1e-7, 359.999, 0.1, 12345.6789, -98765.4321, 1e15}) {

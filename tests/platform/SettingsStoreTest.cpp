@@ -4,16 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace vantrel {
@@ -193,8 +193,7 @@ TEST_F(SettingsStoreTest, ReadsLinesAsWrittenByHand) {
 
 // ---- Values kept exactly -------------------------------------------------------
 
-class SettingsStoreValues : public SettingsStoreTest,
-                       public ::testing::WithParamInterface<std::string> {};
+class SettingsStoreValues : public SettingsStoreTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(SettingsStoreValues, ReadsBackExactlyAlsoAfterReopening) {
     const std::string& value = GetParam();
@@ -212,15 +211,17 @@ TEST_P(SettingsStoreValues, ReadsBackExactlyAlsoAfterReopening) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TrickyValues, SettingsStoreValues,
-    ::testing::Values("", " a ", "  ", " ", "\t", "a=b", "=", ";x", "#x", "[x]", "[Section]",
-                      "a,b,c", R"(C:\logs\new\table)", R"(\)", R"(trailing\)", R"(\\)",
-                      R"(\x41)", R"(\n)", "line1\nline2", "\r\n", "cr\r", "tab\tin",
-                      std::string("nul\0byte", 8), std::string(1, '\0'), "\x01\x1F\x7F",
-                      "\xC3\xBC" "n\xC3\xAF" "c\xC3\xB8" "d\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC",
-                      "\xF0\x9F\x94\xAD", "\xFF\xFE invalid", "\xC3", "\xE2\x82", "\xED\xA0\x80",
-                      "\xC0\xAF", " leading", "trailing ", std::string(5000, 'x')));
+INSTANTIATE_TEST_SUITE_P(TrickyValues, SettingsStoreValues,
+                         ::testing::Values("", " a ", "  ", " ", "\t", "a=b", "=", ";x", "#x", "[x]", "[Section]",
+                                           "a,b,c", R"(C:\logs\new\table)", R"(\)", R"(trailing\)", R"(\\)", R"(\x41)",
+                                           R"(\n)", "line1\nline2", "\r\n", "cr\r", "tab\tin",
+                                           std::string("nul\0byte", 8), std::string(1, '\0'), "\x01\x1F\x7F",
+                                           "\xC3\xBC"
+                                           "n\xC3\xAF"
+                                           "c\xC3\xB8"
+                                           "d\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC",
+                                           "\xF0\x9F\x94\xAD", "\xFF\xFE invalid", "\xC3", "\xE2\x82", "\xED\xA0\x80",
+                                           "\xC0\xAF", " leading", "trailing ", std::string(5000, 'x')));
 
 struct NameCase {
     std::string section;
@@ -240,36 +241,33 @@ TEST_P(SettingsStoreNames, ReadsBackAfterReopening) {
     EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TrickyNames, SettingsStoreNames,
-    ::testing::Values(NameCase{"Main", "a=b"}, NameCase{"Main", " padded "},
-                      NameCase{"Main", ";semi"}, NameCase{"Main", "#hash"},
-                      NameCase{"Main", "[bracket"}, NameCase{"Main", "tab\tkey"},
-                      NameCase{"Main", ""}, NameCase{"Main", "back\\slash"},
-                      NameCase{"Main", "\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87"},
-                      NameCase{"x]y", "k"}, NameCase{" s ", "k"}, NameCase{"[nested]", "k"},
-                      NameCase{"line\nbreak", "k"}, NameCase{"", "k"}));
+INSTANTIATE_TEST_SUITE_P(TrickyNames, SettingsStoreNames,
+                         ::testing::Values(NameCase{"Main", "a=b"}, NameCase{"Main", " padded "},
+                                           NameCase{"Main", ";semi"}, NameCase{"Main", "#hash"},
+                                           NameCase{"Main", "[bracket"}, NameCase{"Main", "tab\tkey"},
+                                           NameCase{"Main", ""}, NameCase{"Main", "back\\slash"},
+                                           NameCase{"Main", "\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87"}, NameCase{"x]y", "k"},
+                                           NameCase{" s ", "k"}, NameCase{"[nested]", "k"},
+                                           NameCase{"line\nbreak", "k"}, NameCase{"", "k"}));
 
 struct HandEdited {
     std::string inFile;
     std::string read;
 };
 
-class SettingsStoreHandEdited : public SettingsStoreTest,
-                          public ::testing::WithParamInterface<HandEdited> {};
+class SettingsStoreHandEdited : public SettingsStoreTest, public ::testing::WithParamInterface<HandEdited> {};
 
 TEST_P(SettingsStoreHandEdited, KnownEscapesDecodeAndOthersStayAsWritten) {
     writeAll(iniPath(), "[Main]\nk=" + GetParam().inFile + "\n");
     EXPECT_EQ(get("Main", "k"), GetParam().read);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, SettingsStoreHandEdited,
-    ::testing::Values(HandEdited{R"(C:\logs\qa)", R"(C:\logs\qa)"},
-                      HandEdited{R"(a\\b)", R"(a\b)"}, HandEdited{R"(\x41\x7a)", "Az"},
-                      HandEdited{R"(\x4)", R"(\x4)"}, HandEdited{R"(\xZZ)", R"(\xZZ)"},
-                      HandEdited{R"(end\)", R"(end\)"}, HandEdited{R"(a\tb)", "a\tb"},
-                      HandEdited{R"(\x20padded\x20)", " padded "}));
+INSTANTIATE_TEST_SUITE_P(Examples, SettingsStoreHandEdited,
+                         ::testing::Values(HandEdited{R"(C:\logs\qa)", R"(C:\logs\qa)"},
+                                           HandEdited{R"(a\\b)", R"(a\b)"}, HandEdited{R"(\x41\x7a)", "Az"},
+                                           HandEdited{R"(\x4)", R"(\x4)"}, HandEdited{R"(\xZZ)", R"(\xZZ)"},
+                                           HandEdited{R"(end\)", R"(end\)"}, HandEdited{R"(a\tb)", "a\tb"},
+                                           HandEdited{R"(\x20padded\x20)", " padded "}));
 
 // ---- Duplicates ------------------------------------------------------------------
 
@@ -318,22 +316,18 @@ TEST_P(SettingsStoreBrokenFile, GoodKeysStillReadAndTheDamageIsReportedOnce) {
     EXPECT_EQ(get("Main", "before"), "1");
 
     ASSERT_EQ(problems.size(), 1u);
-    const std::string lines = std::to_string(GetParam().badLines) +
-                              (GetParam().badLines == 1 ? " unreadable line" : " unreadable lines");
+    const std::string lines =
+        std::to_string(GetParam().badLines) + (GetParam().badLines == 1 ? " unreadable line" : " unreadable lines");
     EXPECT_EQ(problems[0], "Settings file \"" + iniPath() + "\": " + lines +
-                               " ignored; a copy of the file was kept as \"" + iniPath() +
-                               ".bad\".");
+                               " ignored; a copy of the file was kept as \"" + iniPath() + ".bad\".");
     EXPECT_EQ(readAll(iniPath() + ".bad"), content);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, SettingsStoreBrokenFile,
-    ::testing::Values(BrokenCase{"TruncatedHeader", "[Resu", 1},
-                      BrokenCase{"TextWithoutEquals", "just some words", 1},
-                      BrokenCase{"NulByte", std::string("k=x\0y", 5), 1},
-                      BrokenCase{"InvalidUtf8", "k=\xC3\x28", 1},
-                      BrokenCase{"OverlongUtf8", "k=\xC0\xAF", 1},
-                      BrokenCase{"Surrogate", "k=\xED\xA0\x80", 1},
+    ::testing::Values(BrokenCase{"TruncatedHeader", "[Resu", 1}, BrokenCase{"TextWithoutEquals", "just some words", 1},
+                      BrokenCase{"NulByte", std::string("k=x\0y", 5), 1}, BrokenCase{"InvalidUtf8", "k=\xC3\x28", 1},
+                      BrokenCase{"OverlongUtf8", "k=\xC0\xAF", 1}, BrokenCase{"Surrogate", "k=\xED\xA0\x80", 1},
                       BrokenCase{"ThreeLines", "[Resu\nno equals\n\xFF\xFF", 3}),
     [](const auto& info) { return info.param.name; });
 
@@ -382,8 +376,7 @@ TEST_F(SettingsStoreTest, ADamagedFileIsNotOverwrittenWhileNoCopyCanBeKept) {
     EXPECT_EQ(readAll(iniPath()), damaged);
     EXPECT_EQ(get("Main", "n"), "2");
     ASSERT_EQ(problems.size(), 2u);
-    EXPECT_EQ(problems[1].rfind("Cannot save settings to \"" + iniPath() + "\": ", 0), 0u)
-        << problems[1];
+    EXPECT_EQ(problems[1].rfind("Cannot save settings to \"" + iniPath() + "\": ", 0), 0u) << problems[1];
 
     // Repaired outside: the unsaved value survives the reload and the next save.
     writeAll(iniPath(), "[Main]\nk=1\nfixed=yes\n");

@@ -4,10 +4,10 @@
 #include "points/SkyGrid.h"
 #include "support/CoreFixture.h"
 
+#include <gmock/gmock.h>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <gmock/gmock.h>
 
 namespace vantrel::test {
 namespace {

@@ -26,10 +26,10 @@ using ::testing::IsEmpty;
 const char* const kDensityNotNumeric = "'Density factor' is not numeric. Cannot create points list.";
 const char* const kDensityRange = "'Density factor' is outside the legal range (5-50). Cannot create points list.";
 const char* const kRadiusNotNumeric = "'Initial radius (deg.)' is not numeric. Cannot create points list.";
-const char* const kRadiusRange =
-    "'Initial radius (deg.)' is outside the legal range (1-3). Cannot create points list.";
+const char* const kRadiusRange = "'Initial radius (deg.)' is outside the legal range (1-3). Cannot create points list.";
 const char* const kLowAltNotNumeric = "'Low alt limit' is not numeric. Cannot create points list.";
-const char* const kLowAlt16Bits = "'Low alt limit' is outside the legal range (-32768-32767). Cannot create points list.";
+const char* const kLowAlt16Bits =
+    "'Low alt limit' is outside the legal range (-32768-32767). Cannot create points list.";
 const char* const kHighAltNotNumeric = "'High alt limit' is not numeric. Cannot create points list.";
 const char* const kHighAltLarge = "'High Alt limit' is too large. Must be 85 or less. Cannot create points list.";
 const char* const kHighAltLow = "'High Alt limit' is too low. Must be 45 or higher. Cannot create points list.";
@@ -47,9 +47,9 @@ protected:
 
     TextField& field(const std::string& name) {
         static const std::map<std::string, TextField PointListFields::*> fields{
-            {"density", &PointListFields::density},   {"lowAlt", &PointListFields::lowAltitude},
-            {"highAlt", &PointListFields::highAltitude},   {"lowAz", &PointListFields::lowAzimuth},
-            {"highAz", &PointListFields::highAzimuth},     {"radius", &PointListFields::clusterRadius}};
+            {"density", &PointListFields::density},      {"lowAlt", &PointListFields::lowAltitude},
+            {"highAlt", &PointListFields::highAltitude}, {"lowAz", &PointListFields::lowAzimuth},
+            {"highAz", &PointListFields::highAzimuth},   {"radius", &PointListFields::clusterRadius}};
         return ctx.pointList.*fields.at(name);
     }
 };
@@ -69,8 +69,12 @@ TEST_F(PointListDialogCommandsTest, FirstOpeningShowsTheDefaults) {
 }
 
 TEST_F(PointListDialogCommandsTest, OpeningTakesTheRememberedValuesAsStored) {
-    for (auto [key, value] : {std::pair{"density", "30.5"}, {"TXTLOWALT", "abc"}, {"txtHighAZ", "300"},
-                              {"chkInit", "1"}, {"chkEastFirst", "0"}, {"chkALTFirst", "2"}})
+    for (auto [key, value] : {std::pair{"density", "30.5"},
+                              {"TXTLOWALT", "abc"},
+                              {"txtHighAZ", "300"},
+                              {"chkInit", "1"},
+                              {"chkEastFirst", "0"},
+                              {"chkALTFirst", "2"}})
         store.set(kApplication, "resume", key, value);
     loadPointListFields(ctx);
     EXPECT_EQ(ctx.pointList.density.get(), "30.5");
@@ -99,7 +103,10 @@ TEST_F(PointListDialogCommandsTest, ValidateInputsRefusesEachBadFieldInOrder) {
         {"density 4.6", {{"density", "4.6"}}, false, {}},
         {"density 50.4", {{"density", "50.4"}}, false, {kDensityRange}},
         {"density 50", {{"density", "50"}}, false, {}},
-        {"empty density, others go on", {{"density", ""}, {"highAz", "400"}}, false, {kDensityNotNumeric, kHighAzLarge}},
+        {"empty density, others go on",
+         {{"density", ""}, {"highAz", "400"}},
+         false,
+         {kDensityNotNumeric, kHighAzLarge}},
         {"radius 0.6", {{"radius", "0.6"}}, true, {}},
         {"radius 3.2", {{"radius", "3.2"}}, true, {kRadiusRange}},
         {"radius empty, Init Active off", {{"radius", ""}}, false, {}},
@@ -116,13 +123,21 @@ TEST_F(PointListDialogCommandsTest, ValidateInputsRefusesEachBadFieldInOrder) {
           kHighAzNotNumeric}},
         // Numbers that do not fit 16 bits.
         {"beyond 16 bits, high side",
-         {{"density", "40000"}, {"radius", "40000"}, {"lowAlt", "40000"}, {"highAlt", "40000"}, {"lowAz", "40000"},
+         {{"density", "40000"},
+          {"radius", "40000"},
+          {"lowAlt", "40000"},
+          {"highAlt", "40000"},
+          {"lowAz", "40000"},
           {"highAz", "40000"}},
          true,
          {kDensityRange, kRadiusRange, kLowAlt16Bits, kHighAltLarge, kLowAz16Bits, kHighAzLarge}},
         {"beyond 16 bits, low side",
-         {{"density", "-40000"}, {"radius", "-40000"}, {"lowAlt", "-40000"}, {"highAlt", "-40000"},
-          {"lowAz", "-40000"}, {"highAz", "-40000"}},
+         {{"density", "-40000"},
+          {"radius", "-40000"},
+          {"lowAlt", "-40000"},
+          {"highAlt", "-40000"},
+          {"lowAz", "-40000"},
+          {"highAz", "-40000"}},
          true,
          {kDensityRange, kRadiusRange, kLowAlt16Bits, kHighAltLow, kLowAzSmall, kHighAz16Bits}},
         {"low alt 32767.4 fits", {{"lowAlt", "32767.4"}}, false, {}},
@@ -194,9 +209,15 @@ TEST_F(MakeListTest, FirstOpeningMakesThe174PointListAndRemembersTheValues) {
     EXPECT_TRUE(ctx.main.goToPoint.enabled.get());
     EXPECT_TRUE(doneEnabled());
     EXPECT_TRUE(saveEnabled());
-    for (auto [key, value] : {std::pair{"density", "20.0"}, {"txtLowALT", "20"}, {"txtHighALT", "85"},
-                              {"txtLowAZ", "5"}, {"txtHighAZ", "354"}, {"txtInitRadius", "3"}, {"chkInit", "0"},
-                              {"chkEastFirst", "1"}, {"chkALTFirst", "1"}})
+    for (auto [key, value] : {std::pair{"density", "20.0"},
+                              {"txtLowALT", "20"},
+                              {"txtHighALT", "85"},
+                              {"txtLowAZ", "5"},
+                              {"txtHighAZ", "354"},
+                              {"txtInitRadius", "3"},
+                              {"chkInit", "0"},
+                              {"chkEastFirst", "1"},
+                              {"chkALTFirst", "1"}})
         EXPECT_EQ(remembered(key), value) << key;
 }
 
@@ -258,9 +279,8 @@ TEST_F(MakeListTest, PressesDuringGenerationAreIgnoredAndRunCommandsDisabled) {
     events.onEvents = [&] {
         if (pressesDuring++ == 0) makeListClicked(ctx);
         MainWindowFields& w = ctx.main;
-        commandsLive = commandsLive || w.go.enabled.get() || w.mapCurrent.enabled.get() ||
-                       w.goToPoint.enabled.get() || w.file_input.enabled.get() || w.tools_points.enabled.get() ||
-                       w.tools_limits.enabled.get();
+        commandsLive = commandsLive || w.go.enabled.get() || w.mapCurrent.enabled.get() || w.goToPoint.enabled.get() ||
+                       w.file_input.enabled.get() || w.tools_points.enabled.get() || w.tools_limits.enabled.get();
         doneLive = doneLive || doneEnabled() || saveEnabled();
     };
     makeListClicked(ctx);
@@ -306,8 +326,8 @@ TEST_F(MakeListTest, SaveCancelledSaysNothingAndAFailedWriteIsShown) {
     modal.fileChoices.push_back(path);
     saveListClicked(ctx);
     ASSERT_EQ(modal.messages.size(), 1u);
-    EXPECT_THAT(modal.messages[0],
-                ::testing::StartsWith("An error occured while trying to save " + path + ".\r\nExtracting path.\r\n76: "));
+    EXPECT_THAT(modal.messages[0], ::testing::StartsWith("An error occured while trying to save " + path +
+                                                         ".\r\nExtracting path.\r\n76: "));
 }
 
 TEST_F(MakeListTest, DoneClosesTheDialog) {
@@ -331,8 +351,9 @@ protected:
     // The label's two figures.
     static bool figures(const std::string& text, std::string& largest, double& noise) {
         std::smatch m;
-        if (!std::regex_match(text, m, std::regex("Predicted largest sigma: ([0-9]+\\.[0-9]{2})\u2033 \\(noise "
-                                                  "([0-9]+\\.[0-9]{2})\u2033 an axis\\)")))
+        if (!std::regex_match(text, m,
+                              std::regex("Predicted largest sigma: ([0-9]+\\.[0-9]{2})\u2033 \\(noise "
+                                         "([0-9]+\\.[0-9]{2})\u2033 an axis\\)")))
             return false;
         largest = m[1];
         noise = std::stod(m[2]);
@@ -381,7 +402,9 @@ TEST_F(ListPredictionTest, TheLargestSigmaIsTheLargestThatPredictPrintsAtItsNois
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.setUp();
-        const double noise = c.noise == -1 ? fileRms / std::sqrt(2.0) : c.noise == -2 ? inUseRms / std::sqrt(2.0) : c.noise;
+        const double noise = c.noise == -1   ? fileRms / std::sqrt(2.0)
+                             : c.noise == -2 ? inUseRms / std::sqrt(2.0)
+                                             : c.noise;
         makeListClicked(ctx);
         ASSERT_THAT(modal.messages, IsEmpty());
         std::string largest;
@@ -425,8 +448,9 @@ TEST_F(ListPredictionTest, WhatCannotBePredictedIsSaidAndAnOldFigureIsNotLeft) {
     EXPECT_EQ(listPredictionText(ctx), "No sigma can be predicted: line 2 holds no azimuth and altitude.");
     ctx.points.count = 2;
     ctx.points[1].line = formatPointLine(2, 200, 40);
-    EXPECT_EQ(listPredictionText(ctx), "No sigma can be predicted: 2 positions cannot determine 6 terms: a list needs "
-                                       "at least 4.");
+    EXPECT_EQ(listPredictionText(ctx),
+              "No sigma can be predicted: 2 positions cannot determine 6 terms: a list needs "
+              "at least 4.");
 
     pointListOpened(ctx);
     EXPECT_EQ(ctx.pointList.lblPrediction.get(), "");

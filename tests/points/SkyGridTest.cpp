@@ -203,8 +203,8 @@ TEST_F(SkyGridTest, ClusterAroundTheFirstRowPointReachesIntoTheMeridianClearance
     ASSERT_EQ(made.size(), 200u);
     std::vector<std::string> clusterAz;
     for (int i = 1; i <= 6; ++i) clusterAz.push_back(made[i].azimuth);
-    EXPECT_THAT(clusterAz, ElementsAre("177.0000000", "173.9660611", "171.0000000", "174.0835687", "177.0000000",
-                                       "173.8575525"));
+    EXPECT_THAT(clusterAz,
+                ElementsAre("177.0000000", "173.9660611", "171.0000000", "174.0835687", "177.0000000", "173.8575525"));
     EXPECT_THAT(viewLines()[6], HasSubstr(" - initial radius Position #6"));
     EXPECT_THAT(viewLines()[7], Not(HasSubstr("initial radius")));
     EXPECT_EQ(made[7].azimuth, "164.6086295");

@@ -9,14 +9,14 @@
 //   TRUNCATED  the good image cut short, announced at its whole size;
 //   OVERSIZED  the good image and 32 MiB of whole FITS blocks after it (so the
 //              bytes still read as a FITS file), announced at the image's size.
-#include <chrono>
-#include <cstring>
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <unistd.h>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -39,11 +39,12 @@ void send(const std::string& xml) {
 std::string card(const std::string& text) { return (text + std::string(80, ' ')).substr(0, 80); }
 
 std::string goodImage() {
-    std::string fits = card("SIMPLE  =                    T") + card("BITPIX  =                   16") +
-                       card("NAXIS   =                    2") +
-                       card("NAXIS1  = " + std::string(20 - std::to_string(kWidth).size(), ' ') + std::to_string(kWidth)) +
-                       card("NAXIS2  = " + std::string(20 - std::to_string(kHeight).size(), ' ') + std::to_string(kHeight)) +
-                       card("END");
+    std::string fits =
+        card("SIMPLE  =                    T") + card("BITPIX  =                   16") +
+        card("NAXIS   =                    2") +
+        card("NAXIS1  = " + std::string(20 - std::to_string(kWidth).size(), ' ') + std::to_string(kWidth)) +
+        card("NAXIS2  = " + std::string(20 - std::to_string(kHeight).size(), ' ') + std::to_string(kHeight)) +
+        card("END");
     fits.resize(kFitsBlock, ' ');
     std::string pixels(std::size_t{kWidth} * kHeight * 2, '\0');
     for (std::size_t i = 1; i < pixels.size(); i += 2) pixels[i] = static_cast<char>(i % 251);
@@ -100,7 +101,8 @@ std::string head(const std::string& kind, const std::string& name, const std::st
 std::string switches(const char* kind, const std::string& name, const std::string& state,
                      const std::vector<std::string>& elements, const std::string& on, bool defining) {
     const std::string vector = std::string(kind) + "SwitchVector", member = defining ? "defSwitch" : "oneSwitch";
-    std::string xml = head(vector, name, state, defining ? " perm='rw' rule='OneOfMany' group='Main' timeout='60'" : "");
+    std::string xml =
+        head(vector, name, state, defining ? " perm='rw' rule='OneOfMany' group='Main' timeout='60'" : "");
     for (const std::string& e : elements)
         xml += "  <" + member + " name='" + e + "'>" + (e == on ? "On" : "Off") + "</" + member + ">\n";
     return xml + "</" + vector + ">\n";
@@ -122,16 +124,20 @@ struct Camera {
     bool connected = false;
     std::string kind = "GOOD";
     std::vector<std::pair<std::string, double>> binning = {{"HOR_BIN", 1}, {"VER_BIN", 1}};
-    std::vector<std::pair<std::string, double>> frame = {
-        {"X", 0}, {"Y", 0}, {"WIDTH", kWidth}, {"HEIGHT", kHeight}};
+    std::vector<std::pair<std::string, double>> frame = {{"X", 0}, {"Y", 0}, {"WIDTH", kWidth}, {"HEIGHT", kHeight}};
 
     void defineAll() {
-        send(switches("def", "CONNECTION", "Ok", {"CONNECT", "DISCONNECT"}, connected ? "CONNECT" : "DISCONNECT", true));
+        send(
+            switches("def", "CONNECTION", "Ok", {"CONNECT", "DISCONNECT"}, connected ? "CONNECT" : "DISCONNECT", true));
         send(switches("def", "TEST_IMAGE", "Ok", kKinds, kind, true));
         send(numbers("def", "CCD_EXPOSURE", "Idle", {{"CCD_EXPOSURE_VALUE", 1}}, true));
         send(numbers("def", "CCD_INFO", "Ok",
-                     {{"CCD_MAX_X", kWidth}, {"CCD_MAX_Y", kHeight}, {"CCD_PIXEL_SIZE", 5.2},
-                      {"CCD_PIXEL_SIZE_X", 5.2}, {"CCD_PIXEL_SIZE_Y", 5.2}, {"CCD_BITSPERPIXEL", 16}},
+                     {{"CCD_MAX_X", kWidth},
+                      {"CCD_MAX_Y", kHeight},
+                      {"CCD_PIXEL_SIZE", 5.2},
+                      {"CCD_PIXEL_SIZE_X", 5.2},
+                      {"CCD_PIXEL_SIZE_Y", 5.2},
+                      {"CCD_BITSPERPIXEL", 16}},
                      true));
         send(numbers("def", "CCD_BINNING", "Ok", binning, true));
         send(numbers("def", "CCD_FRAME", "Ok", frame, true));
@@ -145,8 +151,8 @@ struct Camera {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         const Image image = imageOfKind(kind);
         sendAttached(head("setBLOBVector", "CCD1", "Ok", "") + "  <oneBLOB name='CCD1' size='" +
-                         std::to_string(image.announced) + "' format='.fits' len='" + std::to_string(image.bytes.size()) +
-                         "' attached='true'>\n  </oneBLOB>\n</setBLOBVector>\n",
+                         std::to_string(image.announced) + "' format='.fits' len='" +
+                         std::to_string(image.bytes.size()) + "' attached='true'>\n  </oneBLOB>\n</setBLOBVector>\n",
                      image.bytes);
         send(numbers("set", "CCD_EXPOSURE", "Ok", {{"CCD_EXPOSURE_VALUE", 0}}, false));
     }
@@ -192,7 +198,8 @@ struct Camera {
         } else if (tag == "newNumberVector" && (name == "CCD_BINNING" || name == "CCD_FRAME")) {
             auto& values = name == "CCD_BINNING" ? binning : frame;
             for (auto& [e, value] : values)
-                if (const std::string text = memberText(element, "oneNumber", e); !text.empty()) value = std::stod(text);
+                if (const std::string text = memberText(element, "oneNumber", e); !text.empty())
+                    value = std::stod(text);
             send(numbers("set", name, "Ok", values, false));
         } else if (tag == "newNumberVector" && name == "CCD_EXPOSURE") {
             expose(std::stod("0" + memberText(element, "oneNumber", "CCD_EXPOSURE_VALUE")));

@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
     std::map<std::string, std::string> option;
     for (std::size_t i = 0; i + 1 < args.size(); ++i)
         if (args[i].rfind("--", 0) == 0 && args[i] != "--") option[args[i]] = args[i + 1];
-    if (const std::string reach = env("FAKE_SOLVE_REACH", ""); !reach.empty() && option.count("--ra") &&
-                                                                std::stod(option["--radius"]) < std::stod(reach))
+    if (const std::string reach = env("FAKE_SOLVE_REACH", "");
+        !reach.empty() && option.count("--ra") && std::stod(option["--radius"]) < std::stod(reach))
         return 0;
     const double scale = (std::stod(option["--scale-low"]) + std::stod(option["--scale-high"])) / 2 / 3600;
     const double angle = std::stod(env("FAKE_SOLVE_ANGLE", "0")) * std::numbers::pi / 180;

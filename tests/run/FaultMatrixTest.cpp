@@ -19,17 +19,57 @@ using ::testing::ElementsAreArray;
 // The members a two-pass run with dome, park and filters calls, as the
 // simulator counts them.
 const std::vector<std::string> kMembersOfARun = {
-    "camera.autosaveon", "camera.autosaveprefix", "camera.binx", "camera.biny", "camera.connect",
-    "camera.exposurestatus", "camera.exposuretime", "camera.filterindexzerobased", "camera.frame",
-    "camera.heightinpixels", "camera.imagereduction", "camera.isexposurecomplete", "camera.lasynchronous",
-    "camera.series", "camera.subframe", "camera.subframebottom", "camera.subframeleft", "camera.subframeright",
-    "camera.subframetop", "camera.takeimage", "camera.widthinpixels", "dome.connect", "dome.daz", "dome.del",
-    "dome.disconnect", "dome.getazel", "dome.isslewcomplete", "image.attachtoactive",
-    "image.attachtoactiveimager", "image.insertwcs", "image.northangle", "image.path", "image.save",
-    "image.scaleinarcsecondsperpixel", "image.wcsarray", "image.xytoradec", "telescope.asynchronous",
-    "telescope.connect", "telescope.dalt", "telescope.daz", "telescope.ddec", "telescope.disconnect",
-    "telescope.dra", "telescope.getazalt", "telescope.getlastslewerror", "telescope.getradec",
-    "telescope.isslewcomplete", "telescope.park", "telescope.slewtoazalt", "thesky.automap", "thesky.connect",
+    "camera.autosaveon",
+    "camera.autosaveprefix",
+    "camera.binx",
+    "camera.biny",
+    "camera.connect",
+    "camera.exposurestatus",
+    "camera.exposuretime",
+    "camera.filterindexzerobased",
+    "camera.frame",
+    "camera.heightinpixels",
+    "camera.imagereduction",
+    "camera.isexposurecomplete",
+    "camera.lasynchronous",
+    "camera.series",
+    "camera.subframe",
+    "camera.subframebottom",
+    "camera.subframeleft",
+    "camera.subframeright",
+    "camera.subframetop",
+    "camera.takeimage",
+    "camera.widthinpixels",
+    "dome.connect",
+    "dome.daz",
+    "dome.del",
+    "dome.disconnect",
+    "dome.getazel",
+    "dome.isslewcomplete",
+    "image.attachtoactive",
+    "image.attachtoactiveimager",
+    "image.insertwcs",
+    "image.northangle",
+    "image.path",
+    "image.save",
+    "image.scaleinarcsecondsperpixel",
+    "image.wcsarray",
+    "image.xytoradec",
+    "telescope.asynchronous",
+    "telescope.connect",
+    "telescope.dalt",
+    "telescope.daz",
+    "telescope.ddec",
+    "telescope.disconnect",
+    "telescope.dra",
+    "telescope.getazalt",
+    "telescope.getlastslewerror",
+    "telescope.getradec",
+    "telescope.isslewcomplete",
+    "telescope.park",
+    "telescope.slewtoazalt",
+    "thesky.automap",
+    "thesky.connect",
     "thesky.disconnect",
 };
 
@@ -86,9 +126,7 @@ struct MemberFault {
     FailOn when;
 };
 
-void PrintTo(const MemberFault& f, std::ostream* os) {
-    *os << f.member << (f.when == FailOn::FirstCall ? "@1" : "");
-}
+void PrintTo(const MemberFault& f, std::ostream* os) { *os << f.member << (f.when == FailOn::FirstCall ? "@1" : ""); }
 
 class FaultMatrix : public FaultMatrixRun, public ::testing::WithParamInterface<MemberFault> {};
 

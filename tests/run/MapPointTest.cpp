@@ -84,11 +84,10 @@ TEST(NorthAngleWindow, AcceptsInsideAndWrapsThroughNorth) {
         double measured, expected, tolerance;
         bool accepted;
     };
-    for (const Case& c : {Case{359, 0, 3, true}, Case{358.6, 0, 3, true}, Case{1.4, 0, 3, true},
-                          Case{1.5, 0, 3, false}, Case{358.5, 0, 3, false}, Case{180, 0, 3, false},
-                          Case{88.5, 90, 3, true}, Case{91.5, 90, 3, true}, Case{91.6, 90, 3, false},
-                          Case{88.4, 90, 3, false}, Case{0.4, 359, 3, true}, Case{0.5, 359, 3, false},
-                          Case{-1000, 180, 3, false}}) {
+    for (const Case& c : {Case{359, 0, 3, true}, Case{358.6, 0, 3, true}, Case{1.4, 0, 3, true}, Case{1.5, 0, 3, false},
+                          Case{358.5, 0, 3, false}, Case{180, 0, 3, false}, Case{88.5, 90, 3, true},
+                          Case{91.5, 90, 3, true}, Case{91.6, 90, 3, false}, Case{88.4, 90, 3, false},
+                          Case{0.4, 359, 3, true}, Case{0.5, 359, 3, false}, Case{-1000, 180, 3, false}}) {
         SCOPED_TRACE(std::to_string(c.measured) + " around " + std::to_string(c.expected));
         EXPECT_EQ(northAngleAccepted(c.measured, c.expected, c.tolerance), c.accepted);
     }
@@ -169,9 +168,10 @@ TEST_F(MapPointTest, OtherSolveFailuresGiveTheirDetails) {
     useFaults("Image.InsertWCS@1=0x80040005");
     ready();
     mapPoint(ctx, 1);
-    EXPECT_THAT(ctx.main.errorsPane.text(),
-                StartsWith("Could not insert WCS for Position #1\r\nError occurred while inserting WCS.\r\nDetails: \r\n"
-                           "  ERROR #-2147221499: "));
+    EXPECT_THAT(
+        ctx.main.errorsPane.text(),
+        StartsWith("Could not insert WCS for Position #1\r\nError occurred while inserting WCS.\r\nDetails: \r\n"
+                   "  ERROR #-2147221499: "));
     EXPECT_EQ(status(), "  Img #1: InsertWCS failure.\r\n  ERROR - not mapped\r\n");
 }
 

@@ -140,31 +140,24 @@ TEST_F(MappingRunEndToEnd, TwoPassesRetryWhatStayedOpen) {
     EXPECT_EQ(goClicked(ctx), RunOutcome::Completed);
 
     const std::string expectedStatus =
-        start() + "Cancel time is set at 0600\r\n" + passBanner(1) +
-        "Position #1: Az=150  Alt=50\r\n" + mappedText(1, 1) +
-        "Position #2: Az=200  Alt=5 - SKIP\r\n" +
-        "Position #3: Az=120  Alt=45\r\nSlewing error: 5\r\n" +
-        "Position #4:  Bad coordinates" +
+        start() + "Cancel time is set at 0600\r\n" + passBanner(1) + "Position #1: Az=150  Alt=50\r\n" +
+        mappedText(1, 1) + "Position #2: Az=200  Alt=5 - SKIP\r\n" +
+        "Position #3: Az=120  Alt=45\r\nSlewing error: 5\r\n" + "Position #4:  Bad coordinates" +
         "Position #5: Az=240  Alt=55\r\n Slew failure" +
         "Position #6: Az=170  Alt=70\r\n  Img #2: InsertWCS failure\r\n  ERROR - not mapped\r\n" +
         "Position #7: Az=100  Alt=60\r\n  Img #3:\r\n    Img ctr: RA=<n> Dec=<n>\r\n    <n> stars\r\n"
         " Mapping failure  MAP ERROR - could not map\r\n" +
-        "End mapping pass 1.\r\nMapped 1 points.\r\n\r\n" + passBanner(2) +
-        "Position #3: Az=120  Alt=45\r\n" + mappedText(4, 2) +
-        "Position #4:  Bad coordinates" +
-        "Position #5: Az=240  Alt=55\r\n" + mappedText(5, 3) +
-        "Position #6: Az=170  Alt=70\r\n" + mappedText(6, 4) +
-        "Position #7: Az=100  Alt=60\r\n" + mappedText(7, 5) +
+        "End mapping pass 1.\r\nMapped 1 points.\r\n\r\n" + passBanner(2) + "Position #3: Az=120  Alt=45\r\n" +
+        mappedText(4, 2) + "Position #4:  Bad coordinates" + "Position #5: Az=240  Alt=55\r\n" + mappedText(5, 3) +
+        "Position #6: Az=170  Alt=70\r\n" + mappedText(6, 4) + "Position #7: Az=100  Alt=60\r\n" + mappedText(7, 5) +
         "End mapping pass 2.\r\nMapped 5 points.\r\n\r\n" + "Mapping complete.\r\n" + "End: " + clockText() + kCrLf;
     EXPECT_EQ(normalised(status()), normalised(expectedStatus));
     EXPECT_EQ(file("vantrel2.log"), kConnectionLines + status());
 
-    const std::string expectedCsv = csvHead(0, 1) + ",<n>,,<n>,<n>,True\r\n" +
-                                    csvHead(6, 3) + ",<n>,,<n>,<n>,False\r\n" +
-                                    csvHead(2, 4) + ",<n>,,<n>,<n>,True\r\n" +
-                                    csvHead(4, 5) + ",<n>,,<n>,<n>,True\r\n" +
-                                    csvHead(5, 6) + ",<n>,,<n>,<n>,True\r\n" +
-                                    csvHead(6, 7) + ",<n>,,<n>,<n>,True\r\n";
+    const std::string expectedCsv = csvHead(0, 1) + ",<n>,,<n>,<n>,True\r\n" + csvHead(6, 3) +
+                                    ",<n>,,<n>,<n>,False\r\n" + csvHead(2, 4) + ",<n>,,<n>,<n>,True\r\n" +
+                                    csvHead(4, 5) + ",<n>,,<n>,<n>,True\r\n" + csvHead(5, 6) +
+                                    ",<n>,,<n>,<n>,True\r\n" + csvHead(6, 7) + ",<n>,,<n>,<n>,True\r\n";
     EXPECT_EQ(normalisedCsv(file("vantrel2.csv")), normalisedCsv(expectedCsv));
     EXPECT_EQ(file("vantrel_unmapped.dat"),
               kUnmappedHeader + unmappedSection(1) + line(5) + kCrLf + unmappedSection(2));
@@ -177,7 +170,8 @@ TEST_F(MappingRunEndToEnd, TwoPassesRetryWhatStayedOpen) {
                   errorEntry("Could not insert WCS for Position #6\r\nUnable to generate an astrometric solution. "
                              "May be insufficient stars or a similar problem with the image.") +
                   errorEntry("Mapping failure Position #7\r\nError occurred while mapping. (objTheSky.AutoMap)\r\n"
-                             "Details: \r\n" + scripted + "TheSky.AutoMap call 2") +
+                             "Details: \r\n" +
+                             scripted + "TheSky.AutoMap call 2") +
                   errorEntry("Bad coordinates Position #4"));
     EXPECT_EQ(ctx.main.errorsLabel.get(), "Errors: 5");
     EXPECT_EQ(ctx.state.errorCount, 5);
@@ -206,10 +200,9 @@ TEST_F(MappingRunPasses, LaterPassesStillRunWhenEverythingWasMappedInTheFirst) {
     const std::string ends = "Mapped 2 points.\r\n\r\n";
     const std::string expected = start() + "Cancel time is set at \r\n" + passBanner(1) +
                                  "Position #1: Az=150  Alt=50\r\n" + mappedText(1, 1) +
-                                 "Position #2: Az=180  Alt=60\r\n" + mappedText(2, 2) +
-                                 "End mapping pass 1.\r\n" + ends + passBanner(2) + "End mapping pass 2.\r\n" + ends +
-                                 passBanner(3) + "End mapping pass 3.\r\n" + ends + "Mapping complete.\r\nEnd: " +
-                                 clockText() + kCrLf;
+                                 "Position #2: Az=180  Alt=60\r\n" + mappedText(2, 2) + "End mapping pass 1.\r\n" +
+                                 ends + passBanner(2) + "End mapping pass 2.\r\n" + ends + passBanner(3) +
+                                 "End mapping pass 3.\r\n" + ends + "Mapping complete.\r\nEnd: " + clockText() + kCrLf;
     EXPECT_EQ(normalised(status()), normalised(expected));
     EXPECT_EQ(file("vantrel_unmapped.dat"),
               kUnmappedHeader + unmappedSection(1) + unmappedSection(2) + unmappedSection(3));
@@ -317,9 +310,17 @@ const WaitCase kWaitCases[] = {
     {"StalledSlew", "Telescope.Stall@1", {}, false, "0", "\r\nMapping cancelled.\r\n"},
     {"StalledDome", "Dome.Stall@1", {}, true, "0", "\r\nMapping cancelled.\r\n"},
     {"Settling", "", {}, false, "86400", "\r\nMapping cancelled.\r\n"},
-    {"StalledExposure", "Camera.Stall@1", {}, false, "0",
+    {"StalledExposure",
+     "Camera.Stall@1",
+     {},
+     false,
+     "0",
      "\r\nImage cancelled.\r\n\r\nMapping cancelled.\r\n\r\nMapping cancelled.\r\n"},
-    {"ReadOut", "", {{"readoutSeconds", "3600"}}, false, "0",
+    {"ReadOut",
+     "",
+     {{"readoutSeconds", "3600"}},
+     false,
+     "0",
      "\r\nImage cancelled.\r\n\r\nMapping cancelled.\r\n\r\nMapping cancelled.\r\n"},
 };
 
@@ -505,12 +506,11 @@ TEST_F(MappingRunPause, PauseDuringTheSettlingWaitMapsThePointThenHalts) {
     };
     EXPECT_EQ(goClicked(ctx), RunOutcome::Completed);
 
-    const std::string expected = start() + "Cancel time is set at \r\n" + passBanner(1) +
-                                 "Position #1: Az=150  Alt=50\r\nPAUSE received, completing current point...\r\n" +
-                                 mappedText(1, 1) + pausedBanner() + "Resuming after pause.\r\n" +
-                                 "Position #2: Az=180  Alt=60\r\n" + mappedText(2, 2) +
-                                 "End mapping pass 1.\r\nMapped 2 points.\r\n\r\nMapping complete.\r\nEnd: " +
-                                 clockText() + kCrLf;
+    const std::string expected =
+        start() + "Cancel time is set at \r\n" + passBanner(1) +
+        "Position #1: Az=150  Alt=50\r\nPAUSE received, completing current point...\r\n" + mappedText(1, 1) +
+        pausedBanner() + "Resuming after pause.\r\n" + "Position #2: Az=180  Alt=60\r\n" + mappedText(2, 2) +
+        "End mapping pass 1.\r\nMapped 2 points.\r\n\r\nMapping complete.\r\nEnd: " + clockText() + kCrLf;
     EXPECT_EQ(normalised(status()), normalised(expected));
     EXPECT_TRUE(shown("Paused; click Resume button to continue."));
     EXPECT_EQ(pauseWaits, 3);
@@ -591,13 +591,11 @@ TEST_F(MappingRunBounds, RoundedAltitudeAndAzimuthAgainstTheLimits) {
         bool out;
     };
     const Case cases[] = {
-        {"100", "30.5", true},   // 30.5 rounds to 30
-        {"100", "31.5", false},  // 31.5 rounds to 32
-        {"100", "31", false},    // on the limit is inside
-        {"100", "30.4", true},
-        {"9.5", "50", false},    // 9.5 rounds to 10
-        {"9.4", "50", true},
-        {"350.5", "50", false},  // 350.5 rounds to 350
+        {"100", "30.5", true},                           // 30.5 rounds to 30
+        {"100", "31.5", false},                          // 31.5 rounds to 32
+        {"100", "31", false},                            // on the limit is inside
+        {"100", "30.4", true},  {"9.5", "50", false},    // 9.5 rounds to 10
+        {"9.4", "50", true},    {"350.5", "50", false},  // 350.5 rounds to 350
         {"350.6", "50", true},
     };
     for (const Case& c : cases) {
@@ -669,15 +667,14 @@ TEST_P(MappingRunStopDuringPause, ThePauseWaitEndsAndTheRunIsCancelled) {
     EXPECT_EQ(goClicked(ctx), RunOutcome::Cancelled);
 
     EXPECT_EQ(pauseWaits, 1);
-    EXPECT_THAT(status(), ::testing::EndsWith(pausedBanner() + "Position #2: \r\nMapping cancelled.\r\nEnd: " +
-                                              clockText() + kCrLf));
+    EXPECT_THAT(status(), ::testing::EndsWith(pausedBanner() +
+                                              "Position #2: \r\nMapping cancelled.\r\nEnd: " + clockText() + kCrLf));
     EXPECT_EQ(calls("Camera", "takeImage"), 1);
     EXPECT_FALSE(ctx.points[1].done);
 }
 
 INSTANTIATE_TEST_SUITE_P(MappingRunPausePresses, MappingRunStopDuringPause,
-                         ::testing::Values(Press::Stop, Press::Close),
-                         [](const ::testing::TestParamInfo<Press>& info) {
+                         ::testing::Values(Press::Stop, Press::Close), [](const ::testing::TestParamInfo<Press>& info) {
                              return info.param == Press::Stop ? std::string("Stop") : std::string("Close");
                          });
 
@@ -713,8 +710,8 @@ TEST_F(MappingRunStop, ClosingTheWindowDuringARunStopsIt) {
     };
     EXPECT_EQ(goClicked(ctx), RunOutcome::Cancelled);
 
-    EXPECT_THAT(status(), ::testing::EndsWith("Position #1: Az=150  Alt=50\r\n\r\nMapping cancelled.\r\nEnd: " +
-                                              clockText() + kCrLf));
+    EXPECT_THAT(status(), ::testing::EndsWith(
+                              "Position #1: Az=150  Alt=50\r\n\r\nMapping cancelled.\r\nEnd: " + clockText() + kCrLf));
     EXPECT_EQ(calls("Camera", "takeImage"), 0);
     EXPECT_THAT(status(), Not(HasSubstr("Position #2")));
     EXPECT_FALSE(ctx.points[0].done);
@@ -758,8 +755,8 @@ TEST_F(MappingRunErrorLimit, TheSecondCountedErrorOverALimitOfOneCancels) {
         "\r\nUnable to generate an astrometric solution. May be insufficient stars or a similar problem with the "
         "image.";
     EXPECT_EQ(ctx.main.errorsPane.text(), errorEntry("Could not insert WCS for Position #1" + noSolution) +
-                                             errorEntry("Could not insert WCS for Position #2" + noSolution) +
-                                             "Maximum number of errors reached. Aborting.\r\n");
+                                              errorEntry("Could not insert WCS for Position #2" + noSolution) +
+                                              "Maximum number of errors reached. Aborting.\r\n");
     EXPECT_EQ(ctx.main.errorsLabel.get(), "Errors: 2");
     EXPECT_THAT(status(), ::testing::EndsWith("Position #2: Az=180  Alt=60\r\n  Img #2: InsertWCS failure\r\n"
                                               "  ERROR - not mapped\r\n\r\nMapping cancelled.\r\nEnd: " +
@@ -781,7 +778,7 @@ TEST_F(MappingRunGo, CommandsThatWouldDisturbARunAreDisabledWhileItWorks) {
     w.tools_points.enabled.set(true);
     w.tools_limits.enabled.set(true);
     w.stop.enabled.set(true);
-    const std::vector<CheckField*> blocked = {&w.go.enabled,   &w.mapCurrent.enabled,    &w.goToPoint.enabled,
+    const std::vector<CheckField*> blocked = {&w.go.enabled,         &w.mapCurrent.enabled,   &w.goToPoint.enabled,
                                               &w.file_input.enabled, &w.tools_points.enabled, &w.tools_limits.enabled};
     const std::vector<CheckField*> live = {&w.pause.enabled, &w.stop.enabled, &w.exit.enabled,
                                            &w.options_settings.enabled};
@@ -882,8 +879,9 @@ TEST_F(MappingRunGo, AnExposureTextThatIsNotANumberAbandonsTheRun) {
     EXPECT_EQ(goClicked(ctx), RunOutcome::Abandoned);
 
     // The last status line's log write names the step.
-    EXPECT_EQ(modal.messages, std::vector<std::string>{kBox + "13: Type mismatch\r\nContext: Attempting to write to "
-                                                              "log file: " +
+    EXPECT_EQ(modal.messages, std::vector<std::string>{kBox +
+                                                       "13: Type mismatch\r\nContext: Attempting to write to "
+                                                       "log file: " +
                                                        dataFolder() + "vantrel2.log"});
     EXPECT_EQ(status(), start() + "Cancel time is set at \r\n");
     EXPECT_TRUE(ctx.main.go.enabled.get());

@@ -59,8 +59,8 @@ TEST_F(PointStatesTest, EveryOutcomeOfAVisitGivesItsState) {
 
     EXPECT_EQ(goClicked(ctx), RunOutcome::Cancelled);
 
-    EXPECT_EQ(states(6), (std::vector<S>{S::Mapped, S::Skipped, S::Failed, S::RejectedStars,
-                                         S::RejectedNorthAngle, S::Waiting}));
+    EXPECT_EQ(states(6),
+              (std::vector<S>{S::Mapped, S::Skipped, S::Failed, S::RejectedStars, S::RejectedNorthAngle, S::Waiting}));
     // The done flags the states stand beside: stars are not retried, north angle and failures are.
     std::vector<bool> done;
     for (int row = 0; row < 6; ++row) done.push_back(ctx.points[row].done);

@@ -3,8 +3,8 @@
 #include "platform/AutomationError.h"
 #include "support/CoreFixture.h"
 
-#include <filesystem>
 #include <gmock/gmock.h>
+#include <filesystem>
 
 namespace vantrel::test {
 namespace {
@@ -31,7 +31,9 @@ protected:
     }
     const std::string header = "mapNum,Alt,Az,imgNumber,numStars,northAngle,RA,Dec,isMapped\r\n";
     const std::string dashes = std::string(84, '-') + "\r\n";
-    std::string section(int pass) { return dashes + "Unmapped Points, Pass #" + std::to_string(pass) + "\r\n" + dashes; }
+    std::string section(int pass) {
+        return dashes + "Unmapped Points, Pass #" + std::to_string(pass) + "\r\n" + dashes;
+    }
 };
 
 TEST(CsvLine, NineFieldsWithSpacesKeptAndPlainNumbers) {
@@ -48,9 +50,10 @@ TEST_F(ResultFilesTest, CsvLinesFollowTheLinesOfEarlierRuns) {
     writeAll(csvFile(), "1,a,b,c,1,,1,1,True\r\n");
     writeCsvLine(ctx, record(7, true));
     writeCsvLine(ctx, record(8, false));
-    EXPECT_EQ(readAll(csvFile()), "1,a,b,c,1,,1,1,True\r\n"
-                                  "7, 30.2500000,  45.5000000 ,00000123,57,,5.5,-12.25,True\r\n"
-                                  "8, 30.2500000,  45.5000000 ,00000123,57,,5.5,-12.25,False\r\n");
+    EXPECT_EQ(readAll(csvFile()),
+              "1,a,b,c,1,,1,1,True\r\n"
+              "7, 30.2500000,  45.5000000 ,00000123,57,,5.5,-12.25,True\r\n"
+              "8, 30.2500000,  45.5000000 ,00000123,57,,5.5,-12.25,False\r\n");
     EXPECT_THAT(modal.messages, IsEmpty());
 }
 
@@ -62,8 +65,8 @@ TEST_F(ResultFilesTest, UnmappedFileHoldsEachPassWithItsRejects) {
     writeUnmapped(ctx, 5);
     beginUnmappedPass(ctx, 2);
     writeUnmapped(ctx, 5);
-    EXPECT_EQ(readAll(unmappedFile()), header + section(1) + "Map #  2 line\r\nMap #  5 line\r\n" + section(2) +
-                                           "Map #  5 line\r\n");
+    EXPECT_EQ(readAll(unmappedFile()),
+              header + section(1) + "Map #  2 line\r\nMap #  5 line\r\n" + section(2) + "Map #  5 line\r\n");
     EXPECT_EQ(ctx.state.errorContext, "Attempting to write to file: " + unmappedFile());
 }
 
@@ -94,13 +97,12 @@ TEST_F(ResultFilesTest, CsvWriteFailuresShowTheirStepAndAreNotCounted) {
         std::function<void()> breakIt;
         std::string box;
     };
-    for (const Case& c :
-         {Case{[&] { std::filesystem::create_directory(csvFile()); },
-               "An error occured. Details: \r\n  ERROR #75: Path/File access error\r\n"
-               "Context: Writing line to CSV file: open text file."},
-          Case{[&] { std::filesystem::create_symlink("/dev/full", csvFile()); },
-               "An error occured. Details: \r\n  ERROR #61: Disk full\r\n"
-               "Context: Writing line to CSV file: write line"}}) {
+    for (const Case& c : {Case{[&] { std::filesystem::create_directory(csvFile()); },
+                               "An error occured. Details: \r\n  ERROR #75: Path/File access error\r\n"
+                               "Context: Writing line to CSV file: open text file."},
+                          Case{[&] { std::filesystem::create_symlink("/dev/full", csvFile()); },
+                               "An error occured. Details: \r\n  ERROR #61: Disk full\r\n"
+                               "Context: Writing line to CSV file: write line"}}) {
         std::filesystem::remove_all(csvFile());
         c.breakIt();
         modal.messages.clear();

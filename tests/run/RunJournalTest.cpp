@@ -6,11 +6,11 @@
 #include "run/RunJournal.h"
 #include "support/CoreFixture.h"
 
+#include <gmock/gmock.h>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <gmock/gmock.h>
 #include <functional>
 
 namespace vantrel::test {
@@ -21,8 +21,8 @@ const std::string kHeader = "Vantrel II run journal\nlist,/x/night.dat\nlines,3\
 struct Case {
     const char* name;
     std::string body;
-    std::vector<bool> done;  // rows 0 to 2 after going on
-    const char* note;        // the message line afterwards
+    std::vector<bool> done;                         // rows 0 to 2 after going on
+    const char* note;                               // the message line afterwards
     std::optional<std::string> csv = std::nullopt;  // the CSV file, when there is one
 };
 
@@ -48,33 +48,40 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"OutcomesThatSettleAndThoseRetried",
              "2026-03-01 21:01:00,1,0,1,out of bounds,\n2026-03-01 21:02:00,1,1,2,north-angle reject,7\n"
              "2026-03-01 21:03:00,1,2,3,star-count reject,8\n",
-             {true, false, true}, "Continuing the run journal: 2 of 3 points done."},
+             {true, false, true},
+             "Continuing the run journal: 2 of 3 points done."},
         Case{"TheLastOutcomeOfARowCounts",
-             "2026-03-01 21:01:00,1,0,1,failed,1\n2026-03-01 21:02:00,2,0,1,mapped,4\n", {true, false, false},
+             "2026-03-01 21:01:00,1,0,1,failed,1\n2026-03-01 21:02:00,2,0,1,mapped,4\n",
+             {true, false, false},
              "Continuing the run journal: 1 of 3 points done."},
         Case{"TornLinesAreLeftOut",
              "2026-03-01 21:01:00,1,0,1,mapped,1\n2026-03-01 21:0\n2026-03-01 21:02:00,1,9,2,mapped,2\n"
              "2026-03-01 21:03:00,1,2,3,map",
-             {true, false, false}, "Run journal: 3 lines could not be read and were left out."},
+             {true, false, false},
+             "Run journal: 3 lines could not be read and were left out."},
         // A kill between the journal's line and the CSV line: the row was not recorded.
         Case{"TheLastMappedRowWithoutItsCsvLineIsVisitedAgain",
              "2026-03-01 21:01:00,1,0,1,mapped,4\n2026-03-01 21:02:00,1,1,2,mapped,5\n",
-             {true, false, false}, "Continuing the run journal: 1 of 3 points done.",
+             {true, false, false},
+             "Continuing the run journal: 1 of 3 points done.",
              "1,40,100,4,25,,1.5,40.2,True\r\n"},
         Case{"MappedRowsWithTheirCsvLinesAreDone",
              "2026-03-01 21:01:00,1,0,1,mapped,4\n2026-03-01 21:02:00,1,1,2,mapped,5\n"
              "2026-03-01 21:03:00,1,2,3,failed,6\n",
-             {true, true, false}, "Continuing the run journal: 2 of 3 points done.",
+             {true, true, false},
+             "Continuing the run journal: 2 of 3 points done.",
              "1,40,100,4,25,,1.5,40.2,True\r\n2,45,120,5,31,,2.5,45.2,True\r\n3,50,140,6,0,,0,0,False\r\n"},
         // Each run's time budget has a line of its own, read beside the outcomes.
         Case{"TimeBudgetLinesAreNoOutcomes",
              "2026-03-01 21:01:00,1,0,1,out of bounds,\n"
              "time,20.000,0.000,9.000,15.000,6.000,12.000,0.500,3\n"
              "2026-03-01 21:03:00,1,2,3,out of bounds,\n",
-             {true, false, true}, "Continuing the run journal: 2 of 3 points done."},
+             {true, false, true},
+             "Continuing the run journal: 2 of 3 points done."},
         // The same image number of another position, or a line not mapped, is not its line.
         Case{"OnlyTheRowsOwnMappedLineCounts",
-             "2026-03-01 21:01:00,1,1,2,mapped,5\n", {false, false, false},
+             "2026-03-01 21:01:00,1,1,2,mapped,5\n",
+             {false, false, false},
              "Continuing the run journal: 0 of 3 points done.",
              "1,40,100,5,25,,1.5,40.2,True\r\n2,45,120,5,31,,2.5,45.2,False\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -180,26 +187,37 @@ TEST_P(MendedListGoesOn, OnlyRowsWhoseLinesDidNotChangeCountAsDone) {
                                          std::to_string(c.after.size()) + " points done.");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Mends, MendedListGoesOn,
-    ::testing::Values(
-        // The run stopped at the blank line; the night's work is the two rows before it.
-        MendCase{"BlankLineFilledIn", {point(1), point(2), "", point(4)},
-                 {{0, PointState::Mapped}, {1, PointState::Mapped}}, {point(1), point(2), point(3), point(4)},
-                 {true, true, false, false}, "1 line differs; 2 of 4 points done"},
-        MendCase{"BlankLineRemoved", {point(1), point(2), "", point(4)},
-                 {{0, PointState::Mapped}, {1, PointState::Skipped}}, {point(1), point(2), point(4)},
-                 {true, true, false}, "1 line differs; 2 of 3 points done"},
-        // A mapped point moved as well: it is mapped again where it is now.
-        MendCase{"AMappedLineChangedToo", {point(1), point(2), "garbage", point(4)},
-                 {{0, PointState::Mapped}, {1, PointState::Mapped}}, {point(1, 300), point(2), point(3), point(4)},
-                 {false, true, false, false}, "2 lines differ; 1 of 4 points done"},
-        // The outcomes follow their lines to the rows they moved to; a failed one stays open.
-        MendCase{"ALineAddedAhead", {point(1), point(2), point(3), "x"},
-                 {{0, PointState::Failed}, {1, PointState::RejectedStars}, {2, PointState::Mapped}},
-                 {point(0), point(1), point(2), point(3), point(4)}, {false, false, true, true, false},
-                 "2 lines differ; 2 of 5 points done"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Mends, MendedListGoesOn,
+                         ::testing::Values(
+                             // The run stopped at the blank line; the night's work is the two rows before it.
+                             MendCase{"BlankLineFilledIn",
+                                      {point(1), point(2), "", point(4)},
+                                      {{0, PointState::Mapped}, {1, PointState::Mapped}},
+                                      {point(1), point(2), point(3), point(4)},
+                                      {true, true, false, false},
+                                      "1 line differs; 2 of 4 points done"},
+                             MendCase{"BlankLineRemoved",
+                                      {point(1), point(2), "", point(4)},
+                                      {{0, PointState::Mapped}, {1, PointState::Skipped}},
+                                      {point(1), point(2), point(4)},
+                                      {true, true, false},
+                                      "1 line differs; 2 of 3 points done"},
+                             // A mapped point moved as well: it is mapped again where it is now.
+                             MendCase{"AMappedLineChangedToo",
+                                      {point(1), point(2), "garbage", point(4)},
+                                      {{0, PointState::Mapped}, {1, PointState::Mapped}},
+                                      {point(1, 300), point(2), point(3), point(4)},
+                                      {false, true, false, false},
+                                      "2 lines differ; 1 of 4 points done"},
+                             // The outcomes follow their lines to the rows they moved to; a failed one stays open.
+                             MendCase{
+                                 "ALineAddedAhead",
+                                 {point(1), point(2), point(3), "x"},
+                                 {{0, PointState::Failed}, {1, PointState::RejectedStars}, {2, PointState::Mapped}},
+                                 {point(0), point(1), point(2), point(3), point(4)},
+                                 {false, false, true, true, false},
+                                 "2 lines differ; 2 of 5 points done"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The window's question after the blank third line of a night was filled in.
 class MendedListAsked : public MendedListTest {
@@ -210,9 +228,10 @@ protected:
         modal.answers = {answer};
         offerToContinue(ctx);
         ASSERT_EQ(modal.messages.size(), 1u);
-        EXPECT_EQ(modal.messages[0], "This list was partly mapped on 2026-03-01 21:02:00 before it was changed "
-                                     "(1 line differs; 1 of 3 points done on the lines that did not change). "
-                                     "Continue where it stopped?");
+        EXPECT_EQ(modal.messages[0],
+                  "This list was partly mapped on 2026-03-01 21:02:00 before it was changed "
+                  "(1 line differs; 1 of 3 points done on the lines that did not change). "
+                  "Continue where it stopped?");
     }
 };
 
@@ -244,23 +263,34 @@ TEST_F(MendedListTest, AnEarlierJournalIsNotOfferedWhenItIsNotThisListsUnfinishe
         std::string readAs = "/x/night.dat";
     };
     const Case cases[] = {
-        {"finished", [&] {
+        {"finished",
+         [&] {
              earlierNight(before, {{0, PointState::Mapped}});
              finishJournal(ctx);
          }},
-        {"another file's", [&] { earlierNight(before, {{0, PointState::Mapped}}); }, "/x/other.dat"},
-        {"nothing done on the lines kept", [&] { earlierNight(before, {{0, PointState::Failed}, {2, PointState::Mapped}}); }},
-        {"another list", [&] {
+        {"another file's",
+         [&] {
+             earlierNight(before, {{0, PointState::Mapped}});
+         },
+         "/x/other.dat"},
+        {"nothing done on the lines kept",
+         [&] {
+             earlierNight(before, {{0, PointState::Failed}, {2, PointState::Mapped}});
+         }},
+        {"another list",
+         [&] {
              std::vector<std::string> unlike;
              for (int i = 0; i < 1200; ++i) unlike.push_back(point(100 + i));
              unlike.push_back(point(1));
              earlierNight(unlike, {{1200, PointState::Mapped}});
          }},
         // Written before journals kept the list's lines.
-        {"without the list's lines", [&] {
+        {"without the list's lines",
+         [&] {
              earlierNight(before, {});
-             writeAll(earlierJournal, "Vantrel II run journal\nlist,/x/night.dat\nlines,3\nbegan,2026-03-01 21:00:00\n"
-                                      "2026-03-01 21:01:00,1,0,1,mapped,1\n");
+             writeAll(earlierJournal,
+                      "Vantrel II run journal\nlist,/x/night.dat\nlines,3\nbegan,2026-03-01 21:00:00\n"
+                      "2026-03-01 21:01:00,1,0,1,mapped,1\n");
          }},
     };
     for (const Case& c : cases) {
@@ -298,7 +328,8 @@ TEST_F(MendedListTest, AFinishedJournalHasNothingToResume) {
         std::string said;
     };
     const Case cases[] = {
-        {"every row settled", {{0, PointState::Mapped}, {1, PointState::Skipped}},
+        {"every row settled",
+         {{0, PointState::Mapped}, {1, PointState::Skipped}},
          "This list was completely mapped on 2026-03-01 21:30:00; nothing to resume."},
         {"a model good enough",
          {{0, PointState::Mapped}},

@@ -100,7 +100,8 @@ TEST_F(RunOrderTest, InformativeChoicesCostTheirMoveAndTheRestOfAVisitAsMeasured
         asked.push_back(choices);
         const RunProgress& p = ctx.state.progress;
         MountPlace here{{p.lastAz, p.lastAlt}, p.lastDomeAz};
-        rests.push_back(choices.back().moveSeconds - moveSeconds(p.rates, here, {choices.back().azDeg, choices.back().altDeg}));
+        rests.push_back(choices.back().moveSeconds -
+                        moveSeconds(p.rates, here, {choices.back().azDeg, choices.back().altDeg}));
         return choices.size() - 1;
     };
     points({{100, 45}, {160, 45}, {130, 45}});
@@ -142,10 +143,9 @@ TEST_P(RunFlipSettle, FlipSettlingOnlyOnTheFirstPointAfterTheFlip) {
 INSTANTIATE_TEST_SUITE_P(
     RunOrder, RunFlipSettle,
     ::testing::Values(
-        FlipSettleCase{"FlipMidList", "gem", 30, {{200, 45}, {210, 45}, {160, 45}, {150, 45}},
-                       {5000, 5000, 30000, 5000}},
-        FlipSettleCase{"FlipOnTheFirstSlewAndBack", "gem", 30, {{160, 45}, {150, 45}, {200, 45}},
-                       {30000, 5000, 30000}},
+        FlipSettleCase{
+            "FlipMidList", "gem", 30, {{200, 45}, {210, 45}, {160, 45}, {150, 45}}, {5000, 5000, 30000, 5000}},
+        FlipSettleCase{"FlipOnTheFirstSlewAndBack", "gem", 30, {{160, 45}, {150, 45}, {200, 45}}, {30000, 5000, 30000}},
         FlipSettleCase{"NoFlipSettleTimeSet", "gem", 0, {{200, 45}, {160, 45}}, {5000, 5000}},
         FlipSettleCase{"ForkMountNeverFlips", "fork", 30, {{200, 45}, {160, 45}}, {5000, 5000}}),
     [](const ::testing::TestParamInfo<FlipSettleCase>& info) { return std::string(info.param.name); });

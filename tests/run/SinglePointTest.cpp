@@ -26,8 +26,9 @@ TEST_F(SinglePointTest, GoToPointSlewsToTheChosenRow) {
     points(list);
     choose(12);
     goToPoint(ctx);
-    EXPECT_THAT(ctx.main.statusPane.text(),
-                EndsWith("Connections completed.\r\nSlewing to point #12\r\nSlewing to: Alt=42, Az=160\r\nSlew complete.\r\n"));
+    EXPECT_THAT(
+        ctx.main.statusPane.text(),
+        EndsWith("Connections completed.\r\nSlewing to point #12\r\nSlewing to: Alt=42, Az=160\r\nSlew complete.\r\n"));
     EXPECT_EQ(ctx.main.lblMsg.get(), "Slew complete.");
     auto reading = world().mountReading();
     EXPECT_NEAR(reading.azDeg, 160, 0.1);

@@ -60,20 +60,23 @@ TEST(TimeBudget, TheLineTheSharesAndTheJournalLine) {
     t[TimePhase::Solve] = 71;
     t[TimePhase::Other] = 12;
     t.visits = 68;
-    EXPECT_EQ(budgetLine(t), "Time: slew 812 s, dome 95 s, settle 0 s, exposure 660 s, read-out 132 s, solve 71 s, "
-                             "other 12 s; 26.2 s a point.");
-    EXPECT_EQ(budgetShares(t), "26.2 s a point: slew 46 %, exposure 37 %, read-out 7 %, dome 5 %, solve 4 %, other 1 %");
+    EXPECT_EQ(budgetLine(t),
+              "Time: slew 812 s, dome 95 s, settle 0 s, exposure 660 s, read-out 132 s, solve 71 s, "
+              "other 12 s; 26.2 s a point.");
+    EXPECT_EQ(budgetShares(t),
+              "26.2 s a point: slew 46 %, exposure 37 %, read-out 7 %, dome 5 %, solve 4 %, other 1 %");
     EXPECT_EQ(budgetJournalLine(t), "time,812.000,95.000,0.000,660.000,132.000,71.000,12.000,68");
     const std::optional<TimeTotals> back = readBudgetJournalLine(budgetJournalLine(t));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->seconds, t.seconds);
     EXPECT_EQ(back->visits, 68);
 
-    EXPECT_EQ(budgetLine(TimeTotals{}), "Time: slew 0 s, dome 0 s, settle 0 s, exposure 0 s, read-out 0 s, solve 0 s, "
-                                        "other 0 s; no point yet.");
+    EXPECT_EQ(budgetLine(TimeTotals{}),
+              "Time: slew 0 s, dome 0 s, settle 0 s, exposure 0 s, read-out 0 s, solve 0 s, "
+              "other 0 s; no point yet.");
     EXPECT_EQ(budgetShares(TimeTotals{}), "");
-    for (const char* bad : {"time,1,2,3,4,5,6,7", "time,1,2,3,4,5,6,7,8,9", "time,1,2,x,4,5,6,7,8", "time,1,2,-3,4,5,6,7,8",
-                            "2026-03-01 21:01:00,1,0,1,mapped,4", "time,1,2,3,4,5,6,7,"})
+    for (const char* bad : {"time,1,2,3,4,5,6,7", "time,1,2,3,4,5,6,7,8,9", "time,1,2,x,4,5,6,7,8",
+                            "time,1,2,-3,4,5,6,7,8", "2026-03-01 21:01:00,1,0,1,mapped,4", "time,1,2,3,4,5,6,7,"})
         EXPECT_FALSE(readBudgetJournalLine(bad)) << bad;
 }
 

@@ -21,7 +21,8 @@ TEST(VisitOutcomeTest, TheWeightiestFindingDecidesTheRowState) {
     for (const Case& c : {
              Case{"nothing found", {}, PointState::Mapped},
              Case{"stars", {Kind::StarsRejected}, PointState::RejectedStars},
-             Case{"north angle then stars", {Kind::NorthAngleRejected, Kind::StarsRejected},
+             Case{"north angle then stars",
+                  {Kind::NorthAngleRejected, Kind::StarsRejected},
                   PointState::RejectedNorthAngle},
              Case{"stars then a failed write", {Kind::StarsRejected, Kind::Failed}, PointState::Failed},
              Case{"out of bounds then a failed read", {Kind::OutOfBounds, Kind::Failed}, PointState::Failed},

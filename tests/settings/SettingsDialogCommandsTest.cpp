@@ -1,7 +1,7 @@
 #include "settings/SettingsDialogCommands.h"
 
-#include "app/MainWindowCommands.h"
 #include "app/LoadSettings.h"
+#include "app/MainWindowCommands.h"
 #include "config/Output.h"
 #include "observatory/Connections.h"
 #include "observatory/Exposure.h"
@@ -74,10 +74,19 @@ TEST_F(SettingsDialogCommandsTest, DoneWritesEveryKeyAndRefreshesTheCommittedSet
     f().cancelTime.set("0415");
     settingsDoneClicked(ctx);
     EXPECT_THAT(modal.messages, IsEmpty());
-    for (auto [key, value] : {std::pair{"myNorthAngle", "12.5"}, {"txtNumStars", "7"}, {"myRetries", "4"},
-                              {"myScale", "1.35"}, {"myNAActive", "1"}, {"parkWhenDone", "1"}, {"onTop", "1"},
-                              {"optHalf", "False"}, {"optQtr", "True"}, {"CancelTime", "0415"},
-                              {"myFilter", "0"}, {"chkAutoDark", "1"}, {"myMeridianClearance", "5"}})
+    for (auto [key, value] : {std::pair{"myNorthAngle", "12.5"},
+                              {"txtNumStars", "7"},
+                              {"myRetries", "4"},
+                              {"myScale", "1.35"},
+                              {"myNAActive", "1"},
+                              {"parkWhenDone", "1"},
+                              {"onTop", "1"},
+                              {"optHalf", "False"},
+                              {"optQtr", "True"},
+                              {"CancelTime", "0415"},
+                              {"myFilter", "0"},
+                              {"chkAutoDark", "1"},
+                              {"myMeridianClearance", "5"}})
         EXPECT_EQ(storedValue(key), value) << key;
     EXPECT_EQ(ctx.settings.northAngle, 12.5);
     EXPECT_EQ(ctx.settings.minStars, 7);

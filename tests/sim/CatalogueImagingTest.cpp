@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <erfa.h>
 #include <erfam.h>
+#include <cmath>
 
 namespace vantrel::sim {
 namespace {
@@ -39,8 +39,8 @@ CatalogueStar starAt(double towards, double pixels, double scale, double magnitu
     const double distance = pixels * scale * ERFA_DAS2R;
     const double angle = towards * ERFA_DD2R;
     double ra = 0, dec = 0;
-    eraTpsts(distance * std::sin(angle), distance * std::cos(angle), kCentreRa * ERFA_DD2R, kCentreDec * ERFA_DD2R,
-             &ra, &dec);
+    eraTpsts(distance * std::sin(angle), distance * std::cos(angle), kCentreRa * ERFA_DD2R, kCentreDec * ERFA_DD2R, &ra,
+             &dec);
     return {eraAnp(ra) * ERFA_DR2D, dec * ERFA_DR2D, magnitude};
 }
 

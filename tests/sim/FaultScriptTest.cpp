@@ -2,9 +2,9 @@
 
 #include "platform/AutomationError.h"
 
+#include <gmock/gmock.h>
 #include <algorithm>
 #include <cmath>
-#include <gmock/gmock.h>
 
 namespace vantrel::sim {
 namespace {
@@ -25,8 +25,8 @@ std::int32_t failure(FaultScript& script, const char* object, const char* member
 
 TEST(SimFaultScript, ErrorsFireOnTheirCallOnly) {
     std::vector<std::string> problems;
-    FaultScript script = FaultScript::parse(
-        "Telescope.SlewToAzAlt@2=0x80040005; camera.takeimage=-5 ;TheSky.Connect@1", problems);
+    FaultScript script =
+        FaultScript::parse("Telescope.SlewToAzAlt@2=0x80040005; camera.takeimage=-5 ;TheSky.Connect@1", problems);
     EXPECT_THAT(problems, IsEmpty());
 
     EXPECT_EQ(failure(script, "Telescope", "SlewToAzAlt"), 0);
@@ -84,7 +84,6 @@ TEST(SimFaultScript, MalformedEntriesAreReportedAndSkipped) {
     EXPECT_EQ(failure(script, "Dome", "Connect"), 0);
     EXPECT_NE(failure(script, "Dome", "Connect"), 0);
 }
-
 
 // Which of `calls` calls of Object.Member fail, as a string of 0 and 1.
 std::string failurePattern(FaultScript& script, const char* object, const char* member, int calls) {

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <erfa.h>
 #include <erfam.h>
-#include <filesystem>
 #include <fitsio.h>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -116,14 +116,15 @@ private:
 };
 
 double separationArcsec(double ra1Hours, double dec1Deg, double ra2Hours, double dec2Deg) {
-    return eraSeps(ra1Hours * 15 * ERFA_DD2R, dec1Deg * ERFA_DD2R, ra2Hours * 15 * ERFA_DD2R,
-                   dec2Deg * ERFA_DD2R) * ERFA_DR2AS;
+    return eraSeps(ra1Hours * 15 * ERFA_DD2R, dec1Deg * ERFA_DD2R, ra2Hours * 15 * ERFA_DD2R, dec2Deg * ERFA_DD2R) *
+           ERFA_DR2AS;
 }
 
 // Position angle (north through east) of point 2 seen from point 1, degrees in [0, 360).
 double positionAngleDeg(double ra1Hours, double dec1Deg, double ra2Hours, double dec2Deg) {
-    return eraAnp(eraPas(ra1Hours * 15 * ERFA_DD2R, dec1Deg * ERFA_DD2R, ra2Hours * 15 * ERFA_DD2R,
-                         dec2Deg * ERFA_DD2R)) * ERFA_DR2D;
+    return eraAnp(
+               eraPas(ra1Hours * 15 * ERFA_DD2R, dec1Deg * ERFA_DD2R, ra2Hours * 15 * ERFA_DD2R, dec2Deg * ERFA_DD2R)) *
+           ERFA_DR2D;
 }
 
 double angleDifferenceDeg(double a, double b) {
@@ -205,16 +206,15 @@ TEST_P(StarCountTest, MeanCountMovesTheRightWay) {
 
 INSTANTIATE_TEST_SUITE_P(
     ImagingTest, StarCountTest,
-    ::testing::Values(
-        CountCase{"LongerExposure", [](ExposureRequest& r) { r.exposureSeconds = 40; }, 1.3, 1e9},
-        CountCase{"ShorterExposure", [](ExposureRequest& r) { r.exposureSeconds = 2.5; }, 0, 0.8},
-        CountCase{"Binning2", [](ExposureRequest& r) { r.binning = 2; }, 1.1, 1e9},
-        CountCase{"LowAltitude", [](ExposureRequest& r) { r.truth.altitudeDeg = 20; }, 0, 0.8},
-        CountCase{"QuarterAreaSubframe",
-                  [](ExposureRequest& r) {
-                      r.subLeft = 75, r.subTop = 50, r.subWidth = 150, r.subHeight = 100;
-                  },
-                  0.15, 0.35}),
+    ::testing::Values(CountCase{"LongerExposure", [](ExposureRequest& r) { r.exposureSeconds = 40; }, 1.3, 1e9},
+                      CountCase{"ShorterExposure", [](ExposureRequest& r) { r.exposureSeconds = 2.5; }, 0, 0.8},
+                      CountCase{"Binning2", [](ExposureRequest& r) { r.binning = 2; }, 1.1, 1e9},
+                      CountCase{"LowAltitude", [](ExposureRequest& r) { r.truth.altitudeDeg = 20; }, 0, 0.8},
+                      CountCase{"QuarterAreaSubframe",
+                                [](ExposureRequest& r) {
+                                    r.subLeft = 75, r.subTop = 50, r.subWidth = 150, r.subHeight = 100;
+                                },
+                                0.15, 0.35}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ImagingTest, LongerExposureKeepsTheStarsOfTheShorterOne) {
@@ -234,9 +234,8 @@ TEST(ImagingTest, LongerExposureKeepsTheStarsOfTheShorterOne) {
 }
 
 bool hasStarAt(const SimImage& image, double x, double y) {
-    return std::any_of(image.stars.begin(), image.stars.end(), [&](const SimStar& s) {
-        return std::abs(s.x - x) < 1e-9 && std::abs(s.y - y) < 1e-9;
-    });
+    return std::any_of(image.stars.begin(), image.stars.end(),
+                       [&](const SimStar& s) { return std::abs(s.x - x) < 1e-9 && std::abs(s.y - y) < 1e-9; });
 }
 
 TEST(ImagingTest, SubframeAndBinningShowTheSameSky) {
@@ -308,10 +307,8 @@ TEST_P(ImageSizeTest, SizeFollowsBinningAndSubframe) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ImagingTest, ImageSizeTest,
-                         ::testing::Values(SizeCase{1, 0, 0, 0, 0, 1530, 1020},
-                                           SizeCase{2, 0, 0, 0, 0, 765, 510},
-                                           SizeCase{3, 0, 0, 0, 0, 510, 340},
-                                           SizeCase{1, 100, 50, 200, 150, 200, 150},
+                         ::testing::Values(SizeCase{1, 0, 0, 0, 0, 1530, 1020}, SizeCase{2, 0, 0, 0, 0, 765, 510},
+                                           SizeCase{3, 0, 0, 0, 0, 510, 340}, SizeCase{1, 100, 50, 200, 150, 200, 150},
                                            SizeCase{2, 700, 500, 200, 100, 65, 10},
                                            SizeCase{1, 0, 0, 1530, 0, 1530, 1020}));
 
@@ -406,8 +403,8 @@ TEST(ImagingTest, AnExistingFileIsReplaced) {
 struct SolveCase {
     const char* name;
     int binning;
-    double scaleFactor;   // given scale / (pixel scale x binning)
-    int minStarsOverCount; // minimum stars = stars caught + this
+    double scaleFactor;     // given scale / (pixel scale x binning)
+    int minStarsOverCount;  // minimum stars = stars caught + this
     bool accepted;
 };
 
@@ -452,8 +449,8 @@ TEST(ImagingTest, SolvedCentreAndAngleAreNearTheTruth) {
     struct Truth {
         double ra, dec, angle;
     };
-    for (const Truth& t : {Truth{5.5, 30, 0}, Truth{0.001, -60, 359.99}, Truth{23.999, 89.5, 180},
-                           Truth{12, -5, 90.5}}) {
+    for (const Truth& t :
+         {Truth{5.5, 30, 0}, Truth{0.001, -60, 359.99}, Truth{23.999, 89.5, 180}, Truth{12, -5, 90.5}}) {
         for (std::uint64_t seed = 1; seed <= 5; ++seed) {
             ExposureRequest request = baseRequest();
             request.truth.raHours = t.ra;
@@ -493,8 +490,8 @@ TEST(ImagingTest, CentrePixelGivesTheSolvedCentre) {
 
 struct OffsetCase {
     double northAngle;
-    double dx, dy;          // pixels from the centre
-    double skyDirectionDeg; // position angle of the offset pixel from the centre
+    double dx, dy;           // pixels from the centre
+    double skyDirectionDeg;  // position angle of the offset pixel from the centre
 };
 
 class PixelOffsetTest : public ::testing::TestWithParam<OffsetCase> {};

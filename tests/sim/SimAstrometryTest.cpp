@@ -4,12 +4,12 @@
 // that solution.
 #include "platform/AutomationErrors.h"
 #include "sim/FitsFile.h"
+#include "sim/SimFixture.h"
 #include "solve/AstrometrySolver.h"
 #include "solve/EquinoxOfDate.h"
 #include "solve/WcsSolution.h"
 #include "support/FakeSolveFieldOnPath.h"
 #include "support/Fakes.h"
-#include "sim/SimFixture.h"
 
 #include <gtest/gtest.h>
 

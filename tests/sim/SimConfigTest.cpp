@@ -94,8 +94,8 @@ TEST_P(SimConfigNonsenseTest, FallsBackToTheDefaultNamingTheKey) {
     setting(n.key, n.value);
     sim::SimConfig c = load();
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0], std::string("Simulator setting \"") + n.key + "\" = \"" + n.value +
-                               "\" cannot be used; " + n.usedInstead + " is used instead.");
+    EXPECT_EQ(problems[0], std::string("Simulator setting \"") + n.key + "\" = \"" + n.value + "\" cannot be used; " +
+                               n.usedInstead + " is used instead.");
     sim::SimConfig defaults;
     defaults.imageFolder = c.imageFolder;
     EXPECT_EQ(c.slewRate, defaults.slewRate);
@@ -110,22 +110,16 @@ TEST_P(SimConfigNonsenseTest, FallsBackToTheDefaultNamingTheKey) {
 INSTANTIATE_TEST_SUITE_P(Sim, SimConfigNonsenseTest,
                          ::testing::Values(Nonsense{"slewRate", "-3", "4"}, Nonsense{"slewRate", "fast", "4"},
                                            Nonsense{"domeRate", "0", "3"}, Nonsense{"timeScale", "0", "20"},
-                                           Nonsense{"pixelScale", "0", "1.77"},
-                                           Nonsense{"pixelScale", "1,5", "1.77"},
-                                           Nonsense{"chipWidth", "0", "1530"},
-                                           Nonsense{"chipHeight", "0", "1020"},
-                                           Nonsense{"chipWidth", "12.5", "1530"},
-                                           Nonsense{"latitude", "95", "51.48"},
+                                           Nonsense{"pixelScale", "0", "1.77"}, Nonsense{"pixelScale", "1,5", "1.77"},
+                                           Nonsense{"chipWidth", "0", "1530"}, Nonsense{"chipHeight", "0", "1020"},
+                                           Nonsense{"chipWidth", "12.5", "1530"}, Nonsense{"latitude", "95", "51.48"},
                                            Nonsense{"latitude", "-90.5", "51.48"},
-                                           Nonsense{"mountType", "dobson", "fork"},
-                                           Nonsense{"stars", "-1", "60"}, Nonsense{"noise", "-2", "3"},
-                                           Nonsense{"readoutSeconds", "-1", "2"},
+                                           Nonsense{"mountType", "dobson", "fork"}, Nonsense{"stars", "-1", "60"},
+                                           Nonsense{"noise", "-2", "3"}, Nonsense{"readoutSeconds", "-1", "2"},
                                            Nonsense{"seed", "-1", "1"}, Nonsense{"seed", "1e3", "1"},
                                            Nonsense{"IH", "NaN", "120"}, Nonsense{"DAF", "2'", "0"},
-                                           Nonsense{"parkAlt", "120", "30"},
-                                           Nonsense{"minAltitude", "abc", "0"},
-                                           Nonsense{"flipSeconds", "-5", "60"},
-                                           Nonsense{"slitWidth", "360", "0"},
+                                           Nonsense{"parkAlt", "120", "30"}, Nonsense{"minAltitude", "abc", "0"},
+                                           Nonsense{"flipSeconds", "-5", "60"}, Nonsense{"slitWidth", "360", "0"},
                                            Nonsense{"slitWidth", "wide", "0"}));
 
 TEST_F(SimConfigTest, EveryBadKeyGetsItsOwnMessage) {
@@ -143,7 +137,8 @@ TEST(SimBackendConfigTest, ReportsSettingProblemsAndMalformedFaultsThenRuns) {
     store.set("Corvane Vantrel II", "Simulator", "faults", "Telescope.Park@x; Telescope.Connect@2=7");
     FakeClock clock;
     std::vector<std::string> reports;
-    sim::SimBackend backend(store, clock, data.path() + "/Vantrel/", [&](const std::string& m) { reports.push_back(m); });
+    sim::SimBackend backend(store, clock, data.path() + "/Vantrel/",
+                            [&](const std::string& m) { reports.push_back(m); });
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_NE(reports[0].find("\"slewRate\""), std::string::npos);
     EXPECT_NE(reports[1].find("Telescope.Park@x"), std::string::npos);

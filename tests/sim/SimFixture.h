@@ -47,8 +47,8 @@ public:
 
     // Moves real (fake) time on by `seconds`.
     void advance(double seconds) {
-        clock.time += std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::duration<double>(seconds));
+        clock.time +=
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds));
     }
 
     std::unique_ptr<TelescopeObject> telescope() {

@@ -77,7 +77,7 @@ TEST_P(SimSolveFailureTest, NoSolutionGives0x800443ED) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sim, SimSolveFailureTest,
-                         ::testing::Values(SolveFailure{"0", 1, 1.77},      // no stars
+                         ::testing::Values(SolveFailure{"0", 1, 1.77},     // no stars
                                            SolveFailure{"60", 2, 1.77}));  // unbinned scale for a 2x2 image
 
 TEST_F(SimImageTest, ResizeAndSaveKeepTheFile) {
@@ -114,8 +114,7 @@ TEST_F(SimAutoMapTest, AppendsMountAndSolutionToTheModelFile) {
     EXPECT_EQ(model[1].substr(0, model[1].find(i->Path()) + i->Path().size() + 1),
               // The exposure's middle, not the moment of AutoMap.
               "2026-03-20T22:00:15," + formatNumber(t->dRA()) + "," + formatNumber(t->dDec()) + "," +
-                  formatNumber(solved.solvedRaHours) + "," + formatNumber(solved.solvedDecDeg) + "," + i->Path() +
-                  ",");
+                  formatNumber(solved.solvedRaHours) + "," + formatNumber(solved.solvedDecDeg) + "," + i->Path() + ",");
     EXPECT_EQ(sky->progId(), progids::TheSky5);
     EXPECT_EQ(sky6->progId(), progids::TheSky6);
 }
@@ -185,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(Sim, SimAutoMapSiteTest,
                          ::testing::Values(MappedSide{"fork", 60, ""}, MappedSide{"gem", 60, "west"},
                                            MappedSide{"gem", 300, "east"}),
                          [](const auto& info) {
-                             return std::string(info.param.mountType) + "_az" + std::to_string(static_cast<int>(info.param.az));
+                             return std::string(info.param.mountType) + "_az" +
+                                    std::to_string(static_cast<int>(info.param.az));
                          });
 
 TEST_F(SimAutoMapTest, RefusesWithoutASolvedImageOrConnections) {

@@ -26,7 +26,7 @@ TEST_P(SimFlipTime, AChangeOfPierSideAddsTheFlipTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sim, SimFlipTime,
-                         ::testing::Values(FlipCase{"gem", nullptr, 140, 70},   // 10 s slew + 60 s flip
+                         ::testing::Values(FlipCase{"gem", nullptr, 140, 70},  // 10 s slew + 60 s flip
                                            FlipCase{"gem", "25", 140, 35},
                                            FlipCase{"gem", nullptr, 220, 10},   // same side: no flip
                                            FlipCase{"fork", nullptr, 140, 10},  // a fork mount never flips
@@ -73,10 +73,10 @@ TEST_P(SimSlit, DomeTurnsOnlyWhenTheTelescopeWouldLeaveTheSlit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sim, SimSlit,
-                         ::testing::Values(SlitCase{"0", 185, 185},    // follows every slew
-                                           SlitCase{"15", 185, 180},   // still inside the slit
-                                           SlitCase{"15", 187.5, 180}, // on its edge
-                                           SlitCase{"15", 172, 172},   // past the edge: centred again
+                         ::testing::Values(SlitCase{"0", 185, 185},     // follows every slew
+                                           SlitCase{"15", 185, 180},    // still inside the slit
+                                           SlitCase{"15", 187.5, 180},  // on its edge
+                                           SlitCase{"15", 172, 172},    // past the edge: centred again
                                            SlitCase{"15", 300, 300}));
 
 TEST_F(SimSlitEdge, DomeInsideTheSlitIsCompleteAtOnce) {

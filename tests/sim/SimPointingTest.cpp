@@ -61,20 +61,20 @@ TEST_P(SimPointingTermTest, SolveDiffersFromTheMountByTheTerm) {
 // A westward offset w on the sky lowers the RA: raSky = -w.
 INSTANTIATE_TEST_SUITE_P(
     Sim, SimPointingTermTest,
-    ::testing::Values(
-        TermCase{"", 180, 70, [](double, double) { return 0.0; }, [](double, double) { return 0.0; }},
-        TermCase{"", 250, 35, [](double, double) { return 0.0; }, [](double, double) { return 0.0; }},
-        TermCase{"ID", 180, 70, [](double, double) { return 0.0; }, [](double, double) { return 300.0; }},
-        TermCase{"ID", 80, 30, [](double, double) { return 0.0; }, [](double, double) { return 300.0; }},
-        TermCase{"IH", 180, 70, [](double, double d) { return -300 * std::cos(d); },
-                 [](double, double) { return 0.0; }},
-        TermCase{"CH", 180, 70, [](double, double) { return -300.0; }, [](double, double) { return 0.0; }},
-        TermCase{"NP", 180, 70, [](double, double d) { return -300 * std::sin(d); },
-                 [](double, double) { return 0.0; }},
-        TermCase{"MA", 250, 35, [](double h, double d) { return 300 * std::cos(h) * std::sin(d); },
-                 [](double h, double) { return 300 * std::sin(h); }},
-        TermCase{"ME", 250, 35, [](double h, double d) { return -300 * std::sin(h) * std::sin(d); },
-                 [](double h, double) { return 300 * std::cos(h); }}));
+    ::testing::Values(TermCase{"", 180, 70, [](double, double) { return 0.0; }, [](double, double) { return 0.0; }},
+                      TermCase{"", 250, 35, [](double, double) { return 0.0; }, [](double, double) { return 0.0; }},
+                      TermCase{"ID", 180, 70, [](double, double) { return 0.0; }, [](double, double) { return 300.0; }},
+                      TermCase{"ID", 80, 30, [](double, double) { return 0.0; }, [](double, double) { return 300.0; }},
+                      TermCase{"IH", 180, 70, [](double, double d) { return -300 * std::cos(d); },
+                               [](double, double) { return 0.0; }},
+                      TermCase{"CH", 180, 70, [](double, double) { return -300.0; },
+                               [](double, double) { return 0.0; }},
+                      TermCase{"NP", 180, 70, [](double, double d) { return -300 * std::sin(d); },
+                               [](double, double) { return 0.0; }},
+                      TermCase{"MA", 250, 35, [](double h, double d) { return 300 * std::cos(h) * std::sin(d); },
+                               [](double h, double) { return 300 * std::sin(h); }},
+                      TermCase{"ME", 250, 35, [](double h, double d) { return -300 * std::sin(h) * std::sin(d); },
+                               [](double h, double) { return 300 * std::cos(h); }}));
 
 // The terms past ME, each alone, at a place on each side of the meridian
 // (the west one on a German mount's flipped side): the solve must differ from
@@ -84,8 +84,7 @@ struct Place {
     double az, alt;
 };
 
-class SimOptionalTermTest : public SimFixture,
-                            public ::testing::WithParamInterface<std::tuple<model::Term, Place>> {};
+class SimOptionalTermTest : public SimFixture, public ::testing::WithParamInterface<std::tuple<model::Term, Place>> {};
 
 TEST_P(SimOptionalTermTest, SolveDiffersFromTheMountByTheModelsShift) {
     const auto& [term, place] = GetParam();
@@ -93,8 +92,8 @@ TEST_P(SimOptionalTermTest, SolveDiffersFromTheMountByTheModelsShift) {
     setting(model::termName(term), "300");
     Measured m = measure(*this, place.az, place.alt);
     const bool flipped = std::string(place.mountType) == "gem" && m.haDeg >= 0;
-    const model::SkyShift one = model::termShift(
-        term, {m.haDeg * kD2R, m.decDeg * kD2R, world().config().latitude * kD2R, flipped});
+    const model::SkyShift one =
+        model::termShift(term, {m.haDeg * kD2R, m.decDeg * kD2R, world().config().latitude * kD2R, flipped});
     // A place where the term barely shows would pass with the term ignored.
     ASSERT_GT(300 * std::hypot(one.west, one.north), 60) << model::termName(term);
     EXPECT_NEAR(m.raSky, -300 * one.west, kSolveTolerance) << model::termName(term);

@@ -1,8 +1,8 @@
 // The positions the sky view reads from the backend: they move with the
 // devices, and reading them never changes what a run does.
+#include "../sim/SimFixture.h"
 #include "sim/SimBackend.h"
 #include "support/RunFixture.h"
-#include "../sim/SimFixture.h"
 
 namespace vantrel::test {
 namespace {
@@ -74,9 +74,9 @@ public:
     std::string calls() {
         std::string text;
         for (const char* object : {"Telescope", "Dome", "Camera", "Image", "TheSky"})
-            for (const char* member : {"SlewToAzAlt", "IsSlewComplete", "GetAzAlt", "GetRaDec", "Abort",
-                                       "GetLastSlewError", "GetAzEl", "takeImage", "IsExposureComplete",
-                                       "InsertWCS", "AutoMap"})
+            for (const char* member :
+                 {"SlewToAzAlt", "IsSlewComplete", "GetAzAlt", "GetRaDec", "Abort", "GetLastSlewError", "GetAzEl",
+                  "takeImage", "IsExposureComplete", "InsertWCS", "AutoMap"})
                 text += std::to_string(world().faults().calls(object, member)) + " ";
         return text;
     }

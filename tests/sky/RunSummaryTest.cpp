@@ -145,8 +145,9 @@ TEST_F(RunSummaryMovesTest, OnceAFewVisitsAreDoneTheMeasuredBudgetGivesTheTimeLe
     const RunSummary s = at(400s);
     ASSERT_TRUE(s.left);
     EXPECT_EQ(*s.left, 2 * 50s + 50s);
-    EXPECT_EQ(progressLine(s), "Pass 1 of 1: 1 / 3 mapped, 0 failed, 0 rejected, 0 skipped. Elapsed 0:06:40, about "
-                               "0:02:30 left. 100.0 s a point: slew 50 %, exposure 40 %, read-out 10 %.");
+    EXPECT_EQ(progressLine(s),
+              "Pass 1 of 1: 1 / 3 mapped, 0 failed, 0 rejected, 0 skipped. Elapsed 0:06:40, about "
+              "0:02:30 left. 100.0 s a point: slew 50 %, exposure 40 %, read-out 10 %.");
     // With fewer visits the estimate of the moves stands.
     p.visits = 2;
     p.lastVisitEnded = start + 200s;
@@ -177,10 +178,10 @@ TEST_P(RunSummaryEndedTest, SaysHowTheRunEnded) {
 INSTANTIATE_TEST_SUITE_P(
     Phases, RunSummaryEndedTest,
     ::testing::Values(
-        Ended{RunPhase::Completed, "Complete after 2 passes: 1 / 3 mapped, 1 failed, 0 rejected, 0 skipped. Took 0:01:15.",
-              100},
-        Ended{RunPhase::Cancelled, "Stopped in pass 1 of 2: 1 / 3 mapped, 1 failed, 0 rejected, 0 skipped. Ran 0:01:15.",
-              50},
+        Ended{RunPhase::Completed,
+              "Complete after 2 passes: 1 / 3 mapped, 1 failed, 0 rejected, 0 skipped. Took 0:01:15.", 100},
+        Ended{RunPhase::Cancelled,
+              "Stopped in pass 1 of 2: 1 / 3 mapped, 1 failed, 0 rejected, 0 skipped. Ran 0:01:15.", 50},
         Ended{RunPhase::Abandoned,
               "Ended by an error in pass 1 of 2: 1 / 3 mapped, 1 failed, 0 rejected, 0 skipped. Ran 0:01:15.", 50}));
 
@@ -199,8 +200,9 @@ TEST_F(RunSummaryTest, BeforeAnyRunTheLineTellsTheList) {
 TEST_F(RunSummaryTest, BeforeARunTheRowsAResumedJournalGaveBackCount) {
     list({{S::Mapped, false}, {S::Failed, true}, {S::Skipped, false}, {S::Waiting, true}, {S::RejectedStars, false}});
     const RunSummary s = at(0s);
-    EXPECT_EQ(progressLine(s), "3 of 5 points done by an earlier run: 1 / 5 mapped, 1 failed, 1 rejected, 1 skipped. "
-                               "GO goes on with the rest.");
+    EXPECT_EQ(progressLine(s),
+              "3 of 5 points done by an earlier run: 1 / 5 mapped, 1 failed, 1 rejected, 1 skipped. "
+              "GO goes on with the rest.");
     EXPECT_EQ(progressPercent(s), 60);
 }
 

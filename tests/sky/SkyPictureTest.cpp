@@ -80,8 +80,8 @@ TEST_F(LimitsPictureTest, TheHorizonOutlineFollowsTheFilledProfile) {
     EXPECT_EQ(outline[2 * 90], (std::pair<double, double>{89.5, 30}));
     // Row 360 holds no point: its limit is 0.
     EXPECT_EQ(outline.back(), (std::pair<double, double>{360, 0}));
-    EXPECT_TRUE(std::is_sorted(outline.begin(), outline.end(),
-                               [](const auto& a, const auto& b) { return a.first < b.first; }));
+    EXPECT_TRUE(
+        std::is_sorted(outline.begin(), outline.end(), [](const auto& a, const auto& b) { return a.first < b.first; }));
 }
 
 TEST_F(LimitsPictureTest, RowsWithoutALimitAndLimitsAboveTheZenithAreHeld) {
@@ -107,12 +107,12 @@ TEST_P(ExcludedAzimuthsTest, AreWhatTheBoundsTestRefuses) {
     EXPECT_EQ(excludedAzimuths(p), GetParam().excluded);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Limits, ExcludedAzimuthsTest,
-    ::testing::Values(Sectors{1, 359, {{0, 0.5}, {359.5, 360}}}, Sectors{20, 340, {{0, 19.5}, {340.5, 360}}},
-                      Sectors{0, 360, {}},
-                      // the editor's bars leave fractions; the test rounds halves to even
-                      Sectors{20.5, 339.5, {{0, 19.5}, {340.5, 360}}}, Sectors{21.5, 338.5, {{0, 21.5}, {338.5, 360}}}));
+INSTANTIATE_TEST_SUITE_P(Limits, ExcludedAzimuthsTest,
+                         ::testing::Values(Sectors{1, 359, {{0, 0.5}, {359.5, 360}}},
+                                           Sectors{20, 340, {{0, 19.5}, {340.5, 360}}}, Sectors{0, 360, {}},
+                                           // the editor's bars leave fractions; the test rounds halves to even
+                                           Sectors{20.5, 339.5, {{0, 19.5}, {340.5, 360}}},
+                                           Sectors{21.5, 338.5, {{0, 21.5}, {338.5, 360}}}));
 
 // A point on either side of a sector's edge is refused or accepted as the
 // picture says.

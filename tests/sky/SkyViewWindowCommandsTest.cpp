@@ -52,21 +52,22 @@ class SkyViewPlacementTest : public CoreFixture, public ::testing::WithParamInte
 
 TEST_P(SkyViewPlacementTest, UsesOnlyAWholeStoredPlace) {
     const StoredPlace& p = GetParam();
-    store.setMany("Corvane Vantrel II", "View",
-                  {{"skyViewLeft", p.left}, {"skyViewTop", p.top}, {"skyViewWidth", p.width}, {"skyViewHeight", p.height}});
+    store.setMany(
+        "Corvane Vantrel II", "View",
+        {{"skyViewLeft", p.left}, {"skyViewTop", p.top}, {"skyViewWidth", p.width}, {"skyViewHeight", p.height}});
     EXPECT_EQ(loadSkyViewPlacement(store).geometry, p.geometry);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, SkyViewPlacementTest,
-    ::testing::Values(StoredPlace{"660", "0", "600", "720", WindowGeometry{660, 0, 600, 720}},
-                      StoredPlace{"-1200", "-5", "200", "20000", WindowGeometry{-1200, -5, 200, 20000}},
-                      StoredPlace{"660", "0", "abc", "720", std::nullopt},
-                      StoredPlace{"660", "", "600", "720", std::nullopt},
-                      StoredPlace{"660", "0", "199", "720", std::nullopt},
-                      StoredPlace{"660", "0", "600", "20001", std::nullopt},
-                      StoredPlace{"660.5", "0", "600", "720", std::nullopt},
-                      StoredPlace{"1e30", "0", "600", "720", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Values, SkyViewPlacementTest,
+                         ::testing::Values(StoredPlace{"660", "0", "600", "720", WindowGeometry{660, 0, 600, 720}},
+                                           StoredPlace{"-1200", "-5", "200", "20000",
+                                                       WindowGeometry{-1200, -5, 200, 20000}},
+                                           StoredPlace{"660", "0", "abc", "720", std::nullopt},
+                                           StoredPlace{"660", "", "600", "720", std::nullopt},
+                                           StoredPlace{"660", "0", "199", "720", std::nullopt},
+                                           StoredPlace{"660", "0", "600", "20001", std::nullopt},
+                                           StoredPlace{"660.5", "0", "600", "720", std::nullopt},
+                                           StoredPlace{"1e30", "0", "600", "720", std::nullopt}));
 
 // The first opening's place, frames included, for a 600 x 700 view.
 TEST(SkyViewPlaceBesideTest, RightOfTheMainWindowElseBelowNeverOverIt) {
@@ -79,9 +80,13 @@ TEST(SkyViewPlaceBesideTest, RightOfTheMainWindowElseBelowNeverOverIt) {
         {"narrower room to the right", {0, 0, 660, 330}, {0, 0, 1000, 1080}, WindowGeometry{668, 0, 332, 700}},
         {"too narrow to the right, room below", {0, 0, 660, 330}, {0, 0, 800, 1080}, WindowGeometry{0, 338, 600, 700}},
         {"a small screen: lower, below", {0, 0, 660, 330}, {0, 0, 800, 600}, WindowGeometry{0, 338, 600, 262}},
-        {"main window low: level with the screen's bottom", {0, 700, 660, 330}, {0, 0, 1920, 1080},
+        {"main window low: level with the screen's bottom",
+         {0, 700, 660, 330},
+         {0, 0, 1920, 1080},
          WindowGeometry{668, 380, 600, 700}},
-        {"below a main window at the right edge", {1200, 0, 660, 330}, {0, 0, 1920, 1080},
+        {"below a main window at the right edge",
+         {1200, 0, 660, 330},
+         {0, 0, 1920, 1080},
          WindowGeometry{1200, 338, 600, 700}},
         {"a second screen", {2020, 50, 660, 330}, {1920, 0, 1920, 1080}, WindowGeometry{2688, 50, 600, 700}},
         {"no room on either side", {0, 0, 660, 330}, {0, 0, 700, 500}, std::nullopt},

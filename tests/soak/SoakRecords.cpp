@@ -11,9 +11,12 @@ namespace {
 constexpr std::string_view kVisitStart = "Position #";
 constexpr std::string_view kPassStart = "\nPass #";
 // What the status output appends beside each entry of the errors pane.
-constexpr std::string_view kErrorMarks[] = {" Bad coordinates",   " Slew failure",
-                                            " Take Image failure", " Error taking the image",
-                                            " Error getting image number", " InsertWCS failure",
+constexpr std::string_view kErrorMarks[] = {" Bad coordinates",
+                                            " Slew failure",
+                                            " Take Image failure",
+                                            " Error taking the image",
+                                            " Error getting image number",
+                                            " InsertWCS failure",
                                             " Mapping failure"};
 const std::string kErrorEntryEnd = "\r\n" + std::string(35, '-') + "\r\n";
 // Failed visits in a row, with no point mapped after them, that end a run: a
@@ -71,7 +74,8 @@ Visit visitOf(std::string_view block, int pass) {
     visit.csvMapped = mapped;
     visit.csvFailed = contains(block, "  MAP ERROR - could not map");
     const bool northAngle = contains(block, "  NORTH ANGLE ERROR - not mapped");
-    const bool stars = contains(block, "  TOO FEW STARS - not mapped") || contains(block, "  TOO MANY STARS - not mapped");
+    const bool stars =
+        contains(block, "  TOO FEW STARS - not mapped") || contains(block, "  TOO MANY STARS - not mapped");
     visit.unmapped = contains(block, "  ERROR - not mapped") || northAngle || stars;
     // The order the run's loop decides a visit's outcome in. A visit cut
     // short by Stop settles nothing, but a point mapped before it stays mapped.
@@ -226,15 +230,16 @@ private:
             const Visit& visit = status.visits[v];
             const bool lastOfRun = v + 1 == status.visits.size();
             if (visit.outcome == Outcome::Unsettled && !(lastOfRun && !status.complete))
-                problem(name + "position " + std::to_string(visit.position) + " in pass " +
-                        std::to_string(visit.pass) + " has no outcome");
+                problem(name + "position " + std::to_string(visit.position) + " in pass " + std::to_string(visit.pass) +
+                        " has no outcome");
         }
         const bool last = index + 1 == files_.runs.size();
         const int exit = run.exitStatus;
         if (status.cancelled && !run.stopped) problem(name + "cancelled, but no Stop was sent");
         if (exit == 3 && !status.cancelled) problem(name + "exit status 3 without \"Mapping cancelled.\"");
         if (exit == 4 && !errorBoxShown(run.err)) problem(name + "exit status 4 without an error box");
-        if ((exit == 0 || exit == 1) && !last) problem(name + "exit status " + std::to_string(exit) + " before the last run");
+        if ((exit == 0 || exit == 1) && !last)
+            problem(name + "exit status " + std::to_string(exit) + " before the last run");
         if ((exit == 0 || exit == 1) && !status.complete && !status.cancelled)
             problem(name + "exit status " + std::to_string(exit) + " without \"Mapping complete.\"");
         if (exit != 0 && exit != 1 && exit != 3 && exit != 4)
@@ -277,9 +282,8 @@ private:
                 e.outcome != outcomeWord(v.outcome) || e.image != v.image) {
                 problem("journal: outcome " + std::to_string(i + 1) + " is pass " + std::to_string(e.pass) + " row " +
                         std::to_string(e.row) + " position " + std::to_string(e.position) + " " + e.outcome +
-                        " image " + e.image + "; the status output has pass " + std::to_string(v.pass) +
-                        " position " + std::to_string(v.position) + " " + outcomeWord(v.outcome) + " image " +
-                        v.image);
+                        " image " + e.image + "; the status output has pass " + std::to_string(v.pass) + " position " +
+                        std::to_string(v.position) + " " + outcomeWord(v.outcome) + " image " + v.image);
                 return;
             }
         }
@@ -326,9 +330,9 @@ private:
             std::size_t fileLines = 0, statusLines = 0;
             for (const auto& [pass, lines] : passes) fileLines += lines.size();
             for (const auto& [pass, lines] : expected) statusLines += lines.size();
-            problem("unmapped-points file: " + std::to_string(passes.size()) + " passes, " +
-                    std::to_string(fileLines) + " lines; the last run's status output " +
-                    std::to_string(expected.size()) + " passes, " + std::to_string(statusLines) + " lines");
+            problem("unmapped-points file: " + std::to_string(passes.size()) + " passes, " + std::to_string(fileLines) +
+                    " lines; the last run's status output " + std::to_string(expected.size()) + " passes, " +
+                    std::to_string(statusLines) + " lines");
         }
     }
 
@@ -361,7 +365,9 @@ private:
         if (!expected)
             problem("the last run's exit status is " + std::to_string(exit) + " with " +
                     (open ? "rows left open" : "every row done"));
-        if (finished == open) problem(std::string("the journal is ") + (finished ? "finished with rows left open" : "not finished with every row done"));
+        if (finished == open)
+            problem(std::string("the journal is ") +
+                    (finished ? "finished with rows left open" : "not finished with every row done"));
         figure("runs: " + std::to_string(files_.runs.size()) + ", of them stopped by the soak: " +
                std::to_string(stops_) + "; last exit status " + std::to_string(exit));
         figure("errors reported: " + std::to_string(errors_));
@@ -383,7 +389,8 @@ private:
             for (const Sample& s : samples_)
                 if (s.run == static_cast<int>(run)) mine.push_back(s);
             if (mine.empty() || mine.back().visits <= fromVisit) continue;
-            const auto start = std::find_if(mine.begin(), mine.end(), [&](const Sample& s) { return s.visits >= fromVisit; });
+            const auto start =
+                std::find_if(mine.begin(), mine.end(), [&](const Sample& s) { return s.visits >= fromVisit; });
             const Sample& last = mine.back();
             const std::string name = "run " + std::to_string(run + 1) + ": ";
             checked = true;
@@ -423,12 +430,18 @@ private:
 
 const char* outcomeWord(Outcome outcome) {
     switch (outcome) {
-        case Outcome::Mapped: return "mapped";
-        case Outcome::OutOfBounds: return "out of bounds";
-        case Outcome::StarReject: return "star-count reject";
-        case Outcome::NorthReject: return "north-angle reject";
-        case Outcome::Failed: return "failed";
-        case Outcome::Unsettled: break;
+        case Outcome::Mapped:
+            return "mapped";
+        case Outcome::OutOfBounds:
+            return "out of bounds";
+        case Outcome::StarReject:
+            return "star-count reject";
+        case Outcome::NorthReject:
+            return "north-angle reject";
+        case Outcome::Failed:
+            return "failed";
+        case Outcome::Unsettled:
+            break;
     }
     return "none";
 }

@@ -20,7 +20,7 @@ struct Visit {
     int pass = 0;
     long position = 0;
     Outcome outcome = Outcome::Unsettled;
-    std::string image;     // "Img #N", empty when none was taken
+    std::string image;       // "Img #N", empty when none was taken
     std::string csvImage;    // the number read again for the CSV: empty when that read failed
     bool csvMapped = false;  // "OK - mapped point": a CSV line ending True
     bool csvFailed = false;  // "MAP ERROR": a CSV line ending False

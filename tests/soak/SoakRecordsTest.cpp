@@ -1,7 +1,7 @@
 #include "soak/SoakRecords.h"
 
-#include <functional>
 #include <gmock/gmock.h>
+#include <functional>
 
 namespace vantrel::soak {
 namespace {
@@ -19,8 +19,8 @@ std::string visitStart(int position) {
     return "Position #" + std::to_string(position) + ": Az=" + std::to_string(100 + position) + "  Alt=40\r\n";
 }
 std::string mapped(int position, int image, int count) {
-    return visitStart(position) + "  Img #" + std::to_string(image) + ":\r\n    Img ctr: RA=1 Dec=2\r\n    60 stars\r\n" +
-           " OK - mapped point #" + std::to_string(count) + "\r\n";
+    return visitStart(position) + "  Img #" + std::to_string(image) +
+           ":\r\n    Img ctr: RA=1 Dec=2\r\n    60 stars\r\n" + " OK - mapped point #" + std::to_string(count) + "\r\n";
 }
 std::string solveFailed(int position, int image) {
     return visitStart(position) + "  Img #" + std::to_string(image) + ": InsertWCS failure  ERROR - not mapped\r\n";
@@ -47,8 +47,8 @@ struct ConsistentSoak {
         Invocation first;
         first.out = "TheSky object created. (TheSky)\r\nStart: 2026-12-16 03:00:00\r\n" + passHeader(1) +
                     mapped(1, 1, 1) + solveFailed(2, 2) + visitStart(3).substr(0, visitStart(3).size() - 2) +
-                    " - SKIP\r\n" + passHeader(2) + visitStart(2) + "\r\nImage cancelled.\r\n\r\nMapping cancelled.\r\n" +
-                    "End: 2026-12-16 03:01:00\r\n";
+                    " - SKIP\r\n" + passHeader(2) + visitStart(2) +
+                    "\r\nImage cancelled.\r\n\r\nMapping cancelled.\r\n" + "End: 2026-12-16 03:01:00\r\n";
         first.err = "Could not insert WCS for Position #2\r\nUnable to generate an astrometric solution." + kErrorEnd;
         first.exitStatus = 3;
         first.stopped = true;
@@ -75,8 +75,7 @@ struct ConsistentSoak {
 TEST(SoakCheck, RecordsThatAgreePass) {
     const Verdict verdict = ConsistentSoak().check();
     EXPECT_THAT(verdict.problems, IsEmpty());
-    EXPECT_THAT(verdict.figures,
-                Contains("final outcomes of 3 rows: mapped 2; out of bounds 1;"));
+    EXPECT_THAT(verdict.figures, Contains("final outcomes of 3 rows: mapped 2; out of bounds 1;"));
 }
 
 TEST(SoakCheck, EachDisagreementIsFound) {
@@ -86,7 +85,8 @@ TEST(SoakCheck, EachDisagreementIsFound) {
         const char* problem;
     };
     const Case cases[] = {
-        {"a CSV line lost", [](ConsistentSoak& f) { f.files.csv = csvLine(1, 1); }, "CSV: 1 lines, the status output 2"},
+        {"a CSV line lost", [](ConsistentSoak& f) { f.files.csv = csvLine(1, 1); },
+         "CSV: 1 lines, the status output 2"},
         {"a CSV line of another image", [](ConsistentSoak& f) { f.files.csv = csvLine(1, 1) + csvLine(2, 4); },
          "CSV: line 2 is position 2 mapped image 4"},
         {"a journal outcome changed",
@@ -121,16 +121,14 @@ TEST(SoakCheck, EachDisagreementIsFound) {
          "run 1: cancelled, but no Stop was sent"},
         {"exit status 4 with no error box", [](ConsistentSoak& f) { f.files.runs[0].exitStatus = 4; },
          "run 1: exit status 4 without an error box"},
-        {"memory that grows",
-         [](ConsistentSoak& f) { f.samples.back().rssKiB = f.samples[99].rssKiB + 5 * 1024 + 1; },
+        {"memory that grows", [](ConsistentSoak& f) { f.samples.back().rssKiB = f.samples[99].rssKiB + 5 * 1024 + 1; },
          "run 1: resident memory grew by 5121 KiB from visit 100 to 300"},
         {"open files that grow",
          [](ConsistentSoak& f) {
              for (Sample& s : f.samples) s.fds = s.visits > 150 ? 10 : 9;
          },
          "run 1: open files grew from 9 to 10"},
-        {"no run long enough to sample", [](ConsistentSoak& f) { f.samples.resize(50); },
-         "no run went past visit 100"},
+        {"no run long enough to sample", [](ConsistentSoak& f) { f.samples.resize(50); }, "no run went past visit 100"},
     };
     for (const Case& c : cases) {
         ConsistentSoak soak;
@@ -189,10 +187,9 @@ TEST(SoakCheck, ARunThatStopsMappingForGoodWithRowsOpenFails) {
         const Verdict verdict = OnePassSoak(c.outcomes).check();
         if (c.found) {
             const std::string where = std::to_string(c.outcomes.find('F') + 1);
-            EXPECT_THAT(verdict.problems,
-                        ElementsAre("run 1: " + lost + where + " in pass 1 on: its last " +
-                                    std::to_string(c.outcomes.size() - c.outcomes.find('F')) +
-                                    " visits failed, with rows still open"));
+            EXPECT_THAT(verdict.problems, ElementsAre("run 1: " + lost + where + " in pass 1 on: its last " +
+                                                      std::to_string(c.outcomes.size() - c.outcomes.find('F')) +
+                                                      " visits failed, with rows still open"));
         } else {
             EXPECT_THAT(verdict.problems, IsEmpty());
         }
@@ -230,8 +227,8 @@ TEST(SoakStatus, AVisitsOutcomeIsDecidedAsTheRunDecidesIt) {
 }
 
 TEST(SoakStatus, AMappingThatCannotReadTheImageNumberAgainHasNoneInTheCsv) {
-    const StatusReading reading =
-        readStatus(visitStart(7) + "  Img #12:\r\n    31 stars\r\n Error getting image number  MAP ERROR - could not map\r\n");
+    const StatusReading reading = readStatus(
+        visitStart(7) + "  Img #12:\r\n    31 stars\r\n Error getting image number  MAP ERROR - could not map\r\n");
     ASSERT_EQ(reading.visits.size(), 1u);
     EXPECT_TRUE(reading.visits[0].csvFailed);
     EXPECT_EQ(reading.visits[0].image, "12");

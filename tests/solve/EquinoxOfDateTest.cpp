@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cmath>
 #include <erfa.h>
 #include <erfam.h>
+#include <chrono>
+#include <cmath>
 
 namespace vantrel::test {
 namespace {
@@ -20,7 +20,8 @@ UtcTime at(double julianDateUtc) {
 }
 
 double separationArcsec(SkyPosition a, SkyPosition b) {
-    return eraSeps(a.raDeg * ERFA_DD2R, a.decDeg * ERFA_DD2R, b.raDeg * ERFA_DD2R, b.decDeg * ERFA_DD2R) * ERFA_DR2D * 3600.0;
+    return eraSeps(a.raDeg * ERFA_DD2R, a.decDeg * ERFA_DD2R, b.raDeg * ERFA_DD2R, b.decDeg * ERFA_DD2R) * ERFA_DR2D *
+           3600.0;
 }
 
 // Meeus, Astronomical Algorithms (2nd ed.): theta Persei from J2000 to 2028
@@ -69,13 +70,14 @@ TEST(EquinoxOfDate, PositionAnglesTurnWithTheDirectionOfThePole) {
     const UtcTime when = at(2461115.5);
     // The pole of date, in J2000.
     const SkyPosition pole = ofDateToJ2000({0, 90}, when);
-    for (const SkyPosition p : {SkyPosition{10, 20}, SkyPosition{100, 70}, SkyPosition{250, -60},
-                                SkyPosition{330, 85}}) {
+    for (const SkyPosition p :
+         {SkyPosition{10, 20}, SkyPosition{100, 70}, SkyPosition{250, -60}, SkyPosition{330, 85}}) {
         SCOPED_TRACE(p.raDeg);
         const SkyPosition j2000 = ofDateToJ2000(p, when);
         // North of date is the direction of the pole of date.
-        double towardsPole = eraPas(j2000.raDeg * ERFA_DD2R, j2000.decDeg * ERFA_DD2R, pole.raDeg * ERFA_DD2R,
-                                    pole.decDeg * ERFA_DD2R) * ERFA_DR2D;
+        double towardsPole =
+            eraPas(j2000.raDeg * ERFA_DD2R, j2000.decDeg * ERFA_DD2R, pole.raDeg * ERFA_DD2R, pole.decDeg * ERFA_DD2R) *
+            ERFA_DR2D;
         if (towardsPole < 0) towardsPole += 360;
         EXPECT_NEAR(positionAngleToJ2000(p, 0, when), towardsPole, 1e-6);
         // Every angle turns by the same amount.

@@ -42,8 +42,15 @@ TEST_P(GscArgumentsTest, ParsesOrSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Gsc, GscArgumentsTest,
     ::testing::Values(
-        ArgsCase{"AsTheSimulatorAsks", {"-c", "83.800000", "-5.400000", "-r", "71.2", "-m", "0", "11.00", "-n", "3000"},
-                 true, 83.8, -5.4, 71.2, 0, 11, 3000},
+        ArgsCase{"AsTheSimulatorAsks",
+                 {"-c", "83.800000", "-5.400000", "-r", "71.2", "-m", "0", "11.00", "-n", "3000"},
+                 true,
+                 83.8,
+                 -5.4,
+                 71.2,
+                 0,
+                 11,
+                 3000},
         ArgsCase{"FaintestOnly", {"-c", "-10", "+45", "-r", "30", "-m", "9.5"}, true, 350, 45, 30, -30, 9.5, 3000},
         ArgsCase{"NoCentre", {"-r", "30"}, false, 0, 0, 0, 0, 0, 0},
         ArgsCase{"DecBeyondThePole", {"-c", "10", "91", "-r", "30"}, false, 0, 0, 0, 0, 0, 0},

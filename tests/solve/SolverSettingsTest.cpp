@@ -39,21 +39,20 @@ TEST_P(SolverSettingsTest, ReadsOrFallsBackWithAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Observatory, SolverSettingsTest,
-    ::testing::Values(
-        Case{"", "", SolverKind::Simulated, 60, ""},
-        Case{"astrometry", "30", SolverKind::Astrometry, 30, ""},
-        Case{" Astrometry ", "", SolverKind::Astrometry, 60, ""},
-        Case{"simulated", "3600", SolverKind::Simulated, 3600, ""},
-        Case{"astap", "", SolverKind::Simulated, 60,
-             "Observatory setting \"solver\" = \"astap\" cannot be used; simulated is used instead."},
-        Case{"astrometry", "0", SolverKind::Astrometry, 60,
-             "Observatory setting \"solveTimeout\" = \"0\" cannot be used; 60 is used instead."},
-        Case{"astrometry", "2.5", SolverKind::Astrometry, 60,
-             "Observatory setting \"solveTimeout\" = \"2.5\" cannot be used; 60 is used instead."},
-        Case{"astrometry", "3601", SolverKind::Astrometry, 60,
-             "Observatory setting \"solveTimeout\" = \"3601\" cannot be used; 60 is used instead."},
-        Case{"astrometry", "soon", SolverKind::Astrometry, 60,
-             "Observatory setting \"solveTimeout\" = \"soon\" cannot be used; 60 is used instead."}));
+    ::testing::Values(Case{"", "", SolverKind::Simulated, 60, ""},
+                      Case{"astrometry", "30", SolverKind::Astrometry, 30, ""},
+                      Case{" Astrometry ", "", SolverKind::Astrometry, 60, ""},
+                      Case{"simulated", "3600", SolverKind::Simulated, 3600, ""},
+                      Case{"astap", "", SolverKind::Simulated, 60,
+                           "Observatory setting \"solver\" = \"astap\" cannot be used; simulated is used instead."},
+                      Case{"astrometry", "0", SolverKind::Astrometry, 60,
+                           "Observatory setting \"solveTimeout\" = \"0\" cannot be used; 60 is used instead."},
+                      Case{"astrometry", "2.5", SolverKind::Astrometry, 60,
+                           "Observatory setting \"solveTimeout\" = \"2.5\" cannot be used; 60 is used instead."},
+                      Case{"astrometry", "3601", SolverKind::Astrometry, 60,
+                           "Observatory setting \"solveTimeout\" = \"3601\" cannot be used; 60 is used instead."},
+                      Case{"astrometry", "soon", SolverKind::Astrometry, 60,
+                           "Observatory setting \"solveTimeout\" = \"soon\" cannot be used; 60 is used instead."}));
 
 }  // namespace
 }  // namespace vantrel::test

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <erfa.h>
 #include <erfam.h>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -18,8 +18,7 @@ namespace {
 const std::string kTycho10 = std::string(kDefaultIndexFolder) + "/index-tycho2-10.littleendian.fits";
 
 double separationDeg(const CatalogueStar& a, const CatalogueStar& b) {
-    return eraSeps(a.raDeg * ERFA_DD2R, a.decDeg * ERFA_DD2R, b.raDeg * ERFA_DD2R, b.decDeg * ERFA_DD2R) *
-           ERFA_DR2D;
+    return eraSeps(a.raDeg * ERFA_DD2R, a.decDeg * ERFA_DD2R, b.raDeg * ERFA_DD2R, b.decDeg * ERFA_DD2R) * ERFA_DR2D;
 }
 
 class InstalledCatalogueTest : public ::testing::Test {

@@ -58,7 +58,8 @@ TEST_P(WcsAgainstCameraTest, AgreesWithTheSimulatedCamerasProjection) {
     EXPECT_NEAR(w.northAngle(), p.angleDeg, 1e-9);
     EXPECT_NEAR(w.scale(), p.scale, 1e-9);
     EXPECT_FALSE(w.mirrored());
-    for (auto [x, y] : {std::pair{511.5, 383.5}, {0.0, 0.0}, {1023.0, 0.0}, {0.0, 767.0}, {1023.0, 767.0}, {100.0, 700.0}}) {
+    for (auto [x, y] :
+         {std::pair{511.5, 383.5}, {0.0, 0.0}, {1023.0, 0.0}, {0.0, 767.0}, {1023.0, 767.0}, {100.0, 700.0}}) {
         double ra = 0, dec = 0;
         w.pixelToRaDec(x, y, ra, dec);
         const std::vector<double> camera = sim::pixelToRaDec(image, x, y);
@@ -69,9 +70,9 @@ TEST_P(WcsAgainstCameraTest, AgreesWithTheSimulatedCamerasProjection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pointings, WcsAgainstCameraTest,
-                         ::testing::Values(Pointing{0.0, 0, 0, 8}, Pointing{5.5, 45, 37.5, 8}, Pointing{12, -30, 90, 1.77},
-                                           Pointing{23.9, 85, 180, 3}, Pointing{18.25, -60, 271, 8},
-                                           Pointing{2, 10, 359.9, 20}));
+                         ::testing::Values(Pointing{0.0, 0, 0, 8}, Pointing{5.5, 45, 37.5, 8},
+                                           Pointing{12, -30, 90, 1.77}, Pointing{23.9, 85, 180, 3},
+                                           Pointing{18.25, -60, 271, 8}, Pointing{2, 10, 359.9, 20}));
 
 TEST(WcsSolution, AMirroredPictureIsToldApart) {
     WcsSolution w = solutionOf({5, 20, 30, 8}, 100, 100);
@@ -163,13 +164,44 @@ TEST_F(WcsFilesTest, AMatchedStarTableWithAnImpossibleHeaderIsRefused) {
 
 TEST(SolveFieldArguments, ScaleWithinTenPercentAHintWhenThereIsOneAndTheImageLast) {
     SolveFieldRequest r{"-odd name.fits", "/tmp/s", 8, std::pair{83.5, -5.25}, 5, 30};
-    EXPECT_EQ(solveFieldArguments(r),
-              (std::vector<std::string>{"--no-plots", "--overwrite", "--crpix-center", "--no-remove-lines",
-                                        "--uniformize", "0", "--dir", "/tmp/s", "--temp-dir",
-                                        "/tmp/s", "--out", "solve", "--scale-units", "arcsecperpix", "--scale-low",
-                                        "7.2", "--scale-high", "8.8", "--ra", "83.5", "--dec", "-5.25", "--radius", "5",
-                                        "--cpulimit", "30", "--new-fits", "none", "--index-xyls", "none", "--rdls",
-                                        "none", "--match", "none", "--solved", "none", "--", "-odd name.fits"}));
+    EXPECT_EQ(solveFieldArguments(r), (std::vector<std::string>{"--no-plots",
+                                                                "--overwrite",
+                                                                "--crpix-center",
+                                                                "--no-remove-lines",
+                                                                "--uniformize",
+                                                                "0",
+                                                                "--dir",
+                                                                "/tmp/s",
+                                                                "--temp-dir",
+                                                                "/tmp/s",
+                                                                "--out",
+                                                                "solve",
+                                                                "--scale-units",
+                                                                "arcsecperpix",
+                                                                "--scale-low",
+                                                                "7.2",
+                                                                "--scale-high",
+                                                                "8.8",
+                                                                "--ra",
+                                                                "83.5",
+                                                                "--dec",
+                                                                "-5.25",
+                                                                "--radius",
+                                                                "5",
+                                                                "--cpulimit",
+                                                                "30",
+                                                                "--new-fits",
+                                                                "none",
+                                                                "--index-xyls",
+                                                                "none",
+                                                                "--rdls",
+                                                                "none",
+                                                                "--match",
+                                                                "none",
+                                                                "--solved",
+                                                                "none",
+                                                                "--",
+                                                                "-odd name.fits"}));
     r.raDecHint.reset();
     const auto blind = solveFieldArguments(r);
     EXPECT_EQ(std::count(blind.begin(), blind.end(), "--ra"), 0);

@@ -22,12 +22,8 @@ protected:
     }
 
     // Stores a key of section "Resume" before the context reads it.
-    void stored(std::string_view key, std::string_view value) {
-        store.set("Corvane Vantrel II", "Resume", key, value);
-    }
-    std::string storedValue(std::string_view key) {
-        return store.get("Corvane Vantrel II", "Resume", key, "<absent>");
-    }
+    void stored(std::string_view key, std::string_view value) { store.set("Corvane Vantrel II", "Resume", key, value); }
+    std::string storedValue(std::string_view key) { return store.get("Corvane Vantrel II", "Resume", key, "<absent>"); }
     std::string dataFolder() const { return data.path() + "/Vantrel/"; }
 
     TempDir config;

@@ -14,8 +14,8 @@ namespace vantrel::test {
 
 struct FakeObservatoryLog {
     std::vector<std::string> calls;
-    std::set<std::string> failing;  // "TheSky.Connect"
-    std::set<std::string> missing;  // "Camera": the backend has none
+    std::set<std::string> failing;     // "TheSky.Connect"
+    std::set<std::string> missing;     // "Camera": the backend has none
     std::vector<std::string> created;  // ProgIDs
 
     void record(const std::string& call) {
@@ -107,11 +107,15 @@ public:
 class FakeBackend : public ObservatoryBackend {
 public:
     explicit FakeBackend(FakeObservatoryLog& log) : log_(log) {}
-    std::unique_ptr<TheSkyObject> createTheSky(const std::string& id) override { return make<FakeTheSky>("TheSky", id); }
+    std::unique_ptr<TheSkyObject> createTheSky(const std::string& id) override {
+        return make<FakeTheSky>("TheSky", id);
+    }
     std::unique_ptr<TelescopeObject> createTelescope(const std::string& id) override {
         return make<FakeTelescope>("Telescope", id);
     }
-    std::unique_ptr<CameraObject> createCamera(const std::string& id) override { return make<FakeCamera>("Camera", id); }
+    std::unique_ptr<CameraObject> createCamera(const std::string& id) override {
+        return make<FakeCamera>("Camera", id);
+    }
     std::unique_ptr<ImageObject> createImage(const std::string&) override { return nullptr; }
     std::unique_ptr<DomeObject> createDome(const std::string&) override { return nullptr; }
 

@@ -12,7 +12,7 @@ namespace vantrel::test {
 class FakeModal : public Modal {
 public:
     std::vector<std::string> messages;
-    std::deque<MsgResult> answers;  // answers to give, in order; Ok/first button when empty
+    std::deque<MsgResult> answers;                       // answers to give, in order; Ok/first button when empty
     std::deque<std::optional<std::string>> fileChoices;  // nullopt = Cancel
     std::vector<FileDialogRequest> fileRequests;
     std::deque<std::optional<int>> numberChoices;  // nullopt = Cancel, as when empty
@@ -101,13 +101,20 @@ public:
 
     static std::string name(WindowId id) {
         switch (id) {
-            case WindowId::Main: return "Main";
-            case WindowId::Settings: return "Settings";
-            case WindowId::PointList: return "PointList";
-            case WindowId::Limits: return "Limits";
-            case WindowId::SkyView: return "SkyView";
-            case WindowId::ModelView: return "ModelView";
-            case WindowId::RunOrder: return "RunOrder";
+            case WindowId::Main:
+                return "Main";
+            case WindowId::Settings:
+                return "Settings";
+            case WindowId::PointList:
+                return "PointList";
+            case WindowId::Limits:
+                return "Limits";
+            case WindowId::SkyView:
+                return "SkyView";
+            case WindowId::ModelView:
+                return "ModelView";
+            case WindowId::RunOrder:
+                return "RunOrder";
         }
         return "?";
     }

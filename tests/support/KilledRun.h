@@ -9,11 +9,11 @@
 #include <string>
 #include <thread>
 
-#include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstdlib>
 
 namespace vantrel::test {
 

@@ -19,9 +19,9 @@ namespace vantrel::test {
 struct MadeUpModel {
     int points = 40;
     bool twelveColumns = true;
-    int wild = -1;          // this point (from 0) is further off by these,
+    int wild = -1;                        // this point (from 0) is further off by these,
     double wildWest = 25, wildNorth = 0;  // by default an outlier the fit keeps, not a gross one
-    double scatter = 3;     // arc seconds, at most, on each axis
+    double scatter = 3;                   // arc seconds, at most, on each axis
     double latitude = 51.48;
 };
 

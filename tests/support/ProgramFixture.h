@@ -7,8 +7,8 @@
 #include "support/Fakes.h"
 #include "support/TempDirs.h"
 
-#include <QString>
 #include <gtest/gtest.h>
+#include <QString>
 
 #include <cstdlib>
 #include <string>

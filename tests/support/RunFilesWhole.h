@@ -2,8 +2,8 @@
 // What a run that ended by a failure must leave: the log ending with what the
 // status pane showed, the log, CSV (nine fields a line) and unmapped-points
 // files of whole CR LF lines, and a run journal of whole lines that all read.
-#include "support/TempDirs.h"
 #include "run/RunJournal.h"
+#include "support/TempDirs.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,9 @@ inline void expectRunFilesWhole(const std::string& folder, const std::string& st
     const std::string log = readAll(folder + "vantrel2.log");
     EXPECT_TRUE(log.size() >= statusPane.size() &&
                 log.compare(log.size() - statusPane.size(), statusPane.size(), statusPane) == 0)
-        << "log:\n" << log << "\npane:\n" << statusPane;
+        << "log:\n"
+        << log << "\npane:\n"
+        << statusPane;
     expectWholeLines(folder + "vantrel2.log");
     expectWholeLines(folder + "vantrel2.csv");
     for (std::istringstream csv(readAll(folder + "vantrel2.csv")); !csv.eof();) {

@@ -53,7 +53,8 @@ protected:
     void restartSimulator() {
         ctx.observatory.addBackend("simulator", [this] {
             return std::make_unique<sim::SimBackend>(
-                store, clock, data / "Vantrel", [](const std::string&) {}, &events, [this] { return ctx.state.stopping(); });
+                store, clock, data / "Vantrel", [](const std::string&) {}, &events,
+                [this] { return ctx.state.stopping(); });
         });
     }
 

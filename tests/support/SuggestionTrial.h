@@ -85,9 +85,9 @@ struct SuggestionTrial {
 inline SuggestionTrial runSuggestionTrial(const TempDir& config, const TempDir& data, const std::string& mount,
                                           int seed, int freshSeed = 0, const std::string& settings = "") {
     SuggestionTrial trial;
-    const model::AnalyseRequest base{
-        {}, std::vector<model::Term>{model::Term::IH, model::Term::ID, model::Term::CH, model::Term::NP,
-                                     model::Term::MA, model::Term::ME}};
+    const model::AnalyseRequest base{{},
+                                     std::vector<model::Term>{model::Term::IH, model::Term::ID, model::Term::CH,
+                                                              model::Term::NP, model::Term::MA, model::Term::ME}};
     const std::string model = activeModelFile(config.path());
     const auto simulate = [&](int s) {
         writeSimulator(config, "mountType=" + mount + "\nseed=" + std::to_string(s) + "\n" + settings);

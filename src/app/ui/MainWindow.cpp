@@ -26,9 +26,10 @@
 namespace vantrel {
 
 MainWindow::MainWindow(Context& ctx, MainWindowCommands& logic)
-    : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      ctx_(ctx), logic_(logic) {
+    : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                               Qt::WindowCloseButtonHint),
+      ctx_(ctx),
+      logic_(logic) {
     setObjectName("frmStart");
     auto* client = new QWidget(this);
     client->setFixedSize(kClientWidth, kClientHeight);
@@ -127,16 +128,18 @@ const MenuEntry kMenuEntries[] = {
      [](Context&, MainWindowCommands& logic) { logic.fileExit(); }},
     {"&Edit", &MainWindow::edit_copy, &MainWindowFields::edit_copy, "edit_copy", "Copy", "", false,
      [](Context&, MainWindowCommands& logic) { logic.copyPanes(); }},
-    {"&Options", &MainWindow::options_settings, &MainWindowFields::options_settings, "options_settings",
-     "Set Defaults", "Ctrl+D", false,
+    {"&Options", &MainWindow::options_settings, &MainWindowFields::options_settings, "options_settings", "Set Defaults",
+     "Ctrl+D", false,
      [](Context&, MainWindowCommands& logic) { logic.openDialog(WindowId::Settings, "Defaults have been saved."); }},
     {"&Options", &MainWindow::options_run_order, &MainWindowFields::options_run_order, "options_run_order",
      "Run order...", "", false, [](Context&, MainWindowCommands& logic) { logic.openDialog(WindowId::RunOrder, ""); }},
     {"&Options", &MainWindow::option_Sky6, &MainWindowFields::option_Sky6, "option_Sky6", "Use TheSky version 6", "",
      true, [](Context&, MainWindowCommands& logic) { logic.toggleSky6(); }},
-    {"&Tools", &MainWindow::tools_points, &MainWindowFields::tools_points, "tools_points", "Make points list",
-     "Ctrl+P", false,
-     [](Context&, MainWindowCommands& logic) { logic.openDialog(WindowId::PointList, "Points list created and active."); }},
+    {"&Tools", &MainWindow::tools_points, &MainWindowFields::tools_points, "tools_points", "Make points list", "Ctrl+P",
+     false,
+     [](Context&, MainWindowCommands& logic) {
+         logic.openDialog(WindowId::PointList, "Points list created and active.");
+     }},
     {"&Tools", &MainWindow::tools_limits, &MainWindowFields::tools_limits, "tools_limits", "Set Limits", "Ctrl+L",
      false, [](Context&, MainWindowCommands& logic) { logic.openDialog(WindowId::Limits, "Limits have been set."); }},
     {"&View", &MainWindow::view_sky, &MainWindowFields::view_sky, "view_sky", "Sky view", "Ctrl+K", true,
@@ -220,8 +223,7 @@ void MainWindow::connectEvents() {
     };
     for (int key : {Qt::Key_Return, Qt::Key_Enter})
         connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, clickWhenEnabled(go));
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
-            clickWhenEnabled(stop));
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, clickWhenEnabled(stop));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

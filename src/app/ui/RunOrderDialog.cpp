@@ -20,16 +20,18 @@ RunOrderDialog::RunOrderDialog(SettingsStore& store, QWidget* parent) : QDialog(
     shortestOrder->setObjectName("chkShortestOrder");
     informativeOrder = new QCheckBox("Most informative point next", this);
     informativeOrder->setObjectName("chkInformativeOrder");
-    informativeOrder->setToolTip("Each next point is the one that most sharpens the model's least known term "
-                                    "for the time it takes to get there.");
+    informativeOrder->setToolTip(
+        "Each next point is the one that most sharpens the model's least known term "
+        "for the time it takes to get there.");
     flipSettle = new QLineEdit(this);
     flipSettle->setObjectName("txtFlipSettle");
     flipSettle->setMaximumWidth(80);
     stopAtSigma = new QLineEdit(this);
     stopAtSigma->setObjectName("txtStopAtSigma");
     stopAtSigma->setMaximumWidth(80);
-    stopAtSigma->setToolTip("The run ends once every term of the model is known to within this many arc seconds; "
-                               "0 visits every point.");
+    stopAtSigma->setToolTip(
+        "The run ends once every term of the model is known to within this many arc seconds; "
+        "0 visits every point.");
     lblProblem = new QLabel(this);
     lblProblem->setObjectName("lblProblem");
     lblProblem->setWordWrap(true);
@@ -70,8 +72,8 @@ void RunOrderDialog::save() {
     }
     const std::optional<double> sigma = stopAtSigmaFromText(stopAtSigma->text().toStdString());
     if (!sigma) {
-        lblProblem->setText(QString("The stopping sigma is a number of arc seconds from 0 to %1.")
-                                .arg(kLargestStopAtSigma));
+        lblProblem->setText(
+            QString("The stopping sigma is a number of arc seconds from 0 to %1.").arg(kLargestStopAtSigma));
         stopAtSigma->setFocus();
         return;
     }

@@ -72,7 +72,7 @@ void LimitsDialog::buildControls() {
         QLabel* caption = label(this, twips(x, 0, 255, 285), name.c_str(), text, Qt::AlignCenter);
         caption->setFont(captionFont);
     }
-    const std::pair<int, const char*> altitudeCaptions[] = {{240, "90"}, {900, "75"}, {1680, "60"},
+    const std::pair<int, const char*> altitudeCaptions[] = {{240, "90"},  {900, "75"},  {1680, "60"},
                                                             {2460, "45"}, {3180, "30"}, {3900, "15"}};
     for (auto [y, text] : altitudeCaptions) {
         const std::string name = std::string("lblAltitude") + text;
@@ -141,8 +141,8 @@ QLabel* LimitsDialog::marker(int number) const {
 void LimitsDialog::showMarkers() {
     const std::vector<ChartMarker>& wanted = ctx_.limitsEditor.markers.get();
     for (auto it = markers_.begin(); it != markers_.end();) {
-        const bool kept = std::any_of(wanted.begin(), wanted.end(),
-                                      [&](const ChartMarker& m) { return m.number == it->first; });
+        const bool kept =
+            std::any_of(wanted.begin(), wanted.end(), [&](const ChartMarker& m) { return m.number == it->first; });
         if (kept) {
             ++it;
         } else {
@@ -154,8 +154,8 @@ void LimitsDialog::showMarkers() {
         QLabel*& widget = markers_[m.number];
         if (!widget) {
             const std::string name = "lblMasterPoint" + std::to_string(m.number);
-            widget = label(this, twips(0, 0, ChartMarker::kWidth, ChartMarker::kHeight), name.c_str(), "",
-                           Qt::AlignCenter);
+            widget =
+                label(this, twips(0, 0, ChartMarker::kWidth, ChartMarker::kHeight), name.c_str(), "", Qt::AlignCenter);
             widget->setStyleSheet("background-color: rgb(255, 0, 0); color: white;");
             QFont small = widget->font();
             small.setPointSizeF(7);
@@ -177,8 +177,7 @@ void LimitsDialog::paintEvent(QPaintEvent*) {
 
     // The drawing surface's red lines, then what lies above them.
     painter.setPen(QPen(QColor(255, 0, 0), 1));
-    for (const ChartLine& line : f.lines.get())
-        painter.drawLine(atTwips(line.x1, line.y1), atTwips(line.x2, line.y2));
+    for (const ChartLine& line : f.lines.get()) painter.drawLine(atTwips(line.x1, line.y1), atTwips(line.x2, line.y2));
 
     const QColor shading(192, 192, 192);
     painter.fillRect(QRectF(atTwips(300, 300), atTwips(300 + f.lowShadeWidth.get(), 4800)), shading);
@@ -198,7 +197,7 @@ void LimitsDialog::paintEvent(QPaintEvent*) {
 void LimitsDialog::mousePressEvent(QMouseEvent* event) {
     const MouseButton button = event->button() == Qt::LeftButton    ? MouseButton::Left
                                : event->button() == Qt::RightButton ? MouseButton::Right
-                                                                     : MouseButton::Other;
+                                                                    : MouseButton::Other;
     const QPoint at = twipsOf(event->position().toPoint());
     runGuarded(ctx_, [&] { chartPressed(ctx_, button, at.x(), at.y()); });
 }
@@ -257,7 +256,8 @@ bool LimitsDialog::eventFilter(QObject* watched, QEvent* event) {
         runGuarded(ctx_, [&] { dragMoved(ctx_, at.x(), at.y()); });
         return true;
     }
-    if (event->type() == QEvent::MouseButtonRelease && widget && ctx_.limitsEditor.drag != LimitsEditorFields::Drag::None) {
+    if (event->type() == QEvent::MouseButtonRelease && widget &&
+        ctx_.limitsEditor.drag != LimitsEditorFields::Drag::None) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint at = twipsOf(widget->mapTo(this, mouse->position().toPoint()));
         runGuarded(ctx_, [&] { dropped(ctx_, at.x(), at.y()); });

@@ -33,8 +33,8 @@ constexpr double kBarPart = 0.2;
 // The legend's words: the points' always, then the suggested points' and the
 // check's, shown only while there are some; room is kept for all of them.
 enum LegendEntry { kFittedEntry, kLeftOutEntry, kOutlierEntry, kGrossEntry, kSuggestedEntry, kCheckEntry };
-const QStringList kLegendTexts = {"fitted", "left out", "outlier", "left out by the fit", "suggested",
-                                  "pointing check"};
+const QStringList kLegendTexts = {"fitted",    "left out",      "outlier", "left out by the fit",
+                                  "suggested", "pointing check"};
 
 QPointF onDome(const Dome& dome, DiskPosition p) { return dome.centre + QPointF(p.x, p.y) * dome.radius; }
 

@@ -44,8 +44,7 @@ void bindText(QLineEdit* edit, TextField& field) {
     follow(edit, field, [edit, &field] {
         if (edit->text() != qs(field.get())) edit->setText(qs(field.get()));
     });
-    QObject::connect(edit, &QLineEdit::textEdited,
-                     [&field](const QString& text) { field.set(text.toStdString()); });
+    QObject::connect(edit, &QLineEdit::textEdited, [&field](const QString& text) { field.set(text.toStdString()); });
 }
 
 void bindText(QLabel* label, TextField& field) {

@@ -24,9 +24,15 @@ MsgResult QtModal::message(const std::string& text, MsgButtons buttons) {
     // Texts use CR LF; a lone CR would show as a box.
     box.setText(QString::fromStdString(text).replace("\r\n", "\n"));
     switch (buttons) {
-        case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-        case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-        case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case MsgButtons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case MsgButtons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case MsgButtons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
     }
     const int pressed = box.exec();
     if (pressed == QMessageBox::Yes) return MsgResult::Yes;
@@ -49,12 +55,11 @@ QStringList qtNameFilters(const std::string& filter) {
 namespace {
 std::optional<std::string> runFileDialog(QWidget* owner, const FileDialogRequest& request,
                                          QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(owner, QString::fromStdString(request.title),
-                       QString::fromStdString(request.initialFolder));
+    QFileDialog dialog(owner, QString::fromStdString(request.title), QString::fromStdString(request.initialFolder));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen && request.mustExist ? QFileDialog::ExistingFile
-                                                                             : QFileDialog::AnyFile);
+                                                                            : QFileDialog::AnyFile);
     if (!request.filter.empty()) dialog.setNameFilters(qtNameFilters(request.filter));
     if (!request.fileName.empty()) dialog.selectFile(QString::fromStdString(request.fileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
@@ -72,9 +77,9 @@ std::optional<std::string> QtModal::saveFile(const FileDialogRequest& request) {
 
 std::optional<int> QtModal::askNumber(const NumberRequest& request) {
     bool accepted = false;
-    const int value = QInputDialog::getInt(owner(), QString::fromStdString(request.title),
-                                           QString::fromStdString(request.question), request.initial, request.lowest,
-                                           request.highest, 1, &accepted);
+    const int value =
+        QInputDialog::getInt(owner(), QString::fromStdString(request.title), QString::fromStdString(request.question),
+                             request.initial, request.lowest, request.highest, 1, &accepted);
     if (!accepted) return std::nullopt;
     return value;
 }

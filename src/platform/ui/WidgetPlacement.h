@@ -13,9 +13,7 @@
 
 namespace vantrel {
 
-inline QRect twips(int left, int top, int width, int height) {
-    return QRect(px(left), px(top), px(width), px(height));
-}
+inline QRect twips(int left, int top, int width, int height) { return QRect(px(left), px(top), px(width), px(height)); }
 
 template <class Widget>
 Widget* place(QWidget* parent, QRect where, const char* name) {

@@ -5,9 +5,9 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -70,9 +70,8 @@ void WindowPlacer::place(QSize size, const std::vector<const QWidget*>& neighbou
     const std::vector<const QWidget*> others = shownOthers(window_, neighbours);
     // The screen of the kept place, else of the first neighbour shown.
     const QScreen* screen = stored_ ? QGuiApplication::screenAt(QRect(stored_->geometry.left, stored_->geometry.top,
-                                                                       stored_->geometry.width,
-                                                                       stored_->geometry.height)
-                                                                     .center())
+                                                                      stored_->geometry.width, stored_->geometry.height)
+                                                                    .center())
                                     : nullptr;
     if (!screen && !others.empty()) screen = QGuiApplication::screenAt(others.front()->frameGeometry().center());
     if (!screen) screen = QGuiApplication::primaryScreen();

@@ -87,8 +87,8 @@ void SettingsDialog::buildControls() {
     ST6Resize = checkBox(c, twips(2820, 1920, 1635, 255), "ST6Resize", "ST-6 Resize");
     errorLimit = field(c, 2340, "Text4", "Max errors", "Maximum number of errors to tolerate");
     waitForDome = checkBox(c, twips(2820, 2360, 1635, 255), "chkWaitForDome", "Wait for dome");
-    settleTime = field(c, 2760, "txtSettleTime", "Settling time  (secs)",
-                          "Delay after a slew and before an image it taken");
+    settleTime =
+        field(c, 2760, "txtSettleTime", "Settling time  (secs)", "Delay after a slew and before an image it taken");
     confirmEachImage = checkBox(c, twips(2820, 2760, 1635, 255), "chkVideo", "Confirm on");
     imageScale = field(c, 3180, "txtImageScale", "Image Scale", "Initial image scale to use for image link and sync");
     label(c, twips(2820, 3180, 975, 255), "lblUnbinned", "Unbinned");

@@ -1,7 +1,7 @@
 #include "sky/ui/SkyCanvas.h"
 
-#include "sky/SkyPicture.h"
 #include "platform/ui/LegendGrid.h"
+#include "sky/SkyPicture.h"
 #include "sky/ui/SkyDome.h"
 #include "state/Context.h"
 
@@ -62,7 +62,9 @@ QStringList legendTexts() {
     QStringList texts;
     for (PointState state : kAllPointStates)
         texts << QString::fromUtf8(stateLabel(state).data(), static_cast<int>(stateLabel(state).size()));
-    return texts << "in progress" << "mount" << "dome";
+    return texts << "in progress"
+                 << "mount"
+                 << "dome";
 }
 
 void drawLegend(QPainter& p, const LegendGrid& grid, QPointF origin, double size) {

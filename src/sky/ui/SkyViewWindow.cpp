@@ -7,8 +7,8 @@
 #include "platform/ui/WindowPlacer.h"
 #include "sky/RunSummary.h"
 #include "sky/SkyPicture.h"
-#include "sky/SkyViewWindowCommands.h"
 #include "sky/SkyViewPlacement.h"
+#include "sky/SkyViewWindowCommands.h"
 #include "sky/ui/SkyCanvas.h"
 #include "state/Context.h"
 

@@ -6,12 +6,12 @@
 #include "support/Fakes.h"
 #include "support/TempDirs.h"
 
+#include <gmock/gmock.h>
 #include <QApplication>
-#include <QPushButton>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <gmock/gmock.h>
 
 namespace vantrel {
 namespace {
@@ -24,8 +24,9 @@ protected:
         setenv("appdata", data.path().c_str(), 1);
         unsetenv("APPDATA");
         // A fast sky and a one-second settling wait on the window's own timer.
-        test::writeAll(config / "Corvane Vantrel II.ini",
-                       "[Simulator]\ntimeScale=200\n[Resume]\nmyExposure=2\nmyRetries=1\nmySettleTime=1\nCancelTime=\n");
+        test::writeAll(
+            config / "Corvane Vantrel II.ini",
+            "[Simulator]\ntimeScale=200\n[Resume]\nmyExposure=2\nmyRetries=1\nmySettleTime=1\nCancelTime=\n");
     }
     void twoPoints() {
         Context& ctx = program.context();

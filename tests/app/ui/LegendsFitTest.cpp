@@ -5,8 +5,8 @@
 #include "app/ui/Program.h"
 #include "model/ui/ModelWindow.h"
 #include "model/ui/ResidualMapCanvas.h"
-#include "sky/ui/SkyViewWindow.h"
 #include "sky/ui/SkyCanvas.h"
+#include "sky/ui/SkyViewWindow.h"
 #include "support/ProgramFixture.h"
 
 #include <QAction>

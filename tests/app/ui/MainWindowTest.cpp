@@ -22,8 +22,8 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <QWheelEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -45,8 +45,7 @@ using test::TempDir;
 // ~/.config or ~/.local/share and no test sees another's settings.
 class MainWindowTest : public test::ProgramFixture {
 protected:
-    MainWindowTest() {
-    }
+    MainWindowTest() {}
 
     void TearDown() override {
         // A message box here means a handler failed behind the test's back.
@@ -80,8 +79,6 @@ protected:
         SettingsStore fresh(config.path());
         return fresh.get("Corvane Vantrel II", "Resume", key, "<absent>");
     }
-
-
 };
 
 // ---------------------------------------------------------------- geometry
@@ -105,23 +102,17 @@ TEST_P(MainWindowPlaceTest, ControlSitsAtItsPlaceInTheClientArea) {
     EXPECT_TRUE(control->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, MainWindowPlaceTest,
-                         ::testing::Values(Place{"lblSky", 240, 120, 6135, 375},
-                                           Place{"lblVersion", 7860, 240, 1635, 255},
-                                           Place{"Text5", 1440, 780, 975, 315},
-                                           Place{"VScroll1", 2400, 780, 255, 315},
-                                           Place{"comboBin", 3960, 780, 975, 315},
-                                           Place{"Command10", 5280, 780, 1095, 315},
-                                           Place{"Combo1", 6480, 780, 1935, 315},
-                                           Place{"Command1", 8640, 780, 795, 315},
-                                           Place{"txtStatus", 180, 1560, 4755, 2295},
-                                           Place{"txtErrors", 5220, 1560, 3195, 2295},
-                                           Place{"Command2", 8640, 1560, 795, 555},
-                                           Place{"cmdPause", 8640, 2400, 795, 375},
-                                           Place{"Command4", 8640, 2940, 795, 375},
-                                           Place{"Command3", 8640, 3480, 795, 375},
-                                           Place{"lblMsg", 180, 4020, 9255, 255}),
-                         [](const ::testing::TestParamInfo<Place>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Controls, MainWindowPlaceTest,
+    ::testing::Values(Place{"lblSky", 240, 120, 6135, 375}, Place{"lblVersion", 7860, 240, 1635, 255},
+                      Place{"Text5", 1440, 780, 975, 315}, Place{"VScroll1", 2400, 780, 255, 315},
+                      Place{"comboBin", 3960, 780, 975, 315}, Place{"Command10", 5280, 780, 1095, 315},
+                      Place{"Combo1", 6480, 780, 1935, 315}, Place{"Command1", 8640, 780, 795, 315},
+                      Place{"txtStatus", 180, 1560, 4755, 2295}, Place{"txtErrors", 5220, 1560, 3195, 2295},
+                      Place{"Command2", 8640, 1560, 795, 555}, Place{"cmdPause", 8640, 2400, 795, 375},
+                      Place{"Command4", 8640, 2940, 795, 375}, Place{"Command3", 8640, 3480, 795, 375},
+                      Place{"lblMsg", 180, 4020, 9255, 255}),
+    [](const ::testing::TestParamInfo<Place>& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, ClientAreaIsFixedBelowTheMenuBar) {
     MainWindow& w = start();
@@ -228,18 +219,17 @@ TEST_P(MainWindowMenuTest, ItemIsInItsMenu) {
     EXPECT_EQ(holders, std::vector<std::string>{m.menu});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Actions, MainWindowMenuTest,
-    ::testing::Values(MenuItem{"file_input", "Select input file", "Ctrl+I", false, "File"},
-                      MenuItem{"file_save_unmapped", nullptr, nullptr, false, "File"},
-                      MenuItem{"file_exit", "Exit", "Ctrl+X", false, "File"},
-                      MenuItem{"edit_copy", "Copy", nullptr, false, "Edit"},
-                      MenuItem{"options_settings", "Set Defaults", "Ctrl+D", false, "Options"},
-                      MenuItem{"options_run_order", "Run order...", nullptr, false, "Options"},
-                      MenuItem{"option_Sky6", "Use TheSky version 6", nullptr, true, "Options"},
-                      MenuItem{"tools_points", "Make points list", "Ctrl+P", false, "Tools"},
-                      MenuItem{"tools_limits", "Set Limits", "Ctrl+L", false, "Tools"}),
-    [](const ::testing::TestParamInfo<MenuItem>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Actions, MainWindowMenuTest,
+                         ::testing::Values(MenuItem{"file_input", "Select input file", "Ctrl+I", false, "File"},
+                                           MenuItem{"file_save_unmapped", nullptr, nullptr, false, "File"},
+                                           MenuItem{"file_exit", "Exit", "Ctrl+X", false, "File"},
+                                           MenuItem{"edit_copy", "Copy", nullptr, false, "Edit"},
+                                           MenuItem{"options_settings", "Set Defaults", "Ctrl+D", false, "Options"},
+                                           MenuItem{"options_run_order", "Run order...", nullptr, false, "Options"},
+                                           MenuItem{"option_Sky6", "Use TheSky version 6", nullptr, true, "Options"},
+                                           MenuItem{"tools_points", "Make points list", "Ctrl+P", false, "Tools"},
+                                           MenuItem{"tools_limits", "Set Limits", "Ctrl+L", false, "Tools"}),
+                         [](const ::testing::TestParamInfo<MenuItem>& info) { return std::string(info.param.name); });
 
 // The buttons' captions clear of their edges, Pause's second caption too, in
 // one face.
@@ -322,11 +312,9 @@ TEST_P(MainWindowExposureTest, TypedExposureReachesCoreAndScrollBar) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, MainWindowExposureTest,
                          ::testing::Values(Typed{"HalfDownToEven", "2.5", "2.5", 2},
-                                           Typed{"HalfUpToEven", "3.5", "3.5", 4},
-                                           Typed{"Whole", "45", "45", 45},
+                                           Typed{"HalfUpToEven", "3.5", "3.5", 4}, Typed{"Whole", "45", "45", 45},
                                            Typed{"AboveBarRange", "500", "500", 300},
-                                           Typed{"BelowBarRange", "0", "0", 1},
-                                           Typed{"Letter", "x", "10", 10}),
+                                           Typed{"BelowBarRange", "0", "0", 1}, Typed{"Letter", "x", "10", 10}),
                          [](const ::testing::TestParamInfo<Typed>& info) { return std::string(info.param.label); });
 
 // The user's ways of moving the bar, each from a typed text: the upper arrow
@@ -343,9 +331,20 @@ TEST_F(MainWindowTest, ScrollBarMovesTheExposureTheWayItsArrowsPoint) {
     auto lower = [](QScrollBar* bar) { clickPart(bar, QStyle::SC_ScrollBarAddLine); };
     const Case cases[] = {
         {"upper arrow from a fraction", "2.5", upper, "3"},
-        {"upper arrow twice", "10", [&](QScrollBar* b) { upper(b); upper(b); }, "12"},
+        {"upper arrow twice", "10",
+         [&](QScrollBar* b) {
+             upper(b);
+             upper(b);
+         },
+         "12"},
         {"lower arrow", "10", lower, "9"},
-        {"lower arrow stops at 1", "2", [&](QScrollBar* b) { lower(b); lower(b); lower(b); }, "1"},
+        {"lower arrow stops at 1", "2",
+         [&](QScrollBar* b) {
+             lower(b);
+             lower(b);
+             lower(b);
+         },
+         "1"},
         {"upper arrow at the top changes nothing", "300", upper, "300"},
         {"Up key", "10", [](QScrollBar* b) { QTest::keyClick(b, Qt::Key_Up); }, "11"},
         {"Down key", "10", [](QScrollBar* b) { QTest::keyClick(b, Qt::Key_Down); }, "9"},
@@ -425,8 +424,7 @@ TEST_F(MainWindowTest, PauseButtonTogglesAndReportsInTheStatusPane) {
     EXPECT_TRUE(ctx().state.pauseRequested);
 
     QTest::mouseClick(w.pause, Qt::LeftButton);
-    EXPECT_EQ(str(w.statusPane->toPlainText()),
-              "PAUSE received, completing current point...\nResuming after pause.\n");
+    EXPECT_EQ(str(w.statusPane->toPlainText()), "PAUSE received, completing current point...\nResuming after pause.\n");
     EXPECT_EQ(str(w.pause->text()), "Pause");
     EXPECT_FALSE(ctx().state.pauseRequested);
 
@@ -468,9 +466,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, MainWindowCloseTest,
                          ::testing::Values(CloseCase{"Repaired", "", "12x", "10", "1x1"},
                                            CloseCase{"TooShortBin", "7", "x", "7", "1x1"},
                                            CloseCase{"Kept", "25", "2x2", "25", "2x2"}),
-                         [](const ::testing::TestParamInfo<CloseCase>& info) {
-                             return std::string(info.param.label);
-                         });
+                         [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.label); });
 
 TEST_F(MainWindowTest, ExitButtonClosesTheWindowAndSilencesOutput) {
     MainWindow& w = start();

@@ -141,9 +141,11 @@ private:
             case 0:
             case 1: {  // a button, check box or option
                 auto buttons = live<QAbstractButton>(window);
-                std::erase_if(buttons, [](QAbstractButton* b) { return b->objectName() == "Command3" &&
-                                                                       b->window()->objectName() == "frmStart"; });
-                if (!buttons.empty()) buttons[static_cast<std::size_t>(pick(static_cast<int>(buttons.size())))]->click();
+                std::erase_if(buttons, [](QAbstractButton* b) {
+                    return b->objectName() == "Command3" && b->window()->objectName() == "frmStart";
+                });
+                if (!buttons.empty())
+                    buttons[static_cast<std::size_t>(pick(static_cast<int>(buttons.size())))]->click();
                 break;
             }
             case 2: {  // typing into a field
@@ -158,10 +160,13 @@ private:
             }
             case 3: {  // a key on the window
                 static const std::pair<int, Qt::KeyboardModifiers> keys[] = {
-                    {Qt::Key_Return, Qt::NoModifier},  {Qt::Key_Escape, Qt::NoModifier},
-                    {Qt::Key_Plus, Qt::KeypadModifier}, {Qt::Key_Minus, Qt::KeypadModifier},
+                    {Qt::Key_Return, Qt::NoModifier},
+                    {Qt::Key_Escape, Qt::NoModifier},
+                    {Qt::Key_Plus, Qt::KeypadModifier},
+                    {Qt::Key_Minus, Qt::KeypadModifier},
                     {Qt::Key_Plus, Qt::KeypadModifier | Qt::ShiftModifier},
-                    {Qt::Key_Minus, Qt::KeypadModifier | Qt::ShiftModifier}, {Qt::Key_Tab, Qt::NoModifier}};
+                    {Qt::Key_Minus, Qt::KeypadModifier | Qt::ShiftModifier},
+                    {Qt::Key_Tab, Qt::NoModifier}};
                 auto [key, modifiers] = keys[pick(7)];
                 QTest::keyClick(window, static_cast<Qt::Key>(key), modifiers);
                 break;
@@ -175,8 +180,8 @@ private:
             case 5: {  // a drag from a label or frame (the editor's markers and bars)
                 std::vector<QWidget*> handles;
                 for (QWidget* w : window->findChildren<QWidget*>())
-                    if (w->isVisible() && (w->objectName().startsWith("lblMasterPoint") ||
-                                           w->objectName().startsWith("frmaz")))
+                    if (w->isVisible() &&
+                        (w->objectName().startsWith("lblMasterPoint") || w->objectName().startsWith("frmaz")))
                         handles.push_back(w);
                 if (handles.empty()) break;
                 QWidget* handle = handles[static_cast<std::size_t>(pick(static_cast<int>(handles.size())))];
@@ -256,9 +261,10 @@ TEST(Monkey, RandomActionsNeitherCrashNorHang) {
     int runs = 0;
     for (std::size_t at = status.find("Start: "); at != std::string::npos; at = status.find("Start: ", at + 1)) ++runs;
     RecordProperty("runsStarted", runs);
-    std::printf("monkey: %d actions, %d runs started, %zu message boxes answered, %d file dialogs, "
-                "%d number questions, nesting up to %d\n",
-                monkey.done(), runs, modal.messages.size(), modal.fileDialogs, modal.numberQuestions, monkey.nested());
+    std::printf(
+        "monkey: %d actions, %d runs started, %zu message boxes answered, %d file dialogs, "
+        "%d number questions, nesting up to %d\n",
+        monkey.done(), runs, modal.messages.size(), modal.fileDialogs, modal.numberQuestions, monkey.nested());
 }
 
 }  // namespace

@@ -7,15 +7,15 @@
 #include "support/Fakes.h"
 #include "support/TempDirs.h"
 
+#include <gmock/gmock.h>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
-#include <gmock/gmock.h>
 #include <regex>
 
 namespace vantrel {
@@ -34,8 +34,9 @@ protected:
     ResumeListTest() {
         setenv("appdata", data.path().c_str(), 1);
         unsetenv("APPDATA");
-        test::writeAll(config / "Corvane Vantrel II.ini",
-                       "[Simulator]\ntimeScale=200\n[Resume]\nmyExposure=2\nmyRetries=1\nmySettleTime=1\nCancelTime=\n");
+        test::writeAll(
+            config / "Corvane Vantrel II.ini",
+            "[Simulator]\ntimeScale=200\n[Resume]\nmyExposure=2\nmyRetries=1\nmySettleTime=1\nCancelTime=\n");
         std::string text;
         for (int i = 0; i < 4; ++i) text += formatPointLine(i + 1, 150 + 20.0 * i, 40 + 5 * i) + "\r\n";
         test::writeAll(listFile, text);
@@ -69,10 +70,10 @@ TEST_P(ResumeListTest, GoVisitsWhatTheAnswerLeavesOpen) {
     ASSERT_FALSE(journal.empty());
     std::filesystem::create_directories(std::filesystem::path(journal).parent_path());
     // An earlier night mapped positions 1 and 3 and was cut off in the middle of a line.
-    test::writeAll(journal,
-                   "Vantrel II run journal\nlist," + listFile + "\nlines,4\nbegan,2026-03-01 21:00:00\n"
-                   "2026-03-01 21:01:00,1,0,1,mapped,1\n2026-03-01 21:02:00,1,1,2,failed,2\n"
-                   "2026-03-01 21:03:00,1,2,3,mapped,3\n2026-03-01 21:04");
+    test::writeAll(journal, "Vantrel II run journal\nlist," + listFile +
+                                "\nlines,4\nbegan,2026-03-01 21:00:00\n"
+                                "2026-03-01 21:01:00,1,0,1,mapped,1\n2026-03-01 21:02:00,1,1,2,failed,2\n"
+                                "2026-03-01 21:03:00,1,2,3,mapped,3\n2026-03-01 21:04");
 
     modal.answers = {GetParam().answer};
     selectList();
@@ -89,7 +90,7 @@ TEST_P(ResumeListTest, GoVisitsWhatTheAnswerLeavesOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ResumeListTest,
-                         ::testing::Values(Answer{MsgResult::Yes, {2, 4}, 1},  // the same journal, gone on with
+                         ::testing::Values(Answer{MsgResult::Yes, {2, 4}, 1},         // the same journal, gone on with
                                            Answer{MsgResult::No, {1, 2, 3, 4}, 2}));  // the old one kept beside
 
 // The sky view, open while the list is chosen, shows the rows the journal
@@ -102,10 +103,10 @@ TEST_F(ResumeViewTest, YesShowsTheDoneRowsAndTheProgressAtOnce) {
     selectList();
     const std::string journal = ctx.journal.path;
     std::filesystem::create_directories(std::filesystem::path(journal).parent_path());
-    test::writeAll(journal,
-                   "Vantrel II run journal\nlist," + listFile + "\nlines,4\nbegan,2026-03-01 21:00:00\n"
-                   "2026-03-01 21:01:00,1,0,1,mapped,1\n2026-03-01 21:02:00,1,1,2,failed,2\n"
-                   "2026-03-01 21:03:00,1,2,3,mapped,3\n");
+    test::writeAll(journal, "Vantrel II run journal\nlist," + listFile +
+                                "\nlines,4\nbegan,2026-03-01 21:00:00\n"
+                                "2026-03-01 21:01:00,1,0,1,mapped,1\n2026-03-01 21:02:00,1,1,2,failed,2\n"
+                                "2026-03-01 21:03:00,1,2,3,mapped,3\n");
     QWidget& main = program.mainWindow();
     main.activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&main] { return QApplication::activeWindow() == &main; }));
@@ -117,8 +118,9 @@ TEST_F(ResumeViewTest, YesShowsTheDoneRowsAndTheProgressAtOnce) {
     modal.answers = {MsgResult::Yes};
     selectList();
     ASSERT_EQ(modal.messages.size(), 1u);
-    const std::string shown = "2 of 4 points done by an earlier run: 2 / 4 mapped, 1 failed, 0 rejected, 0 skipped. "
-                              "GO goes on with the rest.";
+    const std::string shown =
+        "2 of 4 points done by an earlier run: 2 / 4 mapped, 1 failed, 0 rejected, 0 skipped. "
+        "GO goes on with the rest.";
     // The view's next look, a quarter of a second at most.
     EXPECT_TRUE(QTest::qWaitFor([&] { return view->lblProgress->text().toStdString() == shown; }, 1000))
         << view->lblProgress->text().toStdString();
@@ -138,7 +140,8 @@ class MendedListTest : public ResumeListTest {};
 TEST_P(MendedListTest, GoVisitsWhatTheAnswerLeavesOpen) {
     program.start();
     std::string text;
-    for (int i = 0; i < 4; ++i) text += (i == 2 ? std::string() : formatPointLine(i + 1, 150 + 20.0 * i, 40 + 5 * i)) + "\r\n";
+    for (int i = 0; i < 4; ++i)
+        text += (i == 2 ? std::string() : formatPointLine(i + 1, 150 + 20.0 * i, 40 + 5 * i)) + "\r\n";
     test::writeAll(listFile, text);
     selectList();
     QTest::mouseClick(program.mainWindow().go, Qt::LeftButton);
@@ -152,9 +155,10 @@ TEST_P(MendedListTest, GoVisitsWhatTheAnswerLeavesOpen) {
     modal.answers = {GetParam().answer};
     selectList();
     ASSERT_EQ(modal.messages.size(), 2u);
-    EXPECT_THAT(modal.messages[1], ::testing::MatchesRegex("This list was partly mapped on [-0-9]+ [:0-9]+ before it was "
-                                                           "changed \\(1 line differs; 2 of 4 points done on the lines "
-                                                           "that did not change\\)\\. Continue where it stopped\\?"));
+    EXPECT_THAT(modal.messages[1],
+                ::testing::MatchesRegex("This list was partly mapped on [-0-9]+ [:0-9]+ before it was "
+                                        "changed \\(1 line differs; 2 of 4 points done on the lines "
+                                        "that did not change\\)\\. Continue where it stopped\\?"));
     QTest::mouseClick(program.mainWindow().go, Qt::LeftButton);
 
     EXPECT_EQ(visitedPositions(), GetParam().visited);

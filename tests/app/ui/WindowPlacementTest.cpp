@@ -48,7 +48,8 @@ std::vector<std::string> controlsUnder(const QWidget* window, const QRect& frame
         const bool control = qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
                              qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
                              qobject_cast<const QAbstractSpinBox*>(w);
-        if (control && w->window() == window && w->isVisible() && frame.intersects(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())))
+        if (control && w->window() == window && w->isVisible() &&
+            frame.intersects(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())))
             names.push_back(w->objectName().toStdString());
     }
     return names;
@@ -182,9 +183,8 @@ TEST_P(PlacementAtScale, PassesOnAWideScreen) {
     if (std::getenv(kScaleVariable)) GTEST_SKIP() << "this is the run at one scale";
     test::TempDir dir;
     const std::string screens = dir / "screen.json";
-    test::writeAll(screens,
-                   R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1600, "height": 1000,)"
-                   R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    test::writeAll(screens, R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1600, "height": 1000,)"
+                            R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string command = "env QT_QPA_PLATFORM=offscreen:configfile=" + screens +
                                 " QT_SCALE_FACTOR=" + std::to_string(GetParam()) + " " + kScaleVariable + "=" +

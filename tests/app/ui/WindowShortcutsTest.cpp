@@ -84,27 +84,30 @@ TEST_P(WindowShortcutsTest, KeyInAViewActsOnceAsInTheMainWindow) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Program, WindowShortcutsTest,
-    ::testing::Values(
-        // A second press from the same view closes what the first opened:
-        // a key that fired twice, or not at all, would leave it open.
-        Case{"CtrlMFromTheSkyView", "frmSky",
-             {{"frmSky", Qt::Key_M, "frmModel", true}, {"frmSky", Qt::Key_M, "frmModel", false}}},
-        Case{"CtrlKFromTheModelWindow", "frmModel",
-             {{"frmModel", Qt::Key_K, "frmSky", true}, {"frmModel", Qt::Key_K, "frmSky", false}}},
-        // Its own key closes each view, with the other one open beside it.
-        Case{"EachViewsOwnKey", "frmSky",
-             {{"frmSky", Qt::Key_M, "frmModel", true},
-              {"frmModel", Qt::Key_M, "frmModel", false},
-              {"frmSky", Qt::Key_K, "frmSky", false}}},
-        Case{"CtrlLFromTheSkyView", "frmSky", {{"frmSky", Qt::Key_L, "frmLimits", true}}},
-        Case{"CtrlPFromTheModelWindow", "frmModel", {{"frmModel", Qt::Key_P, "frmPoints", true}}},
-        Case{"CtrlDFromTheSkyView", "frmSky", {{"frmSky", Qt::Key_D, "frmSettings", true}}},
-        // Exit is the main window's alone: the program and the view stay.
-        Case{"CtrlXInAViewExitsNothing", "frmSky",
-             {{"frmSky", Qt::Key_X, "frmStart", true}, {"frmSky", Qt::Key_X, "frmSky", true}}}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Program, WindowShortcutsTest,
+                         ::testing::Values(
+                             // A second press from the same view closes what the first opened:
+                             // a key that fired twice, or not at all, would leave it open.
+                             Case{"CtrlMFromTheSkyView",
+                                  "frmSky",
+                                  {{"frmSky", Qt::Key_M, "frmModel", true}, {"frmSky", Qt::Key_M, "frmModel", false}}},
+                             Case{"CtrlKFromTheModelWindow",
+                                  "frmModel",
+                                  {{"frmModel", Qt::Key_K, "frmSky", true}, {"frmModel", Qt::Key_K, "frmSky", false}}},
+                             // Its own key closes each view, with the other one open beside it.
+                             Case{"EachViewsOwnKey",
+                                  "frmSky",
+                                  {{"frmSky", Qt::Key_M, "frmModel", true},
+                                   {"frmModel", Qt::Key_M, "frmModel", false},
+                                   {"frmSky", Qt::Key_K, "frmSky", false}}},
+                             Case{"CtrlLFromTheSkyView", "frmSky", {{"frmSky", Qt::Key_L, "frmLimits", true}}},
+                             Case{"CtrlPFromTheModelWindow", "frmModel", {{"frmModel", Qt::Key_P, "frmPoints", true}}},
+                             Case{"CtrlDFromTheSkyView", "frmSky", {{"frmSky", Qt::Key_D, "frmSettings", true}}},
+                             // Exit is the main window's alone: the program and the view stay.
+                             Case{"CtrlXInAViewExitsNothing",
+                                  "frmSky",
+                                  {{"frmSky", Qt::Key_X, "frmStart", true}, {"frmSky", Qt::Key_X, "frmSky", true}}}),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vantrel

@@ -21,8 +21,8 @@
 #include <gmock/gmock.h>
 
 #include <array>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 
 namespace vantrel {
 namespace {
@@ -36,8 +36,7 @@ QPoint at(int xTwips, int yTwips) { return QPoint(xTwips / 15, yTwips / 15); }
 
 class LimitsDialogTest : public test::ProgramFixture {
 protected:
-    LimitsDialogTest() {
-    }
+    LimitsDialogTest() {}
     ~LimitsDialogTest() override {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* editor = qobject_cast<LimitsDialog*>(w)) delete editor;
@@ -98,8 +97,8 @@ TEST_F(LimitsDialogTest, OpensWithItsControlsInPlace) {
     EXPECT_EQ(e->lblClick->geometry(), QRect(at(5280, 4980), QSize(129, 17)));
     EXPECT_EQ(statusText(), "Status");
     EXPECT_EQ(clickText(), "Click: ");
-    for (auto [button, x, text] : {std::tuple{e->cmdClear, 7380, "Clear"}, {e->cmdCancel, 8580, "Cancel"},
-                                   {e->cmdDone, 9840, "Done"}}) {
+    for (auto [button, x, text] :
+         {std::tuple{e->cmdClear, 7380, "Clear"}, {e->cmdCancel, 8580, "Cancel"}, {e->cmdDone, 9840, "Done"}}) {
         EXPECT_EQ(button->geometry(), QRect(at(x, 4920), QSize(73, 25))) << text;
         EXPECT_EQ(str(button->text()), text);
     }

@@ -20,6 +20,7 @@
 #include "support/ModelFiles.h"
 #include "support/ProgramFixture.h"
 
+#include <gmock/gmock.h>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -32,7 +33,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QValueAxis>
-#include <gmock/gmock.h>
 
 #include <cmath>
 #include <filesystem>
@@ -45,8 +45,8 @@
 namespace vantrel {
 namespace {
 
-using ::testing::HasSubstr;
 using test::str;
+using ::testing::HasSubstr;
 
 void deleteClosedWindows() { QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -387,7 +387,8 @@ TEST_F(ModelWindowTest, DuringARunTheFitFollowsEachRecordedPoint) {
     ASSERT_NE(v, nullptr);
     const int count = 8;
     for (auto& row : c.points.rows) row = PointRow{"", true};
-    for (int i = 0; i < count; ++i) c.points[i] = PointRow{formatPointLine(i + 1, 40.0 * i + 10, 35 + 5 * (i % 4)), false};
+    for (int i = 0; i < count; ++i)
+        c.points[i] = PointRow{formatPointLine(i + 1, 40.0 * i + 10, 35 + 5 * (i % 4)), false};
     publishPointList(c, count);
     enableListButtons(c, true);
 
@@ -403,7 +404,8 @@ TEST_F(ModelWindowTest, DuringARunTheFitFollowsEachRecordedPoint) {
 
     // Shown at visits' ends: more than one fit, each of the points so far.
     EXPECT_GE(seen.size(), 2u) << "fits seen during the run: " << seen.size();
-    ASSERT_TRUE(QTest::qWaitFor([v] { return str(v->notes->toPlainText()).find("Points 8 fitted") != std::string::npos; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([v] { return str(v->notes->toPlainText()).find("Points 8 fitted") != std::string::npos; }));
 }
 
 // ---------------------------------------------------------------- pointing
@@ -523,8 +525,7 @@ TEST_F(ModelWindowPointingTest, AModelPutInUseFromAShellShowsInTheOpenWindows) {
     EXPECT_TRUE(v->cmdStopUsing->isEnabled());
 
     useModelFromAShell("off");
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return shown(v->lblModelInUse).empty() && shown(sky->lblModelInUse).empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(v->lblModelInUse).empty() && shown(sky->lblModelInUse).empty(); }));
     EXPECT_FALSE(v->cmdStopUsing->isEnabled());
     EXPECT_EQ(mainWindowTexts(), mainTexts);
 }
@@ -610,8 +611,9 @@ TEST_F(ModelWindowPointingTest, WithoutACheckNothingIsDrawnForOne) {
 class ModelWindowCheckTest : public ModelWindowPointingTest {
 protected:
     ModelWindowCheckTest() {
-        test::writeAll(config / "Corvane Vantrel II.ini",
-                       "[Simulator]\ntimeScale=200\n[Resume]\nmyExposure=2\nmyRetries=1\nmySettleTime=1\nCancelTime=\n");
+        test::writeAll(
+            config / "Corvane Vantrel II.ini",
+            "[Simulator]\ntimeScale=200\n[Resume]\nmyExposure=2\nmyRetries=1\nmySettleTime=1\nCancelTime=\n");
     }
     // The lines of the main window's status pane.
     std::string status() { return str(program.mainWindow().statusPane->toPlainText()); }
@@ -631,7 +633,8 @@ TEST_F(ModelWindowCheckTest, ACheckRunFromTheWindowIsShownAtOnce) {
     EXPECT_EQ(modal.numberRequests[1].initial, kCheckPointsAtFirst);
     ASSERT_EQ(v->map->checkPixels().size(), 3u);
     const std::string summary = str(v->lblCheck->text());
-    EXPECT_THAT(summary, ::testing::MatchesRegex("Pointing check: median .* over 3 points\\.\nNo pointing model in use\\."));
+    EXPECT_THAT(summary,
+                ::testing::MatchesRegex("Pointing check: median .* over 3 points\\.\nNo pointing model in use\\."));
     // As the status pane has it.
     EXPECT_THAT(status(), HasSubstr(summary.substr(0, summary.find('\n'))));
     const QImage picture = v->map->grab().toImage();

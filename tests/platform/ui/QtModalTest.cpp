@@ -2,12 +2,12 @@
 // with real keys.
 #include "platform/ui/QtSeams.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QInputDialog>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace vantrel {
 namespace {
@@ -36,7 +36,7 @@ TEST(QtModalTest, TheNumberTypedIsTheAnswerWithinItsRangeAndEscapeCancels) {
     };
     const Case cases[] = {
         {"37", Qt::Key_Return, 37},
-        {"", Qt::Key_Return, 12},  // an emptied field keeps the value it had
+        {"", Qt::Key_Return, 12},     // an emptied field keeps the value it had
         {"900", Qt::Key_Return, 90},  // the field takes no more than the highest allows
         {"25", Qt::Key_Escape, std::nullopt},
     };

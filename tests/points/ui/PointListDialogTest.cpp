@@ -59,8 +59,6 @@ protected:
         return dialog();
     }
     PointListDialog* dialog() { return program.mainWindow().findChild<PointListDialog*>("frmPoints"); }
-
-
 };
 
 struct Place {
@@ -92,12 +90,12 @@ TEST_F(PointListDialogTest, ControlsSitAtTheirPlaces) {
     EXPECT_FALSE(d->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(d->windowFlags() & Qt::WindowMinMaxButtonsHint);
 
-    const Place places[] = {{"txtDensity", 1740, 120, 855, 315},    {"txtLowALT", 1740, 660, 855, 285},
-                            {"txtHighALT", 1740, 1020, 855, 285},   {"txtInitRadius", 4140, 240, 855, 285},
-                            {"txtLowAZ", 4140, 660, 855, 285},      {"txtHighAZ", 4140, 1020, 855, 285},
-                            {"chkInit", 5220, 120, 1095, 255},      {"chkEastFirst", 5220, 360, 1095, 255},
-                            {"chkALTFirst", 5220, 600, 1095, 255},  {"cmdMakeList", 5220, 960, 1095, 375},
-                            {"txtPoints", 180, 1560, 6135, 3675},   {"Command2", 180, 5520, 1215, 375},
+    const Place places[] = {{"txtDensity", 1740, 120, 855, 315},   {"txtLowALT", 1740, 660, 855, 285},
+                            {"txtHighALT", 1740, 1020, 855, 285},  {"txtInitRadius", 4140, 240, 855, 285},
+                            {"txtLowAZ", 4140, 660, 855, 285},     {"txtHighAZ", 4140, 1020, 855, 285},
+                            {"chkInit", 5220, 120, 1095, 255},     {"chkEastFirst", 5220, 360, 1095, 255},
+                            {"chkALTFirst", 5220, 600, 1095, 255}, {"cmdMakeList", 5220, 960, 1095, 375},
+                            {"txtPoints", 180, 1560, 6135, 3675},  {"Command2", 180, 5520, 1215, 375},
                             {"Command1", 4980, 5520, 1335, 375}};
     for (const Place& p : places) {
         auto* control = d->findChild<QWidget*>(p.name);
@@ -111,10 +109,13 @@ TEST_F(PointListDialogTest, ControlsSitAtTheirPlaces) {
         const char* text;
         int left, top;
     };
-    for (const Caption& c : {Caption{"lblDensity", "Density factor", 300, 120}, {"lblDensityRange", "(5 to 50)", 900, 300},
-                             {"lblLowALT", "Low alt limit", 420, 660}, {"lblHighALT", "High alt limit", 420, 1020},
+    for (const Caption& c : {Caption{"lblDensity", "Density factor", 300, 120},
+                             {"lblDensityRange", "(5 to 50)", 900, 300},
+                             {"lblLowALT", "Low alt limit", 420, 660},
+                             {"lblHighALT", "High alt limit", 420, 1020},
                              {"lblInitRadius", "Initial radius (deg.)", 2700, 240},
-                             {"lblLowAZ", "Low AZ limit", 2820, 660}, {"lblHighAZ", "High AZ limit", 2820, 1020}}) {
+                             {"lblLowAZ", "Low AZ limit", 2820, 660},
+                             {"lblHighAZ", "High AZ limit", 2820, 1020}}) {
         auto* l = d->findChild<QLabel*>(c.name);
         ASSERT_NE(l, nullptr) << c.name;
         EXPECT_EQ(str(l->text()), c.text);
@@ -203,14 +204,15 @@ TEST_F(PointListDialogTest, MakeListShowsThePredictedLargestSigmaOfTheList) {
     QTest::mouseClick(d->makeList, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_TRUE(modal.messages.empty());
-    const test::Predicted predicted = test::predictLines(config.path(), data / "list.dat", test::listLines(ctx().points));
+    const test::Predicted predicted =
+        test::predictLines(config.path(), data / "list.dat", test::listLines(ctx().points));
     ASSERT_EQ(predicted.status, 0) << predicted.err;
     EXPECT_EQ(str(shown->text()),
               "Predicted largest sigma: " + predicted.largest + "\u2033 (noise 5.00\u2033 an axis)");
     EXPECT_TRUE(shown->isVisible());
     EXPECT_TRUE(test::captionWhole(shown));
-    for (QWidget* other : {static_cast<QWidget*>(d->listView), static_cast<QWidget*>(d->saveToFile),
-                           static_cast<QWidget*>(d->done)})
+    for (QWidget* other :
+         {static_cast<QWidget*>(d->listView), static_cast<QWidget*>(d->saveToFile), static_cast<QWidget*>(d->done)})
         EXPECT_FALSE(shown->geometry().intersects(other->geometry())) << str(other->objectName());
     EXPECT_TRUE(d->rect().contains(shown->geometry()));
 }

@@ -49,7 +49,6 @@ protected:
         QApplication::processEvents();
         return dialog();
     }
-
 };
 
 TEST_F(SettingsDialogTest, MadeHiddenAtStartUpWithItsControlsInPlace) {
@@ -65,16 +64,32 @@ TEST_F(SettingsDialogTest, MadeHiddenAtStartUpWithItsControlsInPlace) {
         const char* name;
         int left, top;
     };
-    for (const Place& p : {Place{"txtNorthAngle", 1920, 240}, {"chkNAActive", 2880, 240}, {"Command1", 3840, 240},
-                           {"txtNorthAngleLimit", 1920, 660}, {"txtNumStars", 1920, 1080},
-                           {"chkNumStarsActive", 2820, 1080}, {"txtMaxStars", 1920, 1500},
-                           {"chkMaxStarsActive", 2820, 1500}, {"Text7", 1920, 1920}, {"ST6Resize", 2820, 1920},
-                           {"Text4", 1920, 2340}, {"chkWaitForDome", 2820, 2360}, {"txtSettleTime", 1920, 2760},
-                           {"chkVideo", 2820, 2760}, {"txtImageScale", 1920, 3180}, {"Command7", 3840, 3180},
-                           {"txtMeridianClearance", 1920, 3600}, {"chkOnTop", 2820, 3600},
-                           {"comboFilters", 1920, 4020}, {"txtCancelTime", 1920, 4440}, {"chkPark", 2880, 4440},
-                           {"chkAllowSubFrames", 540, 4860}, {"Frame1", 2340, 4800}, {"chkAutoDark", 540, 5160},
-                           {"Command3", 240, 5460}, {"Command2", 2880, 5460}}) {
+    for (const Place& p : {Place{"txtNorthAngle", 1920, 240},
+                           {"chkNAActive", 2880, 240},
+                           {"Command1", 3840, 240},
+                           {"txtNorthAngleLimit", 1920, 660},
+                           {"txtNumStars", 1920, 1080},
+                           {"chkNumStarsActive", 2820, 1080},
+                           {"txtMaxStars", 1920, 1500},
+                           {"chkMaxStarsActive", 2820, 1500},
+                           {"Text7", 1920, 1920},
+                           {"ST6Resize", 2820, 1920},
+                           {"Text4", 1920, 2340},
+                           {"chkWaitForDome", 2820, 2360},
+                           {"txtSettleTime", 1920, 2760},
+                           {"chkVideo", 2820, 2760},
+                           {"txtImageScale", 1920, 3180},
+                           {"Command7", 3840, 3180},
+                           {"txtMeridianClearance", 1920, 3600},
+                           {"chkOnTop", 2820, 3600},
+                           {"comboFilters", 1920, 4020},
+                           {"txtCancelTime", 1920, 4440},
+                           {"chkPark", 2880, 4440},
+                           {"chkAllowSubFrames", 540, 4860},
+                           {"Frame1", 2340, 4800},
+                           {"chkAutoDark", 540, 5160},
+                           {"Command3", 240, 5460},
+                           {"Command2", 2880, 5460}}) {
         auto* control = d->client->findChild<QWidget*>(p.name);
         ASSERT_NE(control, nullptr) << p.name;
         EXPECT_EQ(control->pos(), QPoint(p.left / 15, p.top / 15)) << p.name;

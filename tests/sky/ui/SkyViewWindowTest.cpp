@@ -7,8 +7,8 @@
 #include "points/PointLine.h"
 #include "points/PointListDialogCommands.h"
 #include "sky/SkyViewPlacement.h"
-#include "sky/ui/SkyViewWindow.h"
 #include "sky/ui/SkyCanvas.h"
+#include "sky/ui/SkyViewWindow.h"
 #include "state/Context.h"
 #include "support/Fakes.h"
 #include "support/ModelFiles.h"
@@ -149,8 +149,12 @@ TEST_P(SkyViewWindowToggleTest, MenuItemStoreAndWindowAgree) {
 
     QPointer<SkyViewWindow> opened(view());
     switch (t.close) {
-        case Way::Menu: closeFromMenu(); break;
-        case Way::CtrlK: pressCtrlK(view()); break;
+        case Way::Menu:
+            closeFromMenu();
+            break;
+        case Way::CtrlK:
+            pressCtrlK(view());
+            break;
         case Way::OwnClose:
             view()->close();
             deleteClosedWindows();
@@ -199,9 +203,9 @@ TEST_F(SkyViewWindowTest, FirstOpeningStandsBesideTheMainWindow) {
     expectBesideTheMainWindow(v);
     const QRect place = v->geometry();
     closeFromMenu();
-    EXPECT_EQ(storedPlace(), (std::array<std::string, 4>{std::to_string(place.x()), std::to_string(place.y()),
-                                                         std::to_string(place.width()),
-                                                         std::to_string(place.height())}));
+    EXPECT_EQ(storedPlace(),
+              (std::array<std::string, 4>{std::to_string(place.x()), std::to_string(place.y()),
+                                          std::to_string(place.width()), std::to_string(place.height())}));
 }
 
 TEST_F(SkyViewWindowTest, StartUpShowsTheStoredPlaceAndKeepsIt) {
@@ -275,7 +279,7 @@ TEST_F(SkyViewWindowTest, SaveImageWritesTheCanvasAsPng) {
 
 struct NoSave {
     const char* name;
-    std::optional<std::string> choice;  // under the output folder; nullopt = Cancel
+    std::optional<std::string> choice;   // under the output folder; nullopt = Cancel
     std::optional<std::string> message;  // under the output folder
 };
 void PrintTo(const NoSave& c, std::ostream* os) { *os << c.name; }
@@ -382,7 +386,8 @@ TEST_F(SkyViewWindowTest, TheProgressLineEndsWithTheModelsRms) {
     start();
     SkyViewWindow* v = openFromMenu();
     ASSERT_NE(v, nullptr);
-    EXPECT_THAT(str(v->lblProgress->text()), ::testing::MatchesRegex("No point list\\. Model RMS [1-4]\\.[0-9]\u2033\\."));
+    EXPECT_THAT(str(v->lblProgress->text()),
+                ::testing::MatchesRegex("No point list\\. Model RMS [1-4]\\.[0-9]\u2033\\."));
 }
 
 // After a run the line ends with where its time went; the window wraps it.
