@@ -1,6 +1,6 @@
 #pragma once
 // Seams for running the core with no window (command-line modes): messages go
-// to a stream, dialogs are cancelled, waits sleep.
+// to a stream, dialogs are cancelled, waits sleep (or do the caller's wait).
 #include "app/Backends.h"
 #include "app/HeadlessCommands.h"
 #include "app/ModelCommands.h"
