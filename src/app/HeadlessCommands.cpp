@@ -159,8 +159,8 @@ private:
 }  // namespace
 
 int runCommand(const std::string& storeFolder, const std::string& pointFile, std::ostream& out, std::ostream& err,
-               bool resume) {
-    HeadlessProgram program(storeFolder, err);
+               bool resume, const HeadlessTime& time) {
+    HeadlessProgram program(storeFolder, err, time);
     Context& ctx = program.ctx;
     ConsoleRun console(program, out, err);
     int status = 0;
@@ -191,15 +191,15 @@ int runCommand(const std::string& storeFolder, const std::string& pointFile, std
     return status;
 }
 
-int checkPointingCommand(const std::string& storeFolder, const std::string& count, std::ostream& out,
-                         std::ostream& err) {
+int checkPointingCommand(const std::string& storeFolder, const std::string& count, std::ostream& out, std::ostream& err,
+                         const HeadlessTime& time) {
     const std::optional<int> points = count.empty() ? std::optional<int>(kCheckPointsAtFirst) : toExactWhole(count);
     if (!points || *points < kFewestCheckPoints || *points > kMostCheckPoints) {
         err << "vantrel2: --check-pointing takes a number of points from " << kFewestCheckPoints << " to "
             << kMostCheckPoints << ", not '" << count << "'\n";
         return 2;
     }
-    HeadlessProgram program(storeFolder, err);
+    HeadlessProgram program(storeFolder, err, time);
     Context& ctx = program.ctx;
     ConsoleRun console(program, out, err);
     try {

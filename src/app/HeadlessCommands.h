@@ -3,10 +3,22 @@
 #include "app/CommandLine.h"
 #include "limits/HorizonFormats.h"
 
+#include <functional>
 #include <ostream>
 #include <string>
 
 namespace vantrel {
+
+class Clock;
+
+// Where a headless command's time comes from. By default the wall clock, each
+// wait for events sleeping 10 ms. Given a clock and a wait that moves it on,
+// a command on the simulator takes the same course however busy the machine
+// is: the simulator moves its own time on for its waits on such a clock.
+struct HeadlessTime {
+    const Clock* clock = nullptr;
+    std::function<void()> wait;
+};
 
 // --export-horizon FILE: the stored horizon profile, filled, written to FILE
 // in `format`. Returns the exit status: 0, or 2 with the reason on `err`.
@@ -27,14 +39,14 @@ int importHorizonCommand(const std::string& storeFolder, const HorizonRequest& r
 // SIGINT and SIGTERM act as Stop. With `resume` the list's unfinished run
 // journal is gone on with; otherwise its runs begin a new one.
 int runCommand(const std::string& storeFolder, const std::string& pointFile, std::ostream& out, std::ostream& err,
-               bool resume = false);
+               bool resume = false, const HeadlessTime& time = {});
 
 // --check-pointing [K] (`count` "" for the default): the pointing check, its
 // lines to `out` as the status pane shows them, messages to `err`. Returns
 // 0 passed, 1 failed or no model in use, 2 could not run. SIGINT and SIGTERM
 // act as Stop.
-int checkPointingCommand(const std::string& storeFolder, const std::string& count, std::ostream& out,
-                         std::ostream& err);
+int checkPointingCommand(const std::string& storeFolder, const std::string& count, std::ostream& out, std::ostream& err,
+                         const HeadlessTime& time = {});
 
 // --generate OUTFILE: the point list dialog's remembered values with the
 // options given laid over them, checked as Make List checks them (its message

@@ -1,7 +1,8 @@
 #pragma once
 // Seams for running the core with no window (command-line modes): messages go
-// to a stream, dialogs are cancelled, waits sleep.
+// to a stream, dialogs are cancelled, waits sleep (or do the caller's wait).
 #include "app/Backends.h"
+#include "app/HeadlessCommands.h"
 #include "app/ModelCommands.h"
 #include "platform/Seams.h"
 #include "state/Context.h"
@@ -36,14 +37,19 @@ private:
 };
 
 // No window events to handle: `onEvents` stands for them (signals, timers).
+// A wait sleeps 10 ms, or calls `wait` instead when there is one.
 class HeadlessEventPump final : public EventPump {
 public:
     std::function<void()> onEvents;
+    std::function<void()> wait;
     void processEvents() override {
         if (onEvents) onEvents();
     }
     void waitForEvents() override {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (wait)
+            wait();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (onEvents) onEvents();
     }
 };
@@ -65,10 +71,15 @@ public:
 };
 
 // A whole context with no window: its store in `storeFolder`, messages and
-// boxes written to `messages`, the wall clock, the observatory backends known.
+// boxes written to `messages`, time from `time` (by default the wall clock),
+// the observatory backends known.
 struct HeadlessProgram {
-    HeadlessProgram(const std::string& storeFolder, std::ostream& messages)
-        : store(storeFolder), modal(messages), ctx(store, Seams{modal, events, clipboard, windows, clock}) {
+    HeadlessProgram(const std::string& storeFolder, std::ostream& messages, const HeadlessTime& time = {})
+        : store(storeFolder),
+          modal(messages),
+          clock(time.clock ? *time.clock : wallClock),
+          ctx(store, Seams{modal, events, clipboard, windows, clock}) {
+        events.wait = time.wait;
         addObservatoryBackends(ctx);
         installPointingModel(ctx);
     }
@@ -77,7 +88,8 @@ struct HeadlessProgram {
     HeadlessEventPump events;
     NoClipboard clipboard;
     NoWindows windows;
-    SystemClock clock;
+    SystemClock wallClock;
+    const Clock& clock;
     Context ctx;
 };
 

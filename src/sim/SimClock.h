@@ -21,9 +21,13 @@ public:
     // Simulated seconds since the simulator started.
     double seconds() const { return std::chrono::duration<double>(clock_.now() - start_).count() * scale_ + skipped_; }
     // The simulated moment as a UTC time point.
-    std::chrono::system_clock::time_point now() const {
+    std::chrono::system_clock::time_point now() const { return at(seconds()); }
+    // The UTC time point of simulated second `simSeconds`. It reads no clock,
+    // so that figures made from one simulated moment all agree, however long
+    // the machine took between them.
+    std::chrono::system_clock::time_point at(double simSeconds) const {
         return simulatedStart_ + std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                                     std::chrono::duration<double>(seconds()));
+                                     std::chrono::duration<double>(simSeconds));
     }
     double timeScale() const { return scale_; }
 

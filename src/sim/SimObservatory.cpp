@@ -50,10 +50,7 @@ SimObservatory::SimObservatory(SimConfig config, FaultScript faults, const Clock
     flipped_ = config_.mountType == "gem" && ha >= 0;
 }
 
-TimePoint SimObservatory::timeAt(double simSeconds) const {
-    return clock_.now() + std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                              std::chrono::duration<double>(simSeconds - clock_.seconds()));
-}
+TimePoint SimObservatory::timeAt(double simSeconds) const { return clock_.at(simSeconds); }
 
 void SimObservatory::update() {
     double t = now();

@@ -5,6 +5,7 @@
 #include "model/ModelAnalysis.h"
 #include "platform/SettingsStore.h"
 #include "points/PointLine.h"
+#include "support/SteppedTime.h"
 #include "support/SuggestionTrial.h"
 #include "support/TempDirs.h"
 
@@ -28,10 +29,9 @@ constexpr double kDegToRad = ERFA_DD2R;
 
 class ModelClosedLoopTest : public ::testing::Test {
 protected:
-    // A fixed seed and a fixed simulated start, so that a failure can be
-    // replayed: the sky the run sees depends only on how long each step
-    // takes, and a point's time is its exposure's middle whatever the
-    // machine's speed.
+    // A fixed seed, a fixed simulated start and time that moves on only as
+    // the run waits, so that every run sees the same sky at the same steps
+    // on any machine, however busy, and a failure can be replayed.
     ModelClosedLoopTest() {
         setenv("appdata", data.path().c_str(), 1);
         unsetenv("APPDATA");
@@ -42,7 +42,7 @@ protected:
     // What the run said on standard error.
     std::string run(const std::string& listFile) {
         std::ostringstream out, err;
-        EXPECT_EQ(runCommand(config.path(), listFile, out, err), 0) << err.str();
+        EXPECT_EQ(runCommand(config.path(), listFile, out, err, false, time.time()), 0) << err.str();
         return err.str();
     }
     model::ModelAnalysis fit(const model::AnalyseRequest& request = {}) {
@@ -62,6 +62,7 @@ protected:
     }
 
     TempDir config, data;
+    SteppedTime time;
     std::string said;  // by the last run, on standard error
 };
 
@@ -264,7 +265,8 @@ TEST_F(ModelClosedLoopTest, APointingCheckPassesWithTheModelInUseAndShowsTheRawE
     const std::string folder = std::filesystem::path(modelFile).parent_path().string();
 
     std::ostringstream checkOut, checkErr;
-    EXPECT_EQ(checkPointingCommand(config.path(), "12", checkOut, checkErr), 0) << checkOut.str() << checkErr.str();
+    EXPECT_EQ(checkPointingCommand(config.path(), "12", checkOut, checkErr, time.time()), 0)
+        << checkOut.str() << checkErr.str();
     EXPECT_THAT(checkErr.str(), ::testing::StartsWith("Model in use: 6 terms, RMS "));
     EXPECT_THAT(checkOut.str(), ::testing::HasSubstr("Check 12 of 12: az "));
     EXPECT_THAT(checkOut.str(), ::testing::EndsWith("Pointing check passed.\r\n"));
@@ -281,7 +283,8 @@ TEST_F(ModelClosedLoopTest, APointingCheckPassesWithTheModelInUseAndShowsTheRawE
     off.modelFile = "off";
     ASSERT_EQ(useModelCommand(config.path(), off, out, err), 0) << err.str();
     std::ostringstream rawOut, rawErr;
-    EXPECT_EQ(checkPointingCommand(config.path(), "12", rawOut, rawErr), 1) << rawOut.str() << rawErr.str();
+    EXPECT_EQ(checkPointingCommand(config.path(), "12", rawOut, rawErr, time.time()), 1)
+        << rawOut.str() << rawErr.str();
     EXPECT_THAT(rawOut.str(), ::testing::EndsWith("over 12 points.\r\nNo pointing model in use.\r\n"));
     std::string rawFile;
     const std::vector<CheckLine> raw = newestCheckFile(folder, rawFile);
@@ -347,7 +350,7 @@ TEST_F(ModelClosedLoopTest, ARunEndsOnceEveryTermIsKnownWellEnough) {
         simulator(std::string("mountType=gem\nnoise=3\n[Run]\nstopAtSigma=1.5\ninformativeOrder=") + order + "\n");
         freshModel();
         std::ostringstream out, err;
-        ASSERT_EQ(runCommand(config.path(), data / "grid.dat", out, err), 0) << err.str();
+        ASSERT_EQ(runCommand(config.path(), data / "grid.dat", out, err, false, time.time()), 0) << err.str();
         const std::string lead = "Model good enough: every term within 1.5\u2033 after ";
         const std::size_t at = out.str().find(lead);
         ASSERT_NE(at, std::string::npos) << out.str();
@@ -388,7 +391,7 @@ TEST_F(ModelClosedLoopTest, SuggestedPointsPinTheTermsDownBetterThanMoreOfTheGri
     const int seeds = 5;
     for (int seed = 1; seed <= seeds; ++seed) {
         SCOPED_TRACE(seed);
-        const SuggestionTrial t = runSuggestionTrial(config, data, "fork", seed);
+        const SuggestionTrial t = runSuggestionTrial(config, data, "fork", seed, 0, "", time.time());
         ASSERT_EQ(t.problem, "");
         EXPECT_THAT(t.suggestedList, ::testing::StartsWith("Map #  13 ")) << "numbered on from the model's points";
         ASSERT_EQ(t.suggested.fit.used, 24);
@@ -399,8 +402,8 @@ TEST_F(ModelClosedLoopTest, SuggestedPointsPinTheTermsDownBetterThanMoreOfTheGri
     }
     const double ratio = ratios / seeds;
     std::cout << "mean ratio of the base terms' errors, suggested against grid: " << ratio << "\n";
-    // Measured 0.76 and 0.82 (docs/model.md); the margin is for the sky's turn
-    // between exposure and record, which varies with the machine's speed.
+    // 0.81 on this stepped time; the bench's runs on the wall clock measured
+    // 0.76 and 0.82 (docs/model.md).
     EXPECT_LT(ratio, 0.9);
 }
 

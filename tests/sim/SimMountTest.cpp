@@ -1,4 +1,6 @@
 #include "sim/SimFixture.h"
+#include "sim/SimObservatory.h"
+#include "sim/SimSky.h"
 
 namespace vantrel::test {
 namespace {
@@ -220,6 +222,45 @@ TEST_F(SimMountTest, StalledSynchronousSlewStillReturns) {
     t->Asynchronous(0);
     t->SlewToAzAlt(200, 40, "");
     EXPECT_EQ(t->IsSlewComplete(), 0);
+}
+
+// A clock that has moved on at every read, as on a loaded machine that is
+// held up between two reads of the same moment.
+class LaggingClock final : public Clock {
+public:
+    std::chrono::system_clock::time_point now() const override {
+        time += std::chrono::milliseconds(50);
+        return time;
+    }
+
+private:
+    mutable std::chrono::system_clock::time_point time = std::chrono::sys_days{std::chrono::year{2026} / 3 / 20};
+};
+
+// What the mount reports and where it really points, both at one simulated
+// moment, are figured with that moment's sidereal time, however long the
+// machine took between their steps: the RA of a tracking mount stays put and
+// gives back the hour angle of its Az/Alt.
+TEST(SimMountLagTest, ReadingsOfOneMomentAgreeHoweverLongTheMachineTakes) {
+    const LaggingClock clock;
+    sim::SimConfig config;
+    config.noise = 0;
+    config.terms = {};
+    const TempDir data;
+    sim::SimObservatory world(config, sim::FaultScript{}, clock, data.path());
+    world.slewTo(200, 45);
+    const double t = world.clock().seconds();
+    const sim::MountReading first = world.mountReadingAt(t), again = world.mountReadingAt(t);
+    EXPECT_DOUBLE_EQ(again.raHours, first.raHours);
+    double haDeg = 0, decDeg = 0;
+    sim::azAltToHaDec(first.azDeg, first.altDeg, config.latitude, haDeg, decDeg);
+    const double lstDeg = sim::localSiderealDeg(world.clock().at(t), config.longitude);
+    EXPECT_NEAR(sim::normalizeHaDeg(lstDeg - first.raHours * 15 - haDeg) * 3600, 0, 1e-6);
+    EXPECT_NEAR(decDeg, first.decDeg, 1e-9);
+    const sim::TruePointing truth = world.truePointingAt(t);
+    EXPECT_DOUBLE_EQ(world.truePointingAt(t).raHours, truth.raHours);
+    EXPECT_NEAR(separationArcsec(truth.raHours, truth.decDeg, first.raHours, first.decDeg), 0, 1e-6)
+        << "no terms and no noise: the optics are where the mount says";
 }
 
 }  // namespace

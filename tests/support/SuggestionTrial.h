@@ -81,9 +81,11 @@ struct SuggestionTrial {
 
 // `config` is the store folder of a program whose data folder is `data`
 // (environment variable appdata). `mount` "fork" or "gem"; `settings` more
-// simulator lines. `freshSeed` 0: no run with fresh noise.
+// simulator lines. `freshSeed` 0: no run with fresh noise. `time`: what the
+// runs' time comes from (by default the wall clock).
 inline SuggestionTrial runSuggestionTrial(const TempDir& config, const TempDir& data, const std::string& mount,
-                                          int seed, int freshSeed = 0, const std::string& settings = "") {
+                                          int seed, int freshSeed = 0, const std::string& settings = "",
+                                          const HeadlessTime& time = {}) {
     SuggestionTrial trial;
     const model::AnalyseRequest base{{},
                                      std::vector<model::Term>{model::Term::IH, model::Term::ID, model::Term::CH,
@@ -94,7 +96,8 @@ inline SuggestionTrial runSuggestionTrial(const TempDir& config, const TempDir& 
     };
     const auto run = [&](const std::string& list) {
         std::ostringstream out, err;
-        if (runCommand(config.path(), list, out, err) != 0) trial.problem += "run of " + list + ": " + err.str();
+        if (runCommand(config.path(), list, out, err, false, time) != 0)
+            trial.problem += "run of " + list + ": " + err.str();
     };
     const auto fit = [&] { return model::analyseModelText(readAll(model), {}, base); };
     writeAll(data / "grid12.dat", gridList(3, 4));
