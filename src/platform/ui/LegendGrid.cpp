@@ -11,7 +11,7 @@ LegendGrid::LegendGrid(const QFontMetricsF& metrics, const QStringList& texts, d
     for (const QString& text : texts) widest = std::max(widest, metrics.horizontalAdvance(text));
     columnWidth_ = kMarkRoom + std::ceil(widest) + kColumnGap;
     const int count = std::max(1, static_cast<int>(texts.size()));
-    columns_ = std::clamp(static_cast<int>((width + kColumnGap) / columnWidth_), 1, count);
+    columns_ = std::clamp(static_cast<int>((width + kColumnGap - 1) / columnWidth_), 1, count);
     rows_ = (static_cast<int>(texts.size()) + columns_ - 1) / columns_;
     // Room for the marks too, which are drawn to about 14 pixels.
     rowHeight_ = std::max(std::ceil(metrics.height()) + 3, 17.0);

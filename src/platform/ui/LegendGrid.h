@@ -15,6 +15,8 @@ public:
 
     // The rows' height together, margins included.
     double height() const { return rows_ * rowHeight_ + 2 * kMargin; }
+    // The width `columns` columns take (a text's rectangle is one pixel wider than its words).
+    double widthOf(int columns) const { return columns * columnWidth_ - kColumnGap + 1; }
     // Where entry `i` goes in a legend whose top left corner is `origin`.
     QPointF markAt(int i, QPointF origin) const;
     QRectF textRect(int i, QPointF origin) const;

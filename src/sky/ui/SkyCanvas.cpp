@@ -18,8 +18,8 @@ const QColor kGround(92, 72, 50, 220);
 const QColor kOutsideLimits(150, 150, 150, 110);
 const QColor kMount(255, 255, 255);
 const QColor kDome(60, 210, 210);
-// Below the legend, the least room the dome is given.
-constexpr int kLeastSkyHeight = 240;
+// Above the legend, the least room the dome is given.
+constexpr int kLeastSkyHeight = 200;
 constexpr int kLeastWidth = 260;
 
 QColor qColour(Rgb rgb) { return QColor(rgb.r, rgb.g, rgb.b); }
@@ -140,9 +140,14 @@ SkyCanvas::Layout SkyCanvas::layoutOf(const QRect& area) const {
     return {dome, legend, origin, std::clamp(dome.radius / 80.0, 2.5, 6.0)};
 }
 
+// Wide enough for two columns of the legend: one column of nine rows made the
+// view too tall for a small screen at scale 2.
 QSize SkyCanvas::minimumSizeHint() const {
-    const LegendGrid legend(QFontMetricsF(font()), legendTexts(), kLeastWidth);
-    return {kLeastWidth, kLeastSkyHeight + static_cast<int>(std::ceil(legend.height()))};
+    const QFontMetricsF metrics(font());
+    const int width =
+        std::max(kLeastWidth, static_cast<int>(std::ceil(LegendGrid(metrics, legendTexts(), 0).widthOf(2))));
+    const LegendGrid legend(metrics, legendTexts(), width);
+    return {width, kLeastSkyHeight + static_cast<int>(std::ceil(legend.height()))};
 }
 
 std::vector<std::pair<QString, QRectF>> SkyCanvas::legendEntries() const {

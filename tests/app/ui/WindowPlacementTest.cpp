@@ -95,8 +95,8 @@ protected:
                              {"windowScale", s}});
     }
     // At scale 1 there is room beside the main window. At scale 2 there is
-    // none (800 x 500 less the main window's 644 x 313 leaves no 274 x 376,
-    // the view's least): it covers one control at most, and not GO.
+    // none (800 x 500 less the main window's 644 x 313 leaves no room for the
+    // view's least size): it may cover the text panes, never a button or field.
     void expectSkyViewLeavesTheMainWindowWorkable() {
         const QRect frame = sky()->frameGeometry();
         const std::vector<std::string> under = controlsUnder(&main(), frame);
@@ -104,8 +104,9 @@ protected:
             EXPECT_THAT(under, ::testing::IsEmpty()) << rect(frame);
             EXPECT_FALSE(frame.intersects(main().frameGeometry())) << rect(frame);
         } else {
-            EXPECT_LE(under.size(), 1u) << rect(frame);
-            EXPECT_THAT(under, ::testing::Not(::testing::Contains("Command2"))) << rect(frame);
+            // The run stays in the user's hands: at most the two text panes are covered.
+            for (const std::string& name : under)
+                EXPECT_TRUE(name == "txtStatus" || name == "txtErrors") << name << " under " << rect(frame);
         }
     }
     // Whole on the screen; a window whose layout cannot be as small as the
