@@ -30,8 +30,8 @@ Kind kindOf(const model::ResidualPoint& p) {
 ResidualChart::ResidualChart(Against against, QWidget* parent) : QChartView(parent), against_(against) {
     setObjectName(against == Against::HourAngle ? "chartHourAngle" : "chartDeclination");
     setRenderHint(QPainter::Antialiasing);
-    // Narrower, the axes' labels are cut short; the map gives way instead.
-    setMinimumSize(260, 220);
+    // Smaller, the title and the axes' labels are cut short.
+    setMinimumSize(200, 140);
     auto* chart = new QChart;
     chart->setTitle(against == Against::HourAngle ? "Residuals against hour angle" : "Residuals against declination");
     chart->setMargins(QMargins(4, 4, 4, 4));
