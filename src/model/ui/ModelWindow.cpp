@@ -39,7 +39,7 @@ constexpr int kLeftColumnLeastWidth = 180;
 constexpr int kGroupSpacing = 18;
 constexpr int kRowSpacing = 6;
 // At the window's least width.
-constexpr int kButtonRows = 3;
+constexpr int kButtonRows = 2;
 constexpr int kLeastTermsShown = 4;
 // Less room than this beside a neighbour is not taken: the table, the map
 // and the plots need it.
@@ -151,10 +151,10 @@ ModelWindow::ModelWindow(Context& ctx, model::LiveModel& model, QWidget* parent,
     middle->addWidget(leftColumn, 2);
     middle->addWidget(map, 5);
     middle->addLayout(plots, 4);
-    // The buttons wrap into more rows when the window is narrow, each group
-    // kept together; the check's words below them, as long as they are.
+    // The buttons wrap into two rows when the window is narrow, each group
+    // kept together; the model in use and the check's words below them.
     auto* buttons = new FlowLayout(kButtonRows, kGroupSpacing, kRowSpacing);
-    buttons->addWidget(group(this, {cmdUseForPointing, cmdStopUsing, lblModelInUse}));
+    buttons->addWidget(group(this, {cmdUseForPointing, cmdStopUsing}));
     buttons->addWidget(group(this, {cmdCheckPointing}));
     buttons->addWidget(group(this, {showBefore, showAfter}));
     buttons->addWidget(group(this, {cmdSuggest, cmdUseSuggested, cmdSaveSuggested}));
@@ -164,7 +164,11 @@ ModelWindow::ModelWindow(Context& ctx, model::LiveModel& model, QWidget* parent,
     layout->addWidget(lblProblem);
     layout->addLayout(middle, 1);
     layout->addLayout(buttons);
-    layout->addWidget(lblCheck);
+    auto* pointing = new QHBoxLayout;
+    pointing->addWidget(lblModelInUse);
+    pointing->addSpacing(kGroupSpacing);
+    pointing->addWidget(lblCheck, 1);
+    layout->addLayout(pointing);
 
     connect(showAfter, &QRadioButton::toggled, this, [this] { showResiduals(); });
     connect(map, &ResidualMapCanvas::pointPicked, this, &ModelWindow::pointPicked);
