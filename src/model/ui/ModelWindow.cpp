@@ -9,6 +9,7 @@
 #include "model/ui/ResidualChart.h"
 #include "model/ui/ResidualMapCanvas.h"
 #include "platform/DomeProjection.h"
+#include "platform/ui/FlowLayout.h"
 #include "platform/ui/PngFile.h"
 #include "platform/ui/WindowPlacer.h"
 #include "state/Context.h"
@@ -25,6 +26,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <initializer_list>
 
 namespace vantrel {
 
@@ -33,9 +35,24 @@ namespace {
 constexpr int kDefaultWidth = 1100;
 constexpr int kDefaultHeight = 720;
 constexpr int kLeftColumnWidth = 250;
+constexpr int kLeftColumnLeastWidth = 180;
+constexpr int kGroupSpacing = 18;
+constexpr int kRowSpacing = 6;
+// At the window's least width.
+constexpr int kButtonRows = 2;
+constexpr int kLeastTermsShown = 4;
 // Less room than this beside a neighbour is not taken: the table, the map
 // and the plots need it.
 constexpr QSize kLeastRoom(780, 450);
+
+// Controls that stay side by side when the buttons wrap.
+QWidget* group(QWidget* parent, std::initializer_list<QWidget*> controls) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* control : controls) row->addWidget(control);
+    return box;
+}
 
 QTableWidgetItem* cell(const std::string& text, Qt::Alignment alignment) {
     auto* item = new QTableWidgetItem(QString::fromStdString(text));
@@ -67,9 +84,11 @@ ModelWindow::ModelWindow(Context& ctx, model::LiveModel& model, QWidget* parent,
     tblTerms->setFocusPolicy(Qt::NoFocus);
     const int rowHeight = tblTerms->fontMetrics().height() + 6;
     tblTerms->verticalHeader()->setDefaultSectionSize(rowHeight);
-    // Room for every term there is; the report's words take the rest.
-    tblTerms->setFixedHeight(tblTerms->horizontalHeader()->sizeHint().height() + model::kTermCount * rowHeight +
-                             2 * tblTerms->frameWidth());
+    // Room for every term there is, the report's words taking the rest; in a
+    // small window the table scrolls, showing a few terms at least.
+    const int tableTop = tblTerms->horizontalHeader()->sizeHint().height() + 2 * tblTerms->frameWidth();
+    tblTerms->setMaximumHeight(tableTop + model::kTermCount * rowHeight);
+    tblTerms->setMinimumHeight(tableTop + kLeastTermsShown * rowHeight);
     notes = new QPlainTextEdit(this);
     notes->setObjectName("txtNotes");
     notes->setReadOnly(true);
@@ -117,45 +136,39 @@ ModelWindow::ModelWindow(Context& ctx, model::LiveModel& model, QWidget* parent,
     lblSuggestion->hide();
 
     auto* left = new QVBoxLayout;
-    left->addWidget(tblTerms);
+    left->addWidget(tblTerms, 3);
     left->addWidget(notes, 1);
     left->addWidget(lblSuggestion);
     auto* leftColumn = new QWidget(this);
     leftColumn->setLayout(left);
     left->setContentsMargins(0, 0, 0, 0);
-    leftColumn->setFixedWidth(kLeftColumnWidth);
+    leftColumn->setMinimumWidth(kLeftColumnLeastWidth);
+    leftColumn->setMaximumWidth(kLeftColumnWidth);
     auto* plots = new QVBoxLayout;
     plots->addWidget(chartHourAngle);
     plots->addWidget(chartDeclination);
     auto* middle = new QHBoxLayout;
-    middle->addWidget(leftColumn);
+    middle->addWidget(leftColumn, 2);
     middle->addWidget(map, 5);
     middle->addLayout(plots, 4);
-    auto* pointing = new QHBoxLayout;
-    pointing->addWidget(cmdUseForPointing);
-    pointing->addWidget(cmdStopUsing);
-    pointing->addWidget(lblModelInUse);
-    pointing->addSpacing(18);
-    pointing->addWidget(cmdCheckPointing);
-    pointing->addWidget(lblCheck, 1);
-    pointing->addStretch();
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(showBefore);
-    bottom->addWidget(showAfter);
-    bottom->addStretch(1);
-    bottom->addWidget(cmdSuggest);
-    bottom->addWidget(cmdUseSuggested);
-    bottom->addWidget(cmdSaveSuggested);
-    bottom->addSpacing(18);
-    bottom->addWidget(cmdSaveReport);
-    bottom->addWidget(cmdSaveImage);
-    bottom->addWidget(cmdExportTpoint);
+    // The buttons wrap into two rows when the window is narrow, each group
+    // kept together; the model in use and the check's words below them.
+    auto* buttons = new FlowLayout(kButtonRows, kGroupSpacing, kRowSpacing);
+    buttons->addWidget(group(this, {cmdUseForPointing, cmdStopUsing}));
+    buttons->addWidget(group(this, {cmdCheckPointing}));
+    buttons->addWidget(group(this, {showBefore, showAfter}));
+    buttons->addWidget(group(this, {cmdSuggest, cmdUseSuggested, cmdSaveSuggested}));
+    buttons->addWidget(group(this, {cmdSaveReport, cmdSaveImage, cmdExportTpoint}));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(lblProblem);
     layout->addLayout(middle, 1);
+    layout->addLayout(buttons);
+    auto* pointing = new QHBoxLayout;
+    pointing->addWidget(lblModelInUse);
+    pointing->addSpacing(kGroupSpacing);
+    pointing->addWidget(lblCheck, 1);
     layout->addLayout(pointing);
-    layout->addLayout(bottom);
 
     connect(showAfter, &QRadioButton::toggled, this, [this] { showResiduals(); });
     connect(map, &ResidualMapCanvas::pointPicked, this, &ModelWindow::pointPicked);

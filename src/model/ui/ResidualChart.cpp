@@ -1,6 +1,7 @@
 #include "model/ui/ResidualChart.h"
 
 #include <QChart>
+#include <QGraphicsLayout>
 #include <QLegendMarker>
 #include <QMouseEvent>
 #include <QScatterSeries>
@@ -30,11 +31,18 @@ Kind kindOf(const model::ResidualPoint& p) {
 ResidualChart::ResidualChart(Against against, QWidget* parent) : QChartView(parent), against_(against) {
     setObjectName(against == Against::HourAngle ? "chartHourAngle" : "chartDeclination");
     setRenderHint(QPainter::Antialiasing);
-    // Narrower, the axes' labels are cut short; the map gives way instead.
-    setMinimumSize(260, 220);
+    // Smaller, the title and the axes' labels are cut short; the map gives
+    // way instead.
+    setMinimumSize(260, 170);
     auto* chart = new QChart;
-    chart->setTitle(against == Against::HourAngle ? "Residuals against hour angle" : "Residuals against declination");
+    // The unit in the title: along the axis it would be cut short in a small window.
+    const QString arcsec(QChar(0x2033));
+    chart->setTitle(against == Against::HourAngle ? "Residuals (" + arcsec + ") against hour angle"
+                                                  : "Residuals (" + arcsec + ") against declination");
     chart->setMargins(QMargins(4, 4, 4, 4));
+    // The room around the chart goes to the plot.
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setBackgroundRoundness(0);
     chart->legend()->setAlignment(Qt::AlignBottom);
 
     xAxis_ = new QValueAxis;
@@ -49,7 +57,6 @@ ResidualChart::ResidualChart(Against against, QWidget* parent) : QChartView(pare
         xAxis_->setTitleText(QString("declination (") + QChar(0x00B0) + ")");
     }
     xAxis_->setLabelFormat("%.0f");
-    yAxis_->setTitleText(QString("residual (") + QChar(0x2033) + ")");
     yAxis_->setLabelFormat("%g");
     yAxis_->setTickCount(5);
     chart->addAxis(xAxis_, Qt::AlignBottom);

@@ -25,7 +25,7 @@ constexpr double kCrossHalf = 5;
 constexpr double kDiamondHalf = 5;
 // Above the legend, the least room the dome is given.
 constexpr int kLeastMapHeight = 200;
-constexpr int kLeastWidth = 240;
+constexpr int kLeastWidth = 170;
 constexpr double kPointRadius = 3.5;
 // The scale bar, and so the largest arrow, is this part of the dome's radius.
 constexpr double kBarPart = 0.2;

@@ -11,6 +11,7 @@
 #include "platform/SettingsStore.h"
 #include "sky/SkyViewPlacement.h"
 #include "sky/ui/SkyViewWindow.h"
+#include "support/ModelFiles.h"
 #include "support/ProgramFixture.h"
 #include "support/TempDirs.h"
 
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
@@ -29,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vantrel {
@@ -110,7 +113,7 @@ protected:
         }
     }
     // Whole on the screen; a window whose layout cannot be as small as the
-    // screen (the model window at scale 2) from the screen's top left.
+    // screen from the screen's top left.
     void expectWholeOnTheScreen(const QWidget* w) {
         const QRect frame = w->frameGeometry();
         const QSize least = w->minimumSizeHint() + (frame.size() - w->size());
@@ -164,7 +167,7 @@ TEST_F(WindowPlacementOnScreen, PlacesKeptAtThisScaleAreUsedAndKeptWithIt) {
     ASSERT_NE(sky(), nullptr);
     ASSERT_NE(model(), nullptr);
     EXPECT_EQ(sky()->geometry(), QRect(10, 20, 600, 450));
-    // At scale 2 the model window cannot be whole on 800 x 500.
+    // At scale 2, 840 x 540 is not whole on 800 x 500.
     if (scale() == 1) {
         EXPECT_EQ(model()->geometry(), QRect(20, 30, 840, 540));
     }
@@ -175,6 +178,58 @@ TEST_F(WindowPlacementOnScreen, PlacesKeptAtThisScaleAreUsedAndKeptWithIt) {
     SettingsStore again(config.path());
     EXPECT_EQ(again.get(kApplication, kViewSection, "skyViewLeft", ""), std::to_string(left));
     EXPECT_EQ(again.get(kApplication, kViewSection, "skyViewScale", ""), std::to_string(scale() * 100));
+}
+
+// The model window at its least size, with a fit to show: small enough for
+// the 800 x 500 of scale 2 with room to spare, so that it opens whole on
+// the screen from Ctrl+M; its buttons wrapped, each one's words whole, no
+// two controls over each other, all inside; and a wrapped button, clicked on
+// its own pixels, still does its job.
+TEST_F(WindowPlacementOnScreen, TheModelWindowAtItsLeastSizeFitsTheScreenAndWorks) {
+    std::filesystem::create_directories(data / "Vantrel/Simulator");
+    test::writeAll(data / "Vantrel/Simulator/model.csv", test::madeUpModelFile({.points = 40}));
+    start();
+    press(Qt::Key_M);
+    ModelWindow* v = model();
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(screen().contains(v->frameGeometry())) << rect(v->frameGeometry()) << " on " << rect(screen());
+    const QSize least = v->minimumSize();
+    std::printf("scale %d: model window least %dx%d, opened %s\n", scale(), least.width(), least.height(),
+                rect(v->frameGeometry()).c_str());
+    EXPECT_LE(least.width(), 640);
+    EXPECT_LE(least.height(), 420);
+
+    v->resize(least);
+    QApplication::processEvents();
+    ASSERT_EQ(v->size(), least);
+    const QRect inside = v->rect();
+    std::vector<std::pair<std::string, QRect>> shown;
+    for (const QWidget* w : v->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->objectName().isEmpty() || w->parentWidget() == nullptr ||
+            w->objectName().startsWith("qt_"))
+            continue;
+        const std::string name = w->objectName().toStdString();
+        const QRect at(w->mapTo(v, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(inside.contains(at)) << name << " " << rect(at) << " outside " << rect(inside);
+        if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+            EXPECT_GE(w->width(), button->sizeHint().width()) << name;
+            EXPECT_GE(w->width(), button->fontMetrics().horizontalAdvance(button->text())) << name;
+        }
+        for (const auto& [other, there] : shown) EXPECT_FALSE(at.intersects(there)) << name << " over " << other;
+        shown.emplace_back(name, at);
+    }
+    // The table, the notes, the map, both plots and the nine buttons and two choices at least.
+    EXPECT_GE(shown.size(), 16u);
+    // Wrapped: the report's buttons below the pointing ones.
+    EXPECT_GT(v->cmdSaveReport->mapTo(v, QPoint(0, 0)).y(), v->cmdUseForPointing->mapTo(v, QPoint(0, 0)).y());
+
+    test::TempDir out;
+    modal.fileChoices = {out / "report.txt"};
+    const QPoint centre = v->cmdSaveReport->mapTo(v, v->cmdSaveReport->rect().center());
+    ASSERT_EQ(v->childAt(centre), static_cast<QWidget*>(v->cmdSaveReport));
+    QTest::mouseClick(v->cmdSaveReport, Qt::LeftButton, Qt::NoModifier, v->cmdSaveReport->rect().center());
+    EXPECT_EQ(modal.fileRequests.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(out / "report.txt"));
 }
 
 // Runs the tests above in a program of their own at each scale.
@@ -198,7 +253,7 @@ TEST_P(PlacementAtScale, PassesOnAWideScreen) {
     while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
     const int status = pclose(pipe);
     EXPECT_EQ(status, 0) << output;
-    EXPECT_THAT(output, ::testing::HasSubstr("[  PASSED  ] 3 tests.")) << output;
+    EXPECT_THAT(output, ::testing::HasSubstr("[  PASSED  ] 4 tests.")) << output;
     std::printf("%s", output.substr(0, output.find("[==========]", 20)).c_str());
 }
 
