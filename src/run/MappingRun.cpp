@@ -128,6 +128,12 @@ RunOutcome TargetLoop::run() {
     order_ = loadRunOrder(ctx_.store);
     // The next row is chosen, and the run may end, only once a point is in the model.
     overlap_ = order_.overlap && !order_.informativeOrder && !(order_.stopAtSigma > 0);
+    if (overlap_) {
+        if (const std::optional<std::string> refusal = ctx_.observatory.overlapRefusal()) {
+            appendStatus(ctx_, *refusal + kCrLf);
+            overlap_ = false;
+        }
+    }
     if (order_.flipSettleSeconds > 0) pierSide_ = ctx_.observatory.positions().pierSide;
     try {
         beginUnmappedFile(ctx_);
