@@ -255,7 +255,10 @@ std::string IndiCamera::ExposureStatus() {
     if (!s.camera.exposure) return "Ready";
     const PropertyRecord* r = s.tree().find(camera, kExposure);
     auto left = s.tree().number(camera, kExposure, "CCD_EXPOSURE_VALUE");
-    if (r && r->value.state == PropertyState::Busy && left && *left > 0)
+    // Until the driver has taken the exposure up, its property still tells of the last one.
+    if (!r || r->lastBusy <= s.camera.exposure->sentAt)
+        return "Exposing: " + formatNumber(std::ceil(s.camera.exposure->seconds)) + " s left";
+    if (r->value.state == PropertyState::Busy && left && *left > 0)
         return "Exposing: " + formatNumber(std::ceil(*left)) + " s left";  // any number the camera sends
     noteMountAtEnd(s);
     return "Reading out";
