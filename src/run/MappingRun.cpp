@@ -25,6 +25,7 @@
 #include "state/Context.h"
 
 #include <algorithm>
+#include <exception>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -65,6 +66,8 @@ private:
         // The row's own texts and output, kept while the other row ends.
         std::string pointAz, pointAlt, errorContext;
         std::vector<HeldOutput> output;
+        // A failure no step of the visit took, raised again in its turn.
+        std::exception_ptr failure;
     };
     Begun beginVisit(int rowIndex, bool behind);
     Next finishVisit(Begun& visit);
@@ -288,7 +291,13 @@ bool TargetLoop::beginNextVisit() {
     std::vector<HeldOutput> output;
     st_.heldOutput = &output;
     pointNumber_ = rows[next] + 1;
-    begun_ = beginVisit(rows[next], true);
+    try {
+        begun_ = beginVisit(rows[next], true);
+    } catch (const AutomationError&) {
+        begun_ = Begun{};
+        begun_->rowIndex = rows[next];
+        begun_->failure = std::current_exception();
+    }
     st_.heldOutput = nullptr;
     begun_->output = std::move(output);
     begun_->pointAz = st_.pointAz;
@@ -310,6 +319,7 @@ TargetLoop::Next TargetLoop::resumeVisit() {
     st_.pointAlt = begun.pointAlt;
     writeHeldOutput(ctx_, begun.output);
     st_.errorContext = begun.errorContext;
+    if (begun.failure) std::rethrow_exception(begun.failure);
     if (begun.cancelled) return cancelled();
     if (st_.cancelRequested) {
         // The error limit was reached by this row's own held failures.

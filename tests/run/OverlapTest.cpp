@@ -28,6 +28,7 @@ struct RunRecord {
     std::string unmapped;
     std::vector<std::pair<bool, PointState>> rows;
     int errorCount = 0;
+    std::vector<std::string> boxes;
     double simulatedSeconds = 0;
     long telescopeAborts = 0;
 };
@@ -67,6 +68,8 @@ struct RunCase {
     Event event = Event::None;
     int trigger = 0;
     Sign sign = Sign::Shorter;
+    // Row 3's azimuth written over with this text.
+    const char* thirdAzimuth = nullptr;
 };
 
 class OverlapRun : public RunFixture {
@@ -85,6 +88,10 @@ public:
         if (c.event == Event::CancelTime) ctx.settingsDialog.cancelTime.set("23:00");
         useFaults(c.faults);
         points({{150, 50}, {170, 45}, {190, 40}, {210, 45}, {230, 50}});
+        if (c.thirdAzimuth) {
+            std::string& line = ctx.points[2].line;
+            line.replace(line.find("190.0000000"), 11, c.thirdAzimuth);
+        }
         int closedWaits = 0;
         atWait = [&] {
             if (c.event == Event::None || calls("Camera", "TakeImage") < c.trigger ||
@@ -95,7 +102,7 @@ public:
         };
         RunRecord r;
         const double start = world().clock().seconds();
-        r.outcome = goClicked(ctx);
+        runGuarded(ctx, [&] { r.outcome = goClicked(ctx); });
         r.simulatedSeconds = world().clock().seconds() - start;
         r.telescopeAborts = calls("Telescope", "Abort");
         r.status = withoutTimes(ctx.main.statusPane.text());
@@ -105,6 +112,7 @@ public:
         r.unmapped = file(std::string(kUnmappedFileName));
         for (int row = 0; row < 5; ++row) r.rows.emplace_back(ctx.points[row].done, ctx.points[row].state);
         r.errorCount = ctx.state.errorCount;
+        r.boxes = modal.messages;
         return r;
     }
 };
@@ -126,6 +134,7 @@ TEST_P(OverlapMatrix, RunEndsAsWithoutTheOverlap) {
     EXPECT_EQ(on.unmapped, off.unmapped);
     EXPECT_EQ(on.rows, off.rows);
     EXPECT_EQ(on.errorCount, off.errorCount);
+    EXPECT_EQ(on.boxes, off.boxes);
     EXPECT_FALSE(off.log.empty());
     // The overlap happened: the run was shorter, or its slew behind was stopped.
     if (c.sign == Sign::SlewBehindAborted) {
@@ -146,6 +155,9 @@ const RunCase kCases[] = {
     {"ErrorLimitReachedBehindTheNextSlew", "Image.InsertWCS@1=0x80040999;Image.InsertWCS@2=0x80040999", 2, 1,
      Event::None, 0, Sign::SlewBehindAborted},
     // The second error is the held one of the row begun behind.
+    // A row whose azimuth is no number fails the bounds test and abandons
+    // the run, with the standard box; begun behind, the same in its turn.
+    {"AzimuthThatIsNoNumberAbandonsTheRun", "", 1, 0, Event::None, 0, Sign::None, "1x0.0000000"},
     {"ErrorLimitReachedByTheRowBegunBehind", "Image.InsertWCS@1=0x80040999;Telescope.SlewToAzAlt@3=0x80040999", 2, 1,
      Event::None, 0, Sign::None},
 };
