@@ -56,7 +56,8 @@ std::string withoutMeasures(const std::string& csv) {
 
 // What happens to the run, and when: at the third wait with the shutter of
 // exposure number `trigger` closed (its image being read out).
-enum class Event { None, Stop, CancelTime };
+// Pause is pressed again 20 waits later.
+enum class Event { None, Stop, CancelTime, Pause };
 // What shows that the overlap happened.
 enum class Sign { Shorter, SlewBehindAborted, None };
 
@@ -93,12 +94,18 @@ public:
             line.replace(line.find("190.0000000"), 11, c.thirdAzimuth);
         }
         int closedWaits = 0;
+        long resumeAt = -1;
         atWait = [&] {
+            if (waits == resumeAt) logic.pauseClicked();
             if (c.event == Event::None || calls("Camera", "TakeImage") < c.trigger ||
                 world().exposureStatus().rfind("Exposing", 0) == 0 || ++closedWaits != 3)
                 return;
             if (c.event == Event::Stop) logic.stopClicked();
             if (c.event == Event::CancelTime) clock.time += std::chrono::hours(2);
+            if (c.event == Event::Pause) {
+                logic.pauseClicked();
+                resumeAt = waits + 20;
+            }
         };
         RunRecord r;
         const double start = world().clock().seconds();
@@ -136,6 +143,9 @@ TEST_P(OverlapMatrix, RunEndsAsWithoutTheOverlap) {
     EXPECT_EQ(on.errorCount, off.errorCount);
     EXPECT_EQ(on.boxes, off.boxes);
     EXPECT_FALSE(off.log.empty());
+    if (c.event == Event::Pause) {
+        EXPECT_NE(on.status.find("PAUSED"), std::string::npos) << on.status;
+    }
     // The overlap happened: the run was shorter, or its slew behind was stopped.
     if (c.sign == Sign::SlewBehindAborted) {
         EXPECT_EQ(on.telescopeAborts, off.telescopeAborts + 1);
@@ -149,6 +159,7 @@ const RunCase kCases[] = {
     {"FailingSolveRetriedNextPass", "Image.InsertWCS@2=0x80040999", 2},
     {"FailingSlewOfTheRowBegunBehind", "Telescope.SlewToAzAlt@3=0x80040999", 2},
     {"SlewErrorOfTheSlewBegunBehind", "Telescope.SlewError@3=1", 2},
+    {"PauseDuringTheSlewBehindAReadOut", "", 1, 0, Event::Pause, 2},
     {"StopDuringTheSlewBehindAReadOut", "", 1, 0, Event::Stop, 2, Sign::SlewBehindAborted},
     {"CancelTimeDuringTheSlewBehindAReadOut", "", 1, 0, Event::CancelTime, 2, Sign::SlewBehindAborted},
     // The second failed solve ends the run while the next row's slew runs.
