@@ -10,6 +10,10 @@ namespace vantrel {
 
 void appendStatus(Context& ctx, std::string_view text) {
     if (ctx.state.outputSuppressed) return;
+    if (ctx.state.heldOutput) {
+        ctx.state.heldOutput->push_back({HeldOutput::To::Status, std::string(text)});
+        return;
+    }
     ctx.main.statusPane.append(text);
     ctx.seams.events.processEvents();
     writeLog(ctx, text);
@@ -23,7 +27,11 @@ static void showOnMessageLine(Context& ctx, std::string_view text) {
 void showMessage(Context& ctx, std::string_view text) {
     if (ctx.state.outputSuppressed) return;
     showOnMessageLine(ctx, text);
-    if (ctx.settings.writeAllToLog) writeLog(ctx, text);
+    if (!ctx.settings.writeAllToLog) return;
+    if (ctx.state.heldOutput)
+        ctx.state.heldOutput->push_back({HeldOutput::To::Log, std::string(text)});
+    else
+        writeLog(ctx, text);
 }
 
 void writeLog(Context& ctx, std::string_view text) {
@@ -40,12 +48,32 @@ void writeLog(Context& ctx, std::string_view text) {
 }
 
 void reportError(Context& ctx, std::string_view text) {
+    if (ctx.state.heldOutput) {
+        ctx.state.heldOutput->push_back({HeldOutput::To::Errors, std::string(text)});
+        return;
+    }
     std::string piece(text);
     piece += kCrLf;
     piece += std::string(35, '-');
     piece += kCrLf;
     ctx.main.errorsPane.append(piece);
     countError(ctx);
+}
+
+void writeHeldOutput(Context& ctx, const std::vector<HeldOutput>& held) {
+    for (const HeldOutput& piece : held) {
+        switch (piece.to) {
+            case HeldOutput::To::Status:
+                appendStatus(ctx, piece.text);
+                break;
+            case HeldOutput::To::Log:
+                writeLog(ctx, piece.text);
+                break;
+            case HeldOutput::To::Errors:
+                reportError(ctx, piece.text);
+                break;
+        }
+    }
 }
 
 void countError(Context& ctx) {

@@ -3,10 +3,12 @@
 // message line, the errors pane and the error count.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantrel {
 
 struct Context;
+struct HeldOutput;
 class AutomationError;
 
 inline constexpr std::string_view kLogFileName = "vantrel2.log";
@@ -21,6 +23,8 @@ void writeLog(Context& ctx, std::string_view text);
 // Errors pane (whatever outputSuppressed says), then countError.
 void reportError(Context& ctx, std::string_view text);
 void countError(Context& ctx);
+// Writes output held back while ctx.state.heldOutput was set, in its order.
+void writeHeldOutput(Context& ctx, const std::vector<HeldOutput>& held);
 
 // The standard error box's text. `lead` is its first line.
 inline constexpr std::string_view kStandardErrorLead = "An error occured. Details: ";

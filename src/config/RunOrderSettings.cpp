@@ -26,6 +26,7 @@ RunOrderSettings loadRunOrder(const SettingsStore& store) {
     RunOrderSettings settings;
     settings.shortestOrder = store.get(kApplication, kRun, keys::run::shortestOrder, "0") == "1";
     settings.informativeOrder = store.get(kApplication, kRun, keys::run::informativeOrder, "0") == "1";
+    settings.overlap = store.get(kApplication, kRun, keys::run::overlap, "0") == "1";
     settings.flipSettleSeconds =
         flipSettleFromText(store.get(kApplication, kRun, keys::run::flipSettleTime, "0")).value_or(0);
     settings.stopAtSigma = stopAtSigmaFromText(store.get(kApplication, kRun, keys::run::stopAtSigma, "0")).value_or(0);
@@ -37,7 +38,8 @@ void saveRunOrder(SettingsStore& store, const RunOrderSettings& settings) {
                   {{keys::run::shortestOrder, settings.shortestOrder ? "1" : "0"},
                    {keys::run::informativeOrder, settings.informativeOrder ? "1" : "0"},
                    {keys::run::flipSettleTime, std::to_string(settings.flipSettleSeconds)},
-                   {keys::run::stopAtSigma, formatNumber(settings.stopAtSigma)}});
+                   {keys::run::stopAtSigma, formatNumber(settings.stopAtSigma)},
+                   {keys::run::overlap, settings.overlap ? "1" : "0"}});
 }
 
 }  // namespace vantrel

@@ -3,7 +3,8 @@
 // may end early: store section "Run", keys "shortestOrder" and
 // "informativeOrder" ("1" on; anything else off), "flipSettleTime" (whole
 // seconds; 0, the default, keeps the normal settling) and "stopAtSigma" (arc
-// seconds; 0, the default, or absent: the run visits every row).
+// seconds; 0, the default, or absent: the run visits every row) and "overlap"
+// ("1": the next point's slew starts once the shutter closes; off by default).
 #include <optional>
 #include <string>
 
@@ -19,6 +20,8 @@ struct RunOrderSettings {
     bool informativeOrder = false;
     // The run ends once every term's sigma is at most this; 0: never.
     double stopAtSigma = 0;
+    // The next row's slew runs while this row's image is read out and solved.
+    bool overlap = false;
 };
 
 inline constexpr double kLargestStopAtSigma = 3600;

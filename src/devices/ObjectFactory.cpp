@@ -56,6 +56,11 @@ std::optional<double> ObjectFactory::observatorySeconds() {
     return backend ? backend->observatorySeconds() : std::nullopt;
 }
 
+std::optional<std::string> ObjectFactory::overlapRefusal() {
+    ObservatoryBackend* backend = currentBackend();
+    return backend ? backend->overlapRefusal() : std::nullopt;
+}
+
 template <class Object>
 std::unique_ptr<Object> ObjectFactory::create(const std::string& progId, const char* kind5, const char* kind6,
                                               std::unique_ptr<Object> (ObservatoryBackend::*make)(const std::string&)) {

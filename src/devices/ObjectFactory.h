@@ -47,6 +47,9 @@ public:
     // Seconds on the observatory's own clock (a simulator's runs faster than
     // the program's); none: it keeps the program's time.
     virtual std::optional<double> observatorySeconds() { return std::nullopt; }
+    // Why a run may not slew to the next point while an image is solved, for
+    // the status pane; none when it may.
+    virtual std::optional<std::string> overlapRefusal() { return std::nullopt; }
 };
 
 namespace progids {
@@ -81,6 +84,8 @@ public:
     MotionRates motionRates();
     // The current backend's own seconds; none when it keeps the program's time.
     std::optional<double> observatorySeconds();
+    // The current backend's; none when there is no backend.
+    std::optional<std::string> overlapRefusal();
 
 private:
     template <class Object>

@@ -48,6 +48,11 @@ DevicePositions IndiBackend::positions() {
 
 // The drivers do not tell their speeds: typical rates, and a German mount
 // when the mount reports a pier side.
+std::optional<std::string> IndiBackend::overlapRefusal() {
+    if (session_->settings().autoMap != AutoMapMode::Sync) return std::nullopt;
+    return "Solve while slewing is off for this run: with autoMap=sync each point's sync needs a still mount.";
+}
+
 MotionRates IndiBackend::motionRates() {
     MotionRates rates;
     rates.germanMount = positions().pierSide.has_value();

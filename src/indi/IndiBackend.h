@@ -28,6 +28,8 @@ public:
     // From what the server last said; nothing is asked of the devices.
     DevicePositions positions() override;
     MotionRates motionRates() override;
+    // With autoMap "sync": a sync needs a still mount.
+    std::optional<std::string> overlapRefusal() override;
 
     IndiSession& session() { return *session_; }
 

@@ -5,6 +5,7 @@
 #include "indi/FitsBlob.h"
 #include "indi/IndiErrors.h"
 #include "indi/IndiObjects.h"
+#include "indi/PierSide.h"
 #include "platform/AutomationError.h"
 #include "platform/AutomationErrors.h"
 #include "platform/NumberText.h"
@@ -191,10 +192,22 @@ void IndiCamera::takeImage() {
     // Where the mount points as the exposure starts: the solver's hint.
     std::optional<SkyPosition> mount = mountJNow(s);
     if (mount) mount = apparentToJ2000(*mount, s.utc());
-    s.camera.exposure = Exposure{s.tree().sequence(), s.seconds(), c.exposureSeconds, mount, s.utc()};
+    s.camera.exposure = Exposure{s.tree().sequence(), s.seconds(), c.exposureSeconds, mount, s.utc(), {}, {}};
     s.camera.unanswered = false;
     s.sendNumbers(camera, kExposure, {{"CCD_EXPOSURE_VALUE", c.exposureSeconds}});
 }
+
+namespace {
+
+// The mount's place as the exposure ends, read once.
+void noteMountAtEnd(IndiSession& s) {
+    Exposure& e = *s.camera.exposure;
+    if (e.mountAtEnd) return;
+    e.mountAtEnd = mountJNow(s);
+    e.pierSideAtEnd = reportedPierSide(s.tree(), s.settings().telescope);
+}
+
+}  // namespace
 
 std::int16_t IndiCamera::IsExposureComplete() {
     const std::string& camera = device("IsExposureComplete");
@@ -206,6 +219,8 @@ std::int16_t IndiCamera::IsExposureComplete() {
     // an earlier, aborted exposure still sends is not.
     const bool started = r && r->lastBusy > e.sentAt;
     if (started && s.tree().lastBlobSequence(camera) > r->lastBusy) {
+        noteMountAtEnd(s);
+        const Exposure ended = *s.camera.exposure;
         s.camera.exposure.reset();
         const BlobArrival& blob = *s.tree().lastBlob(camera);
         checkAnnouncedSize(blob);
@@ -214,6 +229,8 @@ std::int16_t IndiCamera::IsExposureComplete() {
                                        s.camera.settings.autoSavePrefix, e.mountJ2000, kDefaultBlobLimitBytes);
         record->exposureStart = exposureStart(readObservationStart(record->path), e.requestedAt, s.utc());
         record->exposureSeconds = e.seconds;
+        record->mountJNow = ended.mountAtEnd;
+        record->pierSide = ended.pierSideAtEnd;
         s.camera.lastImage = std::move(record);
         return 1;
     }
@@ -238,8 +255,12 @@ std::string IndiCamera::ExposureStatus() {
     if (!s.camera.exposure) return "Ready";
     const PropertyRecord* r = s.tree().find(camera, kExposure);
     auto left = s.tree().number(camera, kExposure, "CCD_EXPOSURE_VALUE");
-    if (r && r->value.state == PropertyState::Busy && left && *left > 0)
+    // Until the driver has taken the exposure up, its property still tells of the last one.
+    if (!r || r->lastBusy <= s.camera.exposure->sentAt)
+        return "Exposing: " + formatNumber(std::ceil(s.camera.exposure->seconds)) + " s left";
+    if (r->value.state == PropertyState::Busy && left && *left > 0)
         return "Exposing: " + formatNumber(std::ceil(*left)) + " s left";  // any number the camera sends
+    noteMountAtEnd(s);
     return "Reading out";
 }
 

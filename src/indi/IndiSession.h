@@ -6,6 +6,7 @@
 // server through `pump()` and sleeps between looks through the event pump,
 // so no wait spins a core.
 #include "devices/CameraSettings.h"
+#include "devices/ObjectFactory.h"
 #include "indi/DeviceTree.h"
 #include "indi/IndiLink.h"
 #include "indi/IndiSettings.h"
@@ -39,6 +40,10 @@ struct Exposure {
     double seconds = 0;
     std::optional<SkyPosition> mountJ2000;
     UtcTime requestedAt{};  // the clock when the exposure was asked for
+    // The mount as the shutter closed (JNow and pier side), before a slew
+    // to the next point may start; none until the camera said so.
+    std::optional<SkyPosition> mountAtEnd;
+    std::optional<DevicePositions::PierSide> pierSideAtEnd;
 };
 
 // A move of the mount: a slew (watching EQUATORIAL_EOD_COORD) or a park
@@ -56,6 +61,9 @@ struct CameraImageRecord {
     double exposureSeconds = 0;
     std::optional<WcsSolution> wcs;
     std::vector<MatchedStar> matched;
+    // Where the mount stood when the exposure ended (see Exposure).
+    std::optional<SkyPosition> mountJNow;
+    std::optional<DevicePositions::PierSide> pierSide;
 
     // The moment the image stands for, as a point of the model.
     UtcTime middle() const {

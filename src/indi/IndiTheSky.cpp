@@ -18,8 +18,7 @@ namespace {
 
 // The model file's "east" is the telescope east of the pier; empty when the
 // driver does not say.
-std::string pierSide(const DeviceTree& tree, const std::string& mount) {
-    const std::optional<DevicePositions::PierSide> side = reportedPierSide(tree, mount);
+std::string pierSideText(const std::optional<DevicePositions::PierSide>& side) {
     if (!side) return "";
     return *side == DevicePositions::PierSide::East ? "east" : "west";
 }
@@ -69,7 +68,8 @@ namespace {
 
 // The point of the image just solved: the mount's position beside the solved
 // centre carried from J2000 to the mount's JNow, as of the exposure's middle.
-// The mount tracks, so its RA/Dec now are those of the middle too.
+// The mount tracks, so its RA/Dec as the exposure ended are those of the
+// middle too; they are used, as a slew to the next point may have begun since.
 struct SolvedPoint {
     ModelPoint point;
     SkyPosition solved;
@@ -85,7 +85,8 @@ SolvedPoint pointOfLastImage(IndiSession& s, const char* member) {
         throw AutomationError(
             errnum::NotSolved,
             std::string(member) + " needs a solved image: take an image and solve it (InsertWCS) first.");
-    const std::optional<SkyPosition> mount = mountJNow(s);
+    const bool atEnd = image->mountJNow.has_value();
+    const std::optional<SkyPosition> mount = atEnd ? image->mountJNow : mountJNow(s);
     if (!mount)
         throw AutomationError(indierr::DeviceMissing, std::string(member) + ": the mount has not told its position.");
     const UtcTime when = image->middle();
@@ -101,7 +102,7 @@ SolvedPoint pointOfLastImage(IndiSession& s, const char* member) {
     const AzAlt azAlt = jnowToAzAlt(*mount, site, when);
     point.mountAzDeg = azAlt.azDeg;
     point.mountAltDeg = azAlt.altDeg;
-    point.pierSide = pierSide(s.tree(), s.settings().telescope);
+    point.pierSide = pierSideText(atEnd ? image->pierSide : reportedPierSide(s.tree(), s.settings().telescope));
     const SkyPosition solved = j2000ToApparent({image->wcs->crval1, image->wcs->crval2}, when);
     point.solvedRaHours = solved.raDeg / 15;
     point.solvedDecDeg = solved.decDeg;

@@ -66,7 +66,7 @@ void setSubframe(Context& ctx) {
 
 bool shutterClosed(const std::string& status) { return status.rfind("Exposing", 0) != 0; }
 
-ExposureEnd exposeImage(Context& ctx, int binFactor, double seconds) {
+ExposureEnd exposeImage(Context& ctx, int binFactor, double seconds, const ShutterClosed& shutterClosedNow) {
     std::string& step = ctx.state.errorContext;
     CameraObject* exposing = nullptr;  // the camera while its exposure is waited for
     try {
@@ -81,10 +81,24 @@ ExposureEnd exposeImage(Context& ctx, int binFactor, double seconds) {
         camera.takeImage();
         exposing = &camera;
         PhaseScope timing(ctx.state.progress.budget, TimePhase::Exposure);
+        // Once the shutter has closed the caller may start other work; the
+        // read-out is then that work's time.
+        bool told = false;
+        TimePhase readOut = TimePhase::ReadOut;
+        auto tell = [&] {
+            if (told || !shutterClosedNow) return;
+            told = true;
+            const std::string context = step;
+            if (shutterClosedNow()) readOut = TimePhase::Slew;
+            step = context;
+        };
         step = "Waiting for exposure to complete.";
         while (camera.IsExposureComplete() == 0) {
             const std::string status = camera.ExposureStatus();
-            if (shutterClosed(status)) ctx.state.progress.budget.enter(TimePhase::ReadOut);
+            if (shutterClosed(status)) {
+                tell();
+                ctx.state.progress.budget.enter(readOut);
+            }
             showMessage(ctx, status);
             ctx.seams.events.waitForEvents();
             endWaitAtCancelTime(ctx);
@@ -97,6 +111,7 @@ ExposureEnd exposeImage(Context& ctx, int binFactor, double seconds) {
         }
         exposing = nullptr;
         timing.end();
+        if (!ctx.state.cancelRequested) tell();
         if (!ctx.state.cancelRequested && ctx.settingsDialog.ST6Resize.get()) {
             step = "Attaching to active image, ST-6 resize.";
             std::unique_ptr<ImageObject> image = ctx.observatory.createImage(progids::Image);

@@ -2,6 +2,7 @@
 // One light frame: binning, exposure time and subframe set, the exposure
 // taken and waited for; the number of the image saved; the image scale for
 // the current binning.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -9,13 +10,16 @@ namespace vantrel {
 
 struct Context;
 
-// Takes an image with `binFactor` (1 to 3) and `seconds`.
+// Takes an image with `binFactor` (1 to 3) and `seconds`. `shutterClosed`,
+// when given, is called once as the shutter closes (at the latest when the
+// image is saved); it returns true when a slew now runs behind the read-out.
 enum class ExposureEnd {
     Saved,
     Cancelled,  // Stop was honoured ("Image cancelled.")
     Failed,     // reported in the errors pane
 };
-ExposureEnd exposeImage(Context& ctx, int binFactor, double seconds);
+using ShutterClosed = std::function<bool()>;
+ExposureEnd exposeImage(Context& ctx, int binFactor, double seconds, const ShutterClosed& shutterClosed = {});
 
 // Whether a camera's ExposureStatus says the shutter has closed: reading out,
 // downloading or ready, anything but "Exposing...".

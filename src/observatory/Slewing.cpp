@@ -15,25 +15,16 @@ std::string rounded2(double value) { return formatNumber(roundHalfEven(value, 2)
 
 }  // namespace
 
-SlewEnd slewTo(Context& ctx, double az, double alt) {
+StartedSlew startSlew(Context& ctx, double az, double alt, bool behind) {
     std::string& step = ctx.state.errorContext;
     PhaseScope slewing(ctx.state.progress.budget, TimePhase::Slew);
     step = "Set waitForDome synch";
     TelescopeObject& tele = present(ctx.objects.objTele);
-    const bool waitForDome = ctx.settings.waitForDome;
-    bool aborted = false;
-
-    // Stop, and in a run the cancel time, are seen at every pass; each pass
-    // sleeps until an event or 10 ms.
-    auto stopRequested = [&] {
-        endWaitAtCancelTime(ctx);
-        if (ctx.state.cancelRequested) {
-            aborted = true;
-            tele.Abort();
-        }
-    };
-
-    tele.Asynchronous(waitForDome ? 0 : 1);
+    StartedSlew started;
+    started.waitForDome = ctx.settings.waitForDome;
+    // Behind other work the first slew is asynchronous even when the dome is waited for.
+    started.asynchronous = behind || !started.waitForDome;
+    tele.Asynchronous(started.asynchronous ? 1 : 0);
 
     step = "Call objTele.GetAzAlt";
     tele.GetAzAlt();
@@ -45,11 +36,36 @@ SlewEnd slewTo(Context& ctx, double az, double alt) {
 
     // With a pointing model in use the mount goes where its optics land on
     // the target; the limits were tested on the target itself.
-    MountTarget mount{az, alt};
-    if (ctx.pointing.mountTargetFor) mount = ctx.pointing.mountTargetFor(mount);
+    started.mount = MountTarget{az, alt};
+    if (ctx.pointing.mountTargetFor) started.mount = ctx.pointing.mountTargetFor(started.mount);
 
     step = "objTele.SlewToAzAlt";
-    tele.SlewToAzAlt(mount.azDeg, mount.altDeg, "");
+    tele.SlewToAzAlt(started.mount.azDeg, started.mount.altDeg, "");
+    return started;
+}
+
+SlewEnd slewTo(Context& ctx, double az, double alt) { return finishSlew(ctx, startSlew(ctx, az, alt, false)); }
+
+SlewEnd finishSlew(Context& ctx, const StartedSlew& started) {
+    std::string& step = ctx.state.errorContext;
+    PhaseScope slewing(ctx.state.progress.budget, TimePhase::Slew);
+    TelescopeObject& tele = present(ctx.objects.objTele);
+    const bool waitForDome = started.waitForDome;
+    const MountTarget& mount = started.mount;
+    bool aborted = false;
+    std::string curAz;
+    std::string curAlt;
+
+    // Stop, and in a run the cancel time, are seen at every pass; each pass
+    // sleeps until an event or 10 ms.
+    auto stopRequested = [&] {
+        endWaitAtCancelTime(ctx);
+        if (ctx.state.cancelRequested) {
+            aborted = true;
+            tele.Abort();
+        }
+    };
+
     while (!aborted && tele.IsSlewComplete() == 0) {
         showMessage(ctx, "Slewing...");
         step = "Monitoring slew.";
@@ -62,6 +78,7 @@ SlewEnd slewTo(Context& ctx, double az, double alt) {
     std::int32_t lastError = tele.GetLastSlewError();
     if (lastError == 0) {
         if (waitForDome) {
+            if (started.asynchronous) tele.Asynchronous(0);
             PhaseScope domeWait(ctx.state.progress.budget, TimePhase::Dome);
             std::unique_ptr<DomeObject> dome = ctx.observatory.createDome(progids::Dome);
             dome->Connect();

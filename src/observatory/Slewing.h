@@ -1,4 +1,5 @@
 #pragma once
+#include "state/PointingCorrection.h"
 
 namespace vantrel {
 
@@ -15,5 +16,16 @@ enum class SlewEnd {
     Failed,   // any other slew error
 };
 SlewEnd slewTo(Context& ctx, double az, double alt);
+
+// slewTo in two halves, for a slew that runs behind other work: the start
+// reads the mount's position and issues the slew (asynchronously when
+// `behind`, even with "Wait for dome"); the finish waits for it as slewTo does.
+struct StartedSlew {
+    MountTarget mount;
+    bool waitForDome = false;
+    bool asynchronous = true;
+};
+StartedSlew startSlew(Context& ctx, double az, double alt, bool behind);
+SlewEnd finishSlew(Context& ctx, const StartedSlew& started);
 
 }  // namespace vantrel

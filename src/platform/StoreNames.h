@@ -80,6 +80,7 @@ inline constexpr const char* rowAz = "az";
 namespace run {
 inline constexpr const char* shortestOrder = "shortestOrder";
 inline constexpr const char* informativeOrder = "informativeOrder";
+inline constexpr const char* overlap = "overlap";
 inline constexpr const char* flipSettleTime = "flipSettleTime";
 inline constexpr const char* stopAtSigma = "stopAtSigma";
 }  // namespace run

@@ -66,14 +66,15 @@ struct ImageMeasures {
 // the image could not be taken (reported), or Stop came meanwhile. A failed
 // exposure or number read fails the visit, and the image number is read and
 // shown all the same.
-std::optional<std::string> takeImage(Context& ctx, const std::string& position, VisitOutcome& outcome) {
+std::optional<std::string> takeImage(Context& ctx, const std::string& position, VisitOutcome& outcome,
+                                     const ShutterClosed& shutterClosed) {
     RunState& state = ctx.state;
     std::string& step = state.errorContext;
     try {
         step = "Mapping a point.";
         const int bin = binFactor(ctx);
         state.exposureSeconds = numberOrTypeMismatch(ctx.main.exposure.get());
-        if (exposeImage(ctx, bin, state.exposureSeconds) == ExposureEnd::Failed) outcome.fail();
+        if (exposeImage(ctx, bin, state.exposureSeconds, shutterClosed) == ExposureEnd::Failed) outcome.fail();
     } catch (const AutomationError& error) {
         reportFailure(ctx, outcome,
                       "Error taking picture Position #" + position +
@@ -98,11 +99,12 @@ std::optional<std::string> takeImage(Context& ctx, const std::string& position, 
 
 // Solves the image and measures its north angle, centre and stars. Each
 // failed step is reported and fails the visit; the steps of its group still
-// run, and the later groups are passed by.
-ImageMeasures solveAndMeasure(Context& ctx, const std::string& position, VisitOutcome& outcome) {
+// run, and the later groups are passed by. A solve behind the next point's
+// slew is that slew's time.
+ImageMeasures solveAndMeasure(Context& ctx, const std::string& position, VisitOutcome& outcome, bool slewBehind) {
     std::string& step = ctx.state.errorContext;
     const RunSettings& settings = ctx.settings;
-    PhaseScope solving(ctx.state.progress.budget, TimePhase::Solve);
+    PhaseScope solving(ctx.state.progress.budget, slewBehind ? TimePhase::Slew : TimePhase::Solve);
     const StepSequence solve([&](const AutomationError& error) {
         if (error.number() == errnum::NoSolution) {
             reportFailure(ctx, outcome,
@@ -310,12 +312,18 @@ void recordOutcome(Context& ctx, int pointNumber, std::string imgNumber, const I
 
 }  // namespace
 
-VisitOutcome mapPoint(Context& ctx, int pointNumber) {
+VisitOutcome mapPoint(Context& ctx, int pointNumber, const ShutterClosed& shutterClosed) {
     const std::string position = std::to_string(pointNumber);
     VisitOutcome outcome;
-    const std::optional<std::string> imgNumber = takeImage(ctx, position, outcome);
+    bool slewBehind = false;
+    const std::optional<std::string> imgNumber = takeImage(ctx, position, outcome, [&] {
+        slewBehind = shutterClosed && shutterClosed();
+        return slewBehind;
+    });
     if (!imgNumber) return outcome;
-    const ImageMeasures measures = solveAndMeasure(ctx, position, outcome);
+    std::optional<PhaseScope> behind;
+    if (slewBehind) behind.emplace(ctx.state.progress.budget, TimePhase::Slew);
+    const ImageMeasures measures = solveAndMeasure(ctx, position, outcome, slewBehind);
     recordOutcome(ctx, pointNumber, *imgNumber, measures, outcome);
     return outcome;
 }

@@ -2,6 +2,7 @@
 // Mapping one position once the telescope is there: exposure, image number,
 // plate solve, north angle and star checks, AutoMap, and the record of the
 // outcome, which is returned.
+#include "observatory/Exposure.h"
 #include "run/VisitOutcome.h"
 
 #include <string>
@@ -21,6 +22,7 @@ bool northAngleAccepted(double measured, double expected, double tolerance);
 // `pointNumber` is the 1-based row of the point in the list; 0 maps the
 // telescope's current position (Map Cur), whose azimuth and altitude texts
 // are in the run state like a row's.
-VisitOutcome mapPoint(Context& ctx, int pointNumber);
+// `shutterClosed` is told when the image's shutter has closed (see exposeImage).
+VisitOutcome mapPoint(Context& ctx, int pointNumber, const ShutterClosed& shutterClosed = {});
 
 }  // namespace vantrel

@@ -25,6 +25,7 @@
 #include "state/Context.h"
 
 #include <algorithm>
+#include <exception>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -53,8 +54,33 @@ private:
     // Coordinates, bounds, slew, settling, the image and its mapping; the
     // row's state, done flag and journal line follow from the outcome.
     Next visit(int rowIndex);
+    // A visit up to its slew's start, and from there on; with the overlap
+    // the first half of the next row's visit runs while this row's image is
+    // read out and solved, its output held back until its turn.
+    struct Begun {
+        int rowIndex = -1;
+        VisitOutcome outcome;
+        bool outOfBounds = false;
+        bool cancelled = false;  // Stop came before the slew
+        std::optional<StartedSlew> slew;
+        // The row's own texts and output, kept while the other row ends.
+        std::string pointAz, pointAlt, errorContext;
+        std::vector<HeldOutput> output;
+        // A failure no step of the visit took, raised again in its turn.
+        std::exception_ptr failure;
+    };
+    Begun beginVisit(int rowIndex, bool behind);
+    Next finishVisit(Begun& visit);
+    // The next open row of the pass begun behind this one's image; true
+    // when its slew now runs.
+    bool beginNextVisit();
+    Next resumeVisit();
+    // A begun visit left when the run ends: its slew is stopped, its output dropped.
+    void dropBegunVisit();
+    void stopBegunSlew(const Begun& begun);
+    StepSequence slewSteps(VisitOutcome& outcome);
+    void readMountPosition(const StepSequence& slew, const char* get, const char* ra, const char* dec);
     void readCoordinates(const PointRow& point, VisitOutcome& outcome);
-    Next slewToPoint(VisitOutcome& outcome);
     Next settle(bool outOfBounds);
     // The flip settling time when the pier side changed with this point's slew.
     std::optional<int> flipSettleSeconds();
@@ -85,6 +111,11 @@ private:
     RunOrderSettings order_;
     // The pier side before this point's slew, watched only for a flip settling time.
     std::optional<DevicePositions::PierSide> pierSide_;
+    // The pass's rows and the step in it, for the row begun behind this one.
+    const std::vector<int>* passRows_ = nullptr;
+    std::size_t step_ = 0;
+    bool overlap_ = false;
+    std::optional<Begun> begun_;
 };
 
 RunOutcome TargetLoop::run() {
@@ -98,6 +129,14 @@ RunOutcome TargetLoop::run() {
     st_.exposureSeconds = numberOrTypeMismatch(ctx_.main.exposure.get());
     passNumber_ = 0;
     order_ = loadRunOrder(ctx_.store);
+    // The next row is chosen, and the run may end, only once a point is in the model.
+    overlap_ = order_.overlap && !order_.informativeOrder && !(order_.stopAtSigma > 0);
+    if (overlap_) {
+        if (const std::optional<std::string> refusal = ctx_.observatory.overlapRefusal()) {
+            appendStatus(ctx_, *refusal + kCrLf);
+            overlap_ = false;
+        }
+    }
     if (order_.flipSettleSeconds > 0) pierSide_ = ctx_.observatory.positions().pierSide;
     try {
         beginUnmappedFile(ctx_);
@@ -116,8 +155,10 @@ RunOutcome TargetLoop::run() {
             st_.progress.passRow = 0;
             st_.progress.passOrder = ordered ? rows : std::vector<int>{};
             st_.progress.changed.notify();
+            passRows_ = &rows;
             for (std::size_t step = 0; step < rows.size(); ++step) {
                 passStep_ = static_cast<int>(step);
+                step_ = step;
                 if (order_.informativeOrder) {
                     bringMostInformativeForward(ctx_, rows, step);
                     st_.progress.passOrder = rows;
@@ -135,6 +176,7 @@ RunOutcome TargetLoop::run() {
             }
         }
     } catch (const AutomationError& error) {
+        dropBegunVisit();
         if (!generalHandler_) throw;
         showStandardError(ctx_, error);
         return RunOutcome::Abandoned;
@@ -154,7 +196,11 @@ TargetLoop::Next TargetLoop::row(int rowIndex) {
     st_.errorContext = "Processing position #" + std::to_string(rowIndex);
     // The row's own number, whatever the order of the visits.
     pointNumber_ = rowIndex + 1;
-    if (!ctx_.points[rowIndex].done && visit(rowIndex) == Next::EndOfRun) return Next::EndOfRun;
+    if (begun_ && begun_->rowIndex == rowIndex) {
+        if (resumeVisit() == Next::EndOfRun) return Next::EndOfRun;
+    } else if (!ctx_.points[rowIndex].done && visit(rowIndex) == Next::EndOfRun) {
+        return Next::EndOfRun;
+    }
     return endOfRow();
 }
 
@@ -168,38 +214,135 @@ void TargetLoop::waitWhilePaused() {
 }
 
 TargetLoop::Next TargetLoop::visit(int rowIndex) {
-    PointRow& point = ctx_.points[rowIndex];
     visitStarts(rowIndex);
     ctx_.main.caption.set("Pt " + std::to_string(pointNumber_) + " - Vantrel II");
+    Begun begun = beginVisit(rowIndex, false);
+    if (begun.cancelled) return cancelled();
+    return finishVisit(begun);
+}
+
+TargetLoop::Begun TargetLoop::beginVisit(int rowIndex, bool behind) {
+    PointRow& point = ctx_.points[rowIndex];
+    Begun begun;
+    begun.rowIndex = rowIndex;
+    VisitOutcome& outcome = begun.outcome;
     appendStatus(ctx_, "Position #" + std::to_string(pointNumberOfLine(point.line)) + ": ");
-    VisitOutcome outcome;
     ctx_.seams.events.processEvents();
-    if (st_.cancelRequested) return cancelled();
+    begun.cancelled = st_.cancelRequested;
+    if (begun.cancelled) return begun;
 
     // From here a failure of a step is the point's own, reported by that step.
     generalHandler_ = false;
     readCoordinates(point, outcome);
     // Kept beside the outcome: a point out of bounds skips the settling even
     // when a failure outweighs it in the outcome.
-    const bool outOfBounds = ctx_.limits.horizonCheck && checkBounds(ctx_, st_.pointAz, st_.pointAlt);
-    if (outOfBounds) outcome.note(VisitOutcome::Kind::OutOfBounds);
+    begun.outOfBounds = ctx_.limits.horizonCheck && checkBounds(ctx_, st_.pointAz, st_.pointAlt);
+    if (begun.outOfBounds) outcome.note(VisitOutcome::Kind::OutOfBounds);
     ctx_.seams.events.processEvents();
-    if (st_.cancelRequested) return cancelled();
+    begun.cancelled = st_.cancelRequested;
+    if (begun.cancelled) return begun;
 
-    if (slewToPoint(outcome) == Next::EndOfRun) return Next::EndOfRun;
-    if (settle(outOfBounds) == Next::EndOfRun) return Next::EndOfRun;
+    const StepSequence slew = slewSteps(outcome);
+    readMountPosition(slew, "objTele.GetRaDec", "dRA = objTele.dRA", "dDec = objTele.dDec");
+    if (outcome.toImage()) {
+        slew.step([&] {
+            showMessage(ctx_, "Slewing...");
+            st_.errorContext = "Slewing...";
+            begun.slew = startSlew(ctx_, numberOrTypeMismatch(st_.pointAz), numberOrTypeMismatch(st_.pointAlt), behind);
+        });
+    }
+    return begun;
+}
+
+TargetLoop::Next TargetLoop::finishVisit(Begun& begun) {
+    VisitOutcome& outcome = begun.outcome;
+    if (begun.slew) {
+        // A slew error was shown by the slew itself.
+        slewSteps(outcome).step([&] {
+            if (finishSlew(ctx_, *begun.slew) == SlewEnd::Failed) outcome.fail();
+        });
+    }
+    if (st_.cancelRequested) return cancelled();
+    readMountPosition(slewSteps(outcome), "objTele.GetRaDec", "Extracting dRA", "Extracting dDec");
+    if (settle(begun.outOfBounds) == Next::EndOfRun) return Next::EndOfRun;
     ctx_.seams.events.processEvents();
     if (st_.cancelRequested) return cancelled();
     if (st_.confirmMode) ctx_.seams.modal.message("Click OK to take image at this location.");
 
     if (outcome.toImage()) {
         st_.errorContext = "Calling mapPoint()";
-        outcome = mapPoint(ctx_, pointNumber_);
+        outcome = mapPoint(ctx_, pointNumber_, [this] { return overlap_ && beginNextVisit(); });
     }
     if (st_.cancelRequested) return cancelled();
-    markDone(rowIndex, outcome.kind);
-    visitEnded(rowIndex, outcome);
+    markDone(begun.rowIndex, outcome.kind);
+    visitEnded(begun.rowIndex, outcome);
     return Next::Row;
+}
+
+bool TargetLoop::beginNextVisit() {
+    if (!passRows_ || st_.pauseRequested || st_.cancelRequested) return false;
+    const std::vector<int>& rows = *passRows_;
+    std::size_t next = step_ + 1;
+    while (next < rows.size() && ctx_.points[rows[next]].done) ++next;
+    if (next >= rows.size()) return false;
+    // This row's texts stay its own while the next one begins.
+    const int pointNumber = pointNumber_;
+    const std::string az = st_.pointAz, alt = st_.pointAlt, context = st_.errorContext;
+    std::vector<HeldOutput> output;
+    st_.heldOutput = &output;
+    pointNumber_ = rows[next] + 1;
+    try {
+        begun_ = beginVisit(rows[next], true);
+    } catch (const AutomationError&) {
+        begun_ = Begun{};
+        begun_->rowIndex = rows[next];
+        begun_->failure = std::current_exception();
+    }
+    st_.heldOutput = nullptr;
+    begun_->output = std::move(output);
+    begun_->pointAz = st_.pointAz;
+    begun_->pointAlt = st_.pointAlt;
+    begun_->errorContext = st_.errorContext;
+    pointNumber_ = pointNumber;
+    st_.pointAz = az;
+    st_.pointAlt = alt;
+    st_.errorContext = context;
+    return begun_->slew.has_value();
+}
+
+TargetLoop::Next TargetLoop::resumeVisit() {
+    Begun begun = std::move(*begun_);
+    begun_.reset();
+    visitStarts(begun.rowIndex);
+    ctx_.main.caption.set("Pt " + std::to_string(pointNumber_) + " - Vantrel II");
+    st_.pointAz = begun.pointAz;
+    st_.pointAlt = begun.pointAlt;
+    writeHeldOutput(ctx_, begun.output);
+    st_.errorContext = begun.errorContext;
+    if (begun.failure) std::rethrow_exception(begun.failure);
+    if (begun.cancelled) return cancelled();
+    if (st_.cancelRequested) {
+        // The error limit was reached by this row's own held failures.
+        stopBegunSlew(begun);
+        return cancelled();
+    }
+    return finishVisit(begun);
+}
+
+void TargetLoop::dropBegunVisit() {
+    if (!begun_) return;
+    Begun begun = std::move(*begun_);
+    begun_.reset();
+    stopBegunSlew(begun);
+}
+
+void TargetLoop::stopBegunSlew(const Begun& begun) {
+    if (!begun.slew) return;
+    try {
+        present(ctx_.objects.objTele).Abort();
+    } catch (const AutomationError&) {
+        // The run ends either way; a mount that will not stop is the user's to see.
+    }
 }
 
 void TargetLoop::readCoordinates(const PointRow& point, VisitOutcome& outcome) {
@@ -216,46 +359,32 @@ void TargetLoop::readCoordinates(const PointRow& point, VisitOutcome& outcome) {
     });
 }
 
-TargetLoop::Next TargetLoop::slewToPoint(VisitOutcome& outcome) {
-    const std::string position = std::to_string(pointNumber_);
-    const StepSequence slew([&](const AutomationError& error) {
+StepSequence TargetLoop::slewSteps(VisitOutcome& outcome) {
+    return StepSequence([this, &outcome, position = std::to_string(pointNumber_)](const AutomationError& error) {
         reportFailure(ctx_, outcome,
                       "Slew failure Position #" + position + " Details: " + kCrLf + "  ERROR #" +
                           std::to_string(error.number()) + ": " + error.description() + kCrLf +
                           "Context: " + st_.errorContext);
         appendStatus(ctx_, " Slew failure");
     });
+}
+
+// The mount's position is read before and after the slew and not used: the
+// devices see the same calls as ever, and a failed read is a slew failure.
+void TargetLoop::readMountPosition(const StepSequence& slew, const char* get, const char* ra, const char* dec) {
     auto tele = [&]() -> TelescopeObject& { return present(ctx_.objects.objTele); };
-    // The mount's position is read before and after the slew and not used:
-    // the devices see the same calls as ever, and a failed read is a slew failure.
-    auto readPosition = [&](const char* get, const char* ra, const char* dec) {
-        slew.step([&] {
-            st_.errorContext = get;
-            tele().GetRaDec();
-        });
-        slew.step([&] {
-            st_.errorContext = ra;
-            tele().dRA();
-        });
-        slew.step([&] {
-            st_.errorContext = dec;
-            tele().dDec();
-        });
-    };
-    readPosition("objTele.GetRaDec", "dRA = objTele.dRA", "dDec = objTele.dDec");
-    if (outcome.toImage()) {
-        slew.step([&] {
-            showMessage(ctx_, "Slewing...");
-            st_.errorContext = "Slewing...";
-            // A slew error was shown by the slew itself.
-            if (slewTo(ctx_, numberOrTypeMismatch(st_.pointAz), numberOrTypeMismatch(st_.pointAlt)) == SlewEnd::Failed)
-                outcome.fail();
-        });
-        if (st_.cancelRequested) return cancelled();
-    }
-    if (st_.cancelRequested) return cancelled();
-    readPosition("objTele.GetRaDec", "Extracting dRA", "Extracting dDec");
-    return Next::Row;
+    slew.step([&] {
+        st_.errorContext = get;
+        tele().GetRaDec();
+    });
+    slew.step([&] {
+        st_.errorContext = ra;
+        tele().dRA();
+    });
+    slew.step([&] {
+        st_.errorContext = dec;
+        tele().dDec();
+    });
 }
 
 bool TargetLoop::modelGoodEnough(int rowIndex) {
@@ -379,6 +508,7 @@ TargetLoop::Next TargetLoop::waitToSettle(int whole, const std::string& message)
 }
 
 RunOutcome TargetLoop::endOfRun() {
+    dropBegunVisit();
     if (st_.outputSuppressed) return RunOutcome::Cancelled;
     st_.errorContext = "Enable command2.";
     // Under GO's busy guard GO comes back when the whole command has ended

@@ -5,8 +5,17 @@
 #include "state/RunProgress.h"
 
 #include <string>
+#include <vector>
 
 namespace vantrel {
+
+// One piece of output kept back: for the status pane and the log, the log
+// alone, or the errors pane (counted as an error when written).
+struct HeldOutput {
+    enum class To { Status, Log, Errors };
+    To to;
+    std::string text;
+};
 
 struct RunState {
     bool cancelRequested = false;
@@ -36,6 +45,10 @@ struct RunState {
     std::string pointAlt;
 
     RunProgress progress;
+
+    // While set, the status, log and error output lands here instead, to be
+    // written when its point's turn comes (a visit begun behind another's).
+    std::vector<HeldOutput>* heldOutput = nullptr;
 };
 
 }  // namespace vantrel

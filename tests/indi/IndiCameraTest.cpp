@@ -265,6 +265,21 @@ TEST_F(IndiCameraTest, AnImageSentBeforeTheExposureStartedIsNotTakenForItsImage)
     EXPECT_EQ(imageFiles(), std::vector<std::string>{"MAP.00000001.FIT"});
 }
 
+// A run may start the next slew once the shutter has closed: an exposure the
+// driver has not yet taken up, its property still Ok from the last one, is
+// not read out.
+TEST_F(IndiCameraTest, AnExposureNotYetTakenUpIsStillExposing) {
+    indi::IndiCamera cam = connected();
+    link->numbers("Cam", "CCD_EXPOSURE", PropertyState::Ok, {{"CCD_EXPOSURE_VALUE", 0}});
+    cam.exposureTime(4);
+    cam.takeImage();
+    EXPECT_EQ(cam.ExposureStatus(), "Exposing: 4 s left");
+    link->numbers("Cam", "CCD_EXPOSURE", PropertyState::Busy, {{"CCD_EXPOSURE_VALUE", 3.2}});
+    EXPECT_EQ(cam.ExposureStatus(), "Exposing: 4 s left");
+    link->numbers("Cam", "CCD_EXPOSURE", PropertyState::Busy, {{"CCD_EXPOSURE_VALUE", 0}});
+    EXPECT_EQ(cam.ExposureStatus(), "Reading out");
+}
+
 TEST_F(IndiCameraTest, StatusCountsDownAndAnAbortedExposuresImageIsNotSaved) {
     answers["CCD_EXPOSURE"] = [this](const SentCommand&) {
         link->numbers("Cam", "CCD_EXPOSURE", PropertyState::Busy, {{"CCD_EXPOSURE_VALUE", 2.4}});

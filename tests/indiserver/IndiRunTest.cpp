@@ -170,6 +170,55 @@ INSTANTIATE_TEST_SUITE_P(Modes, IndiAutoMapRunTest,
                                            AutoMapCase{"Record", "record", false}, AutoMapCase{"Sync", "sync", true}),
                          [](const ::testing::TestParamInfo<AutoMapCase>& info) { return info.param.name; });
 
+// The solve while slewing to the next point: each image is solved while the
+// mount already moves on, and its model point still holds the mount where
+// the image was taken (the CCD simulator's 30' offset north of it). With
+// autoMap=sync the run says once that it does without, and does.
+struct OverlapCase {
+    const char* name;
+    const char* autoMap;
+    bool overlapped;
+};
+
+void PrintTo(const OverlapCase& c, std::ostream* out) { *out << c.name; }
+
+class IndiOverlapRunTest : public IndiRunTest, public ::testing::WithParamInterface<OverlapCase> {};
+
+TEST_P(IndiOverlapRunTest, ModelPointsHoldTheMountAsTheImageWasTaken) {
+    const OverlapCase& c = GetParam();
+    store.set(kApp, "INDI", "autoMap", c.autoMap);
+    store.set(kApp, "Run", "overlap", "1");
+    ASSERT_TRUE(server.setProperty("CCD Simulator.SIMULATOR_SETTINGS.SIM_OAGOFFSET=30").ok());
+    ASSERT_TRUE(server.waitForProperty("CCD Simulator.SIMULATOR_SETTINGS.SIM_OAGOFFSET", "30"));
+    points({{100, 55}, {220, 60}, {160, 40}});
+    ctx.settingsDialog.passes.set("2");  // a frame that does not solve is taken again
+    bool slewBehindSolve = false;
+    atEachWait = [&] {
+        if (ctx.state.errorContext == " while inserting WCS." && session().mount.move) slewBehindSolve = true;
+    };
+    ASSERT_EQ(goClicked(ctx), RunOutcome::Completed) << ctx.main.errorsPane.text() << server.logText();
+    EXPECT_EQ(ctx.state.mappedCount, 3) << ctx.main.statusPane.text();
+    EXPECT_EQ(slewBehindSolve, c.overlapped);
+    const std::string status = ctx.main.statusPane.text();
+    const std::string refusal = "Solve while slewing is off for this run";
+    EXPECT_EQ(status.find(refusal) != std::string::npos, !c.overlapped) << status;
+    EXPECT_EQ(status.find(refusal), status.rfind(refusal)) << "said once";
+    const auto rows = modelRows();
+    ASSERT_EQ(rows.size(), 3u);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row[5]);
+        ASSERT_EQ(row.size(), 13u);
+        const double mountRa = *toNumber(row[1]), mountDec = *toNumber(row[2]);
+        const double solvedRa = *toNumber(row[3]), solvedDec = *toNumber(row[4]);
+        EXPECT_NEAR((solvedDec - mountDec) * 60, 30, 1);
+        EXPECT_NEAR(arcminApart(mountRa, mountDec, solvedRa, solvedDec), 30, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, IndiOverlapRunTest,
+                         ::testing::Values(OverlapCase{"Record", "record", true}, OverlapCase{"Sync", "sync", false}),
+                         [](const ::testing::TestParamInfo<OverlapCase>& info) { return info.param.name; });
+
 // With a pointing model in use the mount is sent where the model lands the
 // optics on the target; without one, or with autoMap=sync (the mount points
 // with its own model), the target itself. What the mount was sent is what the

@@ -32,6 +32,10 @@ RunOrderDialog::RunOrderDialog(SettingsStore& store, QWidget* parent) : QDialog(
     stopAtSigma->setToolTip(
         "The run ends once every term of the model is known to within this many arc seconds; "
         "0 visits every point.");
+    overlap = new QCheckBox("Solve while slewing to the next point", this);
+    overlap->setObjectName("chkOverlap");
+    overlap->setToolTip(
+        "The next point's slew starts once the camera's shutter closes, while the image is read out and solved.");
     lblProblem = new QLabel(this);
     lblProblem->setObjectName("lblProblem");
     lblProblem->setWordWrap(true);
@@ -44,6 +48,7 @@ RunOrderDialog::RunOrderDialog(SettingsStore& store, QWidget* parent) : QDialog(
     form->addRow(informativeOrder);
     form->addRow("Settling time after a pier flip (s)", flipSettle);
     form->addRow("Stop when every term is within (\u2033, 0 = never)", stopAtSigma);
+    form->addRow(overlap);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(lblProblem);
@@ -56,6 +61,7 @@ void RunOrderDialog::showEvent(QShowEvent* event) {
     const RunOrderSettings settings = loadRunOrder(store_);
     shortestOrder->setChecked(settings.shortestOrder);
     informativeOrder->setChecked(settings.informativeOrder);
+    overlap->setChecked(settings.overlap);
     flipSettle->setText(QString::number(settings.flipSettleSeconds));
     stopAtSigma->setText(QString::fromStdString(formatNumber(settings.stopAtSigma)));
     lblProblem->clear();
@@ -80,6 +86,7 @@ void RunOrderDialog::save() {
     RunOrderSettings settings;
     settings.shortestOrder = shortestOrder->isChecked();
     settings.informativeOrder = informativeOrder->isChecked();
+    settings.overlap = overlap->isChecked();
     settings.flipSettleSeconds = *seconds;
     settings.stopAtSigma = *sigma;
     saveRunOrder(store_, settings);

@@ -1,7 +1,7 @@
 #pragma once
 // Options > Run order...: the shortest or the most informative visiting
 // order, the settling time after a pier flip and the sigma at which a run
-// may end early, kept in the store's section "Run".
+// may end early, and the solve while slewing to the next point, kept in the store's section "Run".
 #include <QDialog>
 
 class QCheckBox;
@@ -20,6 +20,7 @@ public:
     QCheckBox* informativeOrder = nullptr;
     QLineEdit* flipSettle = nullptr;
     QLineEdit* stopAtSigma = nullptr;
+    QCheckBox* overlap = nullptr;
     QLabel* lblProblem = nullptr;
 
 protected:

@@ -114,5 +114,25 @@ TEST_F(RunOrderDialogTest, TheInformativeOrderAndTheStoppingSigmaAreChosenByClic
     EXPECT_EQ(str(again->stopAtSigma->text()), "1.5");
 }
 
+TEST_F(RunOrderDialogTest, TheSolveWhileSlewingIsOffUntilClickedAndStoredWithOk) {
+    QPointer<RunOrderDialog> d = open();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(str(d->overlap->text()), "Solve while slewing to the next point");
+    EXPECT_FALSE(d->overlap->isChecked());
+    QTest::mouseClick(d->overlap, Qt::LeftButton, {}, QPoint(8, d->overlap->height() / 2));
+    EXPECT_TRUE(d->overlap->isChecked());
+    press(d, "cmdOk");
+    EXPECT_TRUE(d.isNull() || !d->isVisible());
+    EXPECT_EQ(stored("overlap"), "1");
+    EXPECT_EQ(stored("shortestOrder"), "0");
+
+    RunOrderDialog* again = open();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->overlap->isChecked());
+    QTest::mouseClick(again->overlap, Qt::LeftButton, {}, QPoint(8, again->overlap->height() / 2));
+    press(again, "cmdCancel");
+    EXPECT_EQ(stored("overlap"), "1") << "Cancel keeps what was stored";
+}
+
 }  // namespace
 }  // namespace vantrel
