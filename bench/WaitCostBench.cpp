@@ -62,12 +62,12 @@ double latency(Context& ctx, const std::shared_ptr<Clock::time_point>& pressed, 
     auto paneId = ctx.main.statusPane.listen([&](const vantrel::TextPane::Change& c) {
         if (std::string(c.appended).find(text) != std::string::npos && seen == Clock::time_point{}) seen = Clock::now();
     });
-    auto lineId = ctx.main.lblMsg.listen([&] {
-        if (ctx.main.lblMsg.get() == text && seen == Clock::time_point{}) seen = Clock::now();
+    auto lineId = ctx.main.messageLine.listen([&] {
+        if (ctx.main.messageLine.get() == text && seen == Clock::time_point{}) seen = Clock::now();
     });
     work();
     ctx.main.statusPane.unlisten(paneId);
-    ctx.main.lblMsg.unlisten(lineId);
+    ctx.main.messageLine.unlisten(lineId);
     return std::chrono::duration<double, std::milli>(seen - *pressed).count();
 }
 

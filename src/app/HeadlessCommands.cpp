@@ -111,11 +111,11 @@ public:
     ConsoleRun(HeadlessProgram& program, std::ostream& out, std::ostream& err)
         : ctx_(program.ctx),
           logic_(ctx_),
-          settleTimer_(ctx_.main.timerSettle, program.clock, [this] { logic_.settleTimerTick(); }) {
+          settleTimer_(ctx_.main.settleTimer, program.clock, [this] { logic_.settleTimerTick(); }) {
         ctx_.main.statusPane.listen([&out](const TextPane::Change& change) { out << change.appended << std::flush; });
         ctx_.main.errorsPane.listen([&err](const TextPane::Change& change) { err << change.appended << std::flush; });
-        ctx_.main.lblMsg.listen([this, &err] {
-            if (!ctx_.main.lblMsg.get().empty()) err << ctx_.main.lblMsg.get() << "\n" << std::flush;
+        ctx_.main.messageLine.listen([this, &err] {
+            if (!ctx_.main.messageLine.get().empty()) err << ctx_.main.messageLine.get() << "\n" << std::flush;
         });
         // Until start-up takes them to the message line: the first read of the
         // store comes before it does.
@@ -234,8 +234,8 @@ int generateCommand(const std::string& storeFolder, const GenerateRequest& reque
     HeadlessProgram program(storeFolder, err);
     Context& ctx = program.ctx;
     reportStoreProblems(program.store, err);
-    ctx.main.lblMsg.listen([&] {
-        if (!ctx.main.lblMsg.get().empty()) err << ctx.main.lblMsg.get() << "\n";
+    ctx.main.messageLine.listen([&] {
+        if (!ctx.main.messageLine.get().empty()) err << ctx.main.messageLine.get() << "\n";
     });
 
     PointListFields& fields = ctx.pointList;

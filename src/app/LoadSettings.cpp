@@ -123,7 +123,7 @@ void loadSettings(Context& ctx) {
 
     s.parkWhenDone = storedCheck(ctx, keys::resume::ParkWhenDone, "0");
     f.parkWhenDone.set(s.parkWhenDone);
-    w.lblSky.set("Vantrel II - TheSky version " + readResume(ctx, keys::resume::targetVersion, "5"));
+    w.skyLabel.set("Vantrel II - TheSky version " + readResume(ctx, keys::resume::targetVersion, "5"));
 
     // Always on top (see the dialog's box above) and logging every message.
     s.onTop = storedTruth(ctx, keys::resume::onTop, "1");

@@ -35,7 +35,7 @@ MainWindowCommands::~MainWindowCommands() {
 void MainWindowCommands::startUp() {
     ctx_.state.pauseRequested = false;
     ctx_.state.outputSuppressed = false;
-    ctx_.main.lblVersion.set("Ver. " + versionText());
+    ctx_.main.versionLabel.set("Ver. " + versionText());
     ctx_.main.binMode.items.set({"1x1", "2x2", "3x3"});
     ctx_.limits.azLowLimit = 1;
     ctx_.limits.azHighLimit = 359;
@@ -53,7 +53,7 @@ void MainWindowCommands::startUp() {
     if (!storeNotes.empty()) {
         std::string message;
         for (const auto& note : storeNotes) message += (message.empty() ? "" : " ") + note;
-        if (!ctx_.main.lblMsg.get().empty()) message += " " + ctx_.main.lblMsg.get();
+        if (!ctx_.main.messageLine.get().empty()) message += " " + ctx_.main.messageLine.get();
         showMessage(ctx_, message);
     }
     // The backend starts now, so that problems with its settings show at once.
@@ -73,7 +73,7 @@ void MainWindowCommands::closing() {
     // ends.
     if (ctx_.state.busy) {
         ctx_.state.cancelRequested = true;
-        ctx_.main.timerSettle.enabled.set(false);
+        ctx_.main.settleTimer.enabled.set(false);
         ctx_.state.settleWaiting = false;
     }
     ctx_.state.closing = true;
@@ -93,7 +93,7 @@ void MainWindowCommands::closing() {
 void MainWindowCommands::pauseClicked() {
     if (ctx_.main.pause.caption.get() == "Pause") {
         ctx_.state.pauseRequested = true;
-        ctx_.main.timerSettle.enabled.set(false);
+        ctx_.main.settleTimer.enabled.set(false);
         ctx_.state.settleWaiting = false;
         appendStatus(ctx_, "PAUSE received, completing current point...\r\n");
         ctx_.main.pause.caption.set("Resume");
@@ -105,19 +105,19 @@ void MainWindowCommands::pauseClicked() {
 }
 
 void MainWindowCommands::settleTimerTick() {
-    ctx_.main.timerSettle.enabled.set(false);
+    ctx_.main.settleTimer.enabled.set(false);
     ctx_.state.settleWaiting = false;
 }
 
 void MainWindowCommands::stopClicked() {
     ctx_.state.cancelRequested = true;
-    ctx_.main.timerSettle.enabled.set(false);
+    ctx_.main.settleTimer.enabled.set(false);
     showMessage(ctx_, "Canceling....");
 }
 
 void MainWindowCommands::exitClicked() {
     ctx_.state.cancelRequested = true;
-    ctx_.main.timerSettle.enabled.set(false);
+    ctx_.main.settleTimer.enabled.set(false);
     ctx_.state.outputSuppressed = true;
     ctx_.seams.windows.close(WindowId::Main);
 }

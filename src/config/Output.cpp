@@ -21,7 +21,7 @@ void appendStatus(Context& ctx, std::string_view text) {
 
 static void showOnMessageLine(Context& ctx, std::string_view text) {
     if (ctx.state.outputSuppressed) return;
-    ctx.main.lblMsg.set(std::string(text));
+    ctx.main.messageLine.set(std::string(text));
 }
 
 void showMessage(Context& ctx, std::string_view text) {

@@ -491,7 +491,7 @@ TargetLoop::Next TargetLoop::waitToSettle(int whole, const std::string& message)
     st_.settleWaiting = true;
     PhaseScope settling(st_.progress.budget, TimePhase::Settle);
     showMessage(ctx_, message);
-    TimerState& timer = ctx_.main.timerSettle;
+    TimerState& timer = ctx_.main.settleTimer;
     timer.interval.set(whole * 1000);
     timer.enabled.set(true);
     while (st_.settleWaiting) {

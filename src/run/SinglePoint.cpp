@@ -40,7 +40,7 @@ void mapCurrentPosition(Context& ctx) {
     showMessage(ctx, "Mappping at current telescope location...");
     if (!openObservatory(ctx)) {
         // Map Cur's refusal is set straight on the message line, not echoed to the log.
-        if (!ctx.state.outputSuppressed) ctx.main.lblMsg.set(kCannotContinue);
+        if (!ctx.state.outputSuppressed) ctx.main.messageLine.set(kCannotContinue);
         return;
     }
     try {
@@ -101,7 +101,7 @@ void goToPoint(Context& ctx) {
         // A slew error is shown on the message line and in the status pane.
         slewTo(ctx, *toNumber(fields.azimuth), *toNumber(fields.altitude));
         appendStatus(ctx, std::string("Slew complete.") + kCrLf);
-        if (!ctx.state.outputSuppressed) ctx.main.lblMsg.set("Slew complete.");
+        if (!ctx.state.outputSuppressed) ctx.main.messageLine.set("Slew complete.");
     } catch (const AutomationError& error) {
         showStandardError(ctx, error);
         return;

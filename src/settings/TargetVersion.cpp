@@ -11,7 +11,7 @@ void setTargetVersion(Context& ctx, const std::string& version) {
     ctx.main.option_Sky6.checked.set(six);
     ctx.settingsDialog.file_versionSky.checked.set(six);
     writeResume(ctx, keys::resume::targetVersion, version);
-    ctx.main.lblSky.set("Vantrel II - TheSky version " + version);
+    ctx.main.skyLabel.set("Vantrel II - TheSky version " + version);
 }
 
 }  // namespace vantrel

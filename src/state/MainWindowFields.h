@@ -7,18 +7,18 @@ namespace vantrel {
 
 struct MainWindowFields {
     TextField caption{"Vantrel II - Corvane Software"};
-    TextField lblSky{"Vantrel II -"};
-    TextField lblVersion;
+    TextField skyLabel{"Vantrel II -"};
+    TextField versionLabel;
 
-    TextField exposure{"10"};  // exposure, seconds
-    IntField exposureBar{1};   // exposure scroll bar, 1 to 300
+    TextField exposure{"10"};  // seconds
+    IntField exposureBar{1};   // 1 to 300
     // Set while the bar is moved to follow the text, so that the move does
     // not write the text back.
     bool scrollFollowsText = false;
-    ComboField binMode;  // bin mode
+    ComboField binMode;
 
     ButtonState goToPoint{"Go to point", false};
-    ComboField pointChooser;  // point chooser
+    ComboField pointChooser;
     ButtonState mapCurrent{"Map Cur"};
 
     TextField statusLabel{"Status"};
@@ -31,8 +31,8 @@ struct MainWindowFields {
     ButtonState stop{"Stop", false};
     ButtonState exit{"Exit"};
 
-    TextField lblMsg;
-    TimerState timerSettle;
+    TextField messageLine;
+    TimerState settleTimer;
 
     MenuItemState file_input;
     MenuItemState file_save_unmapped;

@@ -59,7 +59,7 @@ TEST_F(LoadSettingsTest, EmptyStoreGivesTheDefaults) {
     EXPECT_EQ(s.targetVersion, "5");
     EXPECT_FALSE(ctx.main.option_Sky6.checked.get());
     EXPECT_FALSE(f.file_versionSky.checked.get());
-    EXPECT_EQ(ctx.main.lblSky.get(), "Vantrel II - TheSky version 5");
+    EXPECT_EQ(ctx.main.skyLabel.get(), "Vantrel II - TheSky version 5");
     EXPECT_FALSE(s.parkWhenDone);
     EXPECT_FALSE(s.writeAllToLog);
     // The box reads "0" by default, the window behaviour "1": unchecked, yet topmost.
@@ -188,7 +188,7 @@ TEST_F(LoadSettingsTest, CommittedBoxesVersionParkTopmostAndEcho) {
     EXPECT_EQ(s.targetVersion, "6");
     EXPECT_TRUE(ctx.main.option_Sky6.checked.get());
     EXPECT_TRUE(ctx.settingsDialog.file_versionSky.checked.get());
-    EXPECT_EQ(ctx.main.lblSky.get(), "Vantrel II - TheSky version 6");
+    EXPECT_EQ(ctx.main.skyLabel.get(), "Vantrel II - TheSky version 6");
     EXPECT_TRUE(s.parkWhenDone);
     EXPECT_TRUE(ctx.settingsDialog.parkWhenDone.get());
     EXPECT_FALSE(s.onTop);
@@ -231,9 +231,9 @@ TEST_F(LoadSettingsTest, FolderThatCannotBeCreatedIsReportedAndLoadingGoesOn) {
     stored("myRetries", "7");
     load();
     std::string unmade = data / "missing/parent/Vantrel";
-    EXPECT_THAT(ctx.main.lblMsg.get(), HasSubstr("Cannot create folder \"" + unmade + "\""));
+    EXPECT_THAT(ctx.main.messageLine.get(), HasSubstr("Cannot create folder \"" + unmade + "\""));
     // Named once although two folders use it.
-    EXPECT_EQ(ctx.main.lblMsg.get().find(unmade), ctx.main.lblMsg.get().rfind(unmade));
+    EXPECT_EQ(ctx.main.messageLine.get().find(unmade), ctx.main.messageLine.get().rfind(unmade));
     EXPECT_EQ(ctx.settings.logFolder, unmade + "/");
     EXPECT_EQ(ctx.settings.csvFolder, data / "csv/");
     EXPECT_EQ(ctx.settingsDialog.passes.get(), "7");

@@ -20,7 +20,7 @@ protected:
 };
 
 TEST_F(MainWindowCommandsTest, StartUpShowsVersionAndBinModes) {
-    EXPECT_EQ(ctx.main.lblVersion.get(), "Ver. 2.2.0");
+    EXPECT_EQ(ctx.main.versionLabel.get(), "Ver. 2.2.0");
     EXPECT_EQ(ctx.main.binMode.items.get(), (std::vector<std::string>{"1x1", "2x2", "3x3"}));
     EXPECT_EQ(ctx.main.caption.get(), "Vantrel II - Corvane Software");
     EXPECT_FALSE(ctx.main.go.enabled.get());
@@ -35,7 +35,7 @@ TEST_F(MainWindowCommandsTest, BrokenStoreIsReportedOnTheMessageLineAndStartUpGo
     MainWindowCommands again(ctx);
     again.startUp();
     EXPECT_EQ(ctx.settingsDialog.passes.get(), "7");
-    EXPECT_THAT(ctx.main.lblMsg.get(), ::testing::HasSubstr("Corvane Vantrel II.ini"));
+    EXPECT_THAT(ctx.main.messageLine.get(), ::testing::HasSubstr("Corvane Vantrel II.ini"));
 }
 
 struct ExposureCase {
@@ -69,12 +69,12 @@ TEST_F(MainWindowCommandsTest, ScrollArrowStepsTheExposureByWholeSeconds) {
 }
 
 TEST_F(MainWindowCommandsTest, PauseTogglesAndEndsASettlingWait) {
-    ctx.main.timerSettle.enabled.set(true);
+    ctx.main.settleTimer.enabled.set(true);
     ctx.state.settleWaiting = true;
     logic.pauseClicked();
     EXPECT_TRUE(ctx.state.pauseRequested);
     EXPECT_FALSE(ctx.state.settleWaiting);
-    EXPECT_FALSE(ctx.main.timerSettle.enabled.get());
+    EXPECT_FALSE(ctx.main.settleTimer.enabled.get());
     EXPECT_EQ(ctx.main.pause.caption.get(), "Resume");
     EXPECT_EQ(ctx.main.statusPane.text(), "PAUSE received, completing current point...\r\n");
 
@@ -86,19 +86,19 @@ TEST_F(MainWindowCommandsTest, PauseTogglesAndEndsASettlingWait) {
 }
 
 TEST_F(MainWindowCommandsTest, SettleTickEndsTheWait) {
-    ctx.main.timerSettle.enabled.set(true);
+    ctx.main.settleTimer.enabled.set(true);
     ctx.state.settleWaiting = true;
     logic.settleTimerTick();
-    EXPECT_FALSE(ctx.main.timerSettle.enabled.get());
+    EXPECT_FALSE(ctx.main.settleTimer.enabled.get());
     EXPECT_FALSE(ctx.state.settleWaiting);
 }
 
 TEST_F(MainWindowCommandsTest, StopCancelsAndSaysSo) {
-    ctx.main.timerSettle.enabled.set(true);
+    ctx.main.settleTimer.enabled.set(true);
     logic.stopClicked();
     EXPECT_TRUE(ctx.state.cancelRequested);
-    EXPECT_FALSE(ctx.main.timerSettle.enabled.get());
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Canceling....");
+    EXPECT_FALSE(ctx.main.settleTimer.enabled.get());
+    EXPECT_EQ(ctx.main.messageLine.get(), "Canceling....");
     EXPECT_FALSE(ctx.state.outputSuppressed);
 }
 
@@ -111,7 +111,7 @@ TEST_F(MainWindowCommandsTest, ExitButtonCancelsSilencesAndCloses) {
 
 TEST_F(MainWindowCommandsTest, FileExitOnlyShowsClosingAndCloses) {
     logic.fileExit();
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Closing...");
+    EXPECT_EQ(ctx.main.messageLine.get(), "Closing...");
     EXPECT_FALSE(ctx.state.cancelRequested);
     EXPECT_FALSE(ctx.state.outputSuppressed);
     EXPECT_THAT(windows.calls, ElementsAre("close Main"));
@@ -142,12 +142,12 @@ TEST_F(MainWindowCommandsTest, ClosingDuringARunStopsIt) {
     ctx.state.busy = true;
     ctx.state.pauseRequested = true;
     ctx.state.settleWaiting = true;
-    ctx.main.timerSettle.enabled.set(true);
+    ctx.main.settleTimer.enabled.set(true);
     logic.closing();
     EXPECT_TRUE(ctx.state.cancelRequested);
     EXPECT_TRUE(ctx.state.closing);  // ends a pause wait too
     EXPECT_FALSE(ctx.state.settleWaiting);
-    EXPECT_FALSE(ctx.main.timerSettle.enabled.get());
+    EXPECT_FALSE(ctx.main.settleTimer.enabled.get());
 }
 
 TEST_F(MainWindowCommandsTest, ActivationClosesTheEditorsAndHidesSettings) {
@@ -160,7 +160,7 @@ TEST_F(MainWindowCommandsTest, CopyJoinsBothPanes) {
     logic.copyPanes();
     EXPECT_EQ(clipboard.text, "\r\n\r\n" + line + "\r\nERRORS\r\n" + line + "\r\n");
     EXPECT_EQ(clipboard.clears, 1);
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Status/Error text copied to clipboard.");
+    EXPECT_EQ(ctx.main.messageLine.get(), "Status/Error text copied to clipboard.");
 
     ctx.main.statusPane.append("s1\r\n");
     ctx.main.errorsPane.append("e1\r\n");
@@ -173,14 +173,14 @@ TEST_F(MainWindowCommandsTest, VersionItemTogglesAndStoresAtOnce) {
     EXPECT_EQ(ctx.settings.targetVersion, "6");
     EXPECT_TRUE(ctx.main.option_Sky6.checked.get());
     EXPECT_TRUE(ctx.settingsDialog.file_versionSky.checked.get());
-    EXPECT_EQ(ctx.main.lblSky.get(), "Vantrel II - TheSky version 6");
+    EXPECT_EQ(ctx.main.skyLabel.get(), "Vantrel II - TheSky version 6");
     EXPECT_EQ(storedValue("targetVersion"), "6");
 
     logic.toggleSky6();
     EXPECT_EQ(ctx.settings.targetVersion, "5");
     EXPECT_FALSE(ctx.main.option_Sky6.checked.get());
     EXPECT_FALSE(ctx.settingsDialog.file_versionSky.checked.get());
-    EXPECT_EQ(ctx.main.lblSky.get(), "Vantrel II - TheSky version 5");
+    EXPECT_EQ(ctx.main.skyLabel.get(), "Vantrel II - TheSky version 5");
     EXPECT_EQ(storedValue("targetVersion"), "5");
 }
 
@@ -188,17 +188,17 @@ TEST_F(MainWindowCommandsTest, DialogOpensTopmostAndAtOnceWhenOnTop) {
     ctx.settings.onTop = true;
     logic.openDialog(WindowId::Settings, "Defaults have been saved.");
     EXPECT_THAT(windows.calls, ElementsAre("topmost Settings 1"));
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Defaults have been saved.");
+    EXPECT_EQ(ctx.main.messageLine.get(), "Defaults have been saved.");
 }
 
 TEST_F(MainWindowCommandsTest, DialogOpensModallyAndMessageFollowsWhenNotOnTop) {
     ctx.settings.onTop = false;
     std::string messageWhileOpen = "unset";
-    windows.whileShown = [&](WindowId) { messageWhileOpen = ctx.main.lblMsg.get(); };
+    windows.whileShown = [&](WindowId) { messageWhileOpen = ctx.main.messageLine.get(); };
     logic.openDialog(WindowId::Limits, "Limits have been set.");
     EXPECT_THAT(windows.calls, ElementsAre("modal Limits"));
     EXPECT_EQ(messageWhileOpen, "");
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Limits have been set.");
+    EXPECT_EQ(ctx.main.messageLine.get(), "Limits have been set.");
 }
 
 }  // namespace
@@ -213,7 +213,7 @@ TEST_F(MainWindowStartUp, SimulatorSettingProblemsShowOnTheMessageLine) {
     store.set("Corvane Vantrel II", "Simulator", "faults", "Mount.Explode");
     MainWindowCommands logic(ctx);
     logic.startUp();
-    EXPECT_THAT(ctx.main.lblMsg.get(), ::testing::HasSubstr("Mount.Explode"));
+    EXPECT_THAT(ctx.main.messageLine.get(), ::testing::HasSubstr("Mount.Explode"));
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST_F(OutputTest, AppendStatusLetsEventsRunAfterThePaneIsUpdated) {
 
 TEST_F(OutputTest, MessagesReachTheLogOnlyWhenEchoIsOn) {
     showMessage(ctx, "Starting mapping run.");
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Starting mapping run.");
+    EXPECT_EQ(ctx.main.messageLine.get(), "Starting mapping run.");
     EXPECT_FALSE(std::filesystem::exists(logFile()));
 
     ctx.settings.writeAllToLog = true;
@@ -53,7 +53,7 @@ TEST_F(OutputTest, MissingLogFolderIsReportedAndStatusStillShows) {
     ctx.settings.writeAllToLog = true;
     appendStatus(ctx, "still shown\r\n");
     EXPECT_EQ(ctx.main.statusPane.text(), "still shown\r\n");
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Path for saving log file is invalid.");
+    EXPECT_EQ(ctx.main.messageLine.get(), "Path for saving log file is invalid.");
     EXPECT_FALSE(std::filesystem::exists(logFile()));
 }
 
@@ -74,7 +74,7 @@ TEST_F(OutputTest, AfterExitOnlyTheErrorsPaneChanges) {
     showMessage(ctx, "message");
     reportError(ctx, "failure");
     EXPECT_EQ(ctx.main.statusPane.text(), "");
-    EXPECT_EQ(ctx.main.lblMsg.get(), "");
+    EXPECT_EQ(ctx.main.messageLine.get(), "");
     EXPECT_EQ(ctx.main.errorsPane.text(), "failure\r\n-----------------------------------\r\n");
     EXPECT_EQ(ctx.main.errorsLabel.get(), "Errors: 1");
     EXPECT_FALSE(std::filesystem::exists(logFile()));
@@ -124,11 +124,11 @@ TEST_F(OutputTest, UnusableErrorLimitFallsBackToNoLimitAndSaysSo) {
     for (const char* text : {"2.5", "abc", ""}) {
         SCOPED_TRACE(text);
         ctx.settingsDialog.errorLimit.set(text);
-        ctx.main.lblMsg.set("");
+        ctx.main.messageLine.set("");
         for (int i = 0; i < 4; ++i) countError(ctx);
         EXPECT_FALSE(ctx.state.cancelRequested);
-        EXPECT_EQ(ctx.main.lblMsg.get(), fieldReplacedMessage(keys::myMaxErrors, text));
-        EXPECT_THAT(ctx.main.lblMsg.get(), ::testing::HasSubstr("Max errors"));
+        EXPECT_EQ(ctx.main.messageLine.get(), fieldReplacedMessage(keys::myMaxErrors, text));
+        EXPECT_THAT(ctx.main.messageLine.get(), ::testing::HasSubstr("Max errors"));
     }
 }
 

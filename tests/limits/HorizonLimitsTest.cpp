@@ -277,7 +277,7 @@ TEST_F(HorizonTest, ExportFromTheMenuAsksForAFileAndSaysWhereItWent) {
     modal.fileChoices.push_back(data / "horizon.csv");
     logic.exportHorizon();
     EXPECT_EQ(readAll(data / "horizon.csv"), horizonExportText(ctx.limits));
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Horizon exported to " + data / "horizon.csv" + ".");
+    EXPECT_EQ(ctx.main.messageLine.get(), "Horizon exported to " + data / "horizon.csv" + ".");
 
     modal.fileChoices.push_back(data / "missing/horizon.csv");
     logic.exportHorizon();

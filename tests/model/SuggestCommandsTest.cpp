@@ -126,7 +126,7 @@ TEST_F(SuggestCommandsTest, UsedTheyBecomeTheActiveList) {
     ASSERT_TRUE(usePointLines(ctx, {formatPointLine(41, 100, 30), formatPointLine(7, 120, 35)}));
     useSuggestedPoints(ctx, picks);
     EXPECT_EQ(activeLines(), picks);
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Using suggested points: 2 points.");
+    EXPECT_EQ(ctx.main.messageLine.get(), "Using suggested points: 2 points.");
     EXPECT_TRUE(ctx.main.go.enabled.get());
     EXPECT_TRUE(modal.messages.empty());
 }

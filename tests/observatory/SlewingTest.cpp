@@ -29,7 +29,7 @@ protected:
     }
     // Az and Alt of "Current position: Az=..; Alt=.." on the message line.
     std::pair<double, double> finalPosition() {
-        const std::string& text = ctx.main.lblMsg.get();
+        const std::string& text = ctx.main.messageLine.get();
         EXPECT_THAT(text, StartsWith("Current position: Az="));
         auto semicolon = text.find("; Alt=");
         return {toNumber(text.substr(21, semicolon - 21)).value_or(-1),
@@ -74,7 +74,7 @@ TEST_F(SlewingTest, WithTheDomeSynchronousSlewsAndTheDomeWaitBetweenThem) {
 
 TEST_F(SlewingTest, ASlewErrorCodeStopsBeforeTheDomeAndTheClosingSlew) {
     const SlewEnd end = slew(120, -5, true);  // below the horizon: code 5
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Slewing error: 5");
+    EXPECT_EQ(ctx.main.messageLine.get(), "Slewing error: 5");
     EXPECT_EQ(ctx.main.statusPane.text(), "Slewing error: 5\r\n");
     EXPECT_EQ(end, SlewEnd::Failed);
     EXPECT_EQ(calls("Telescope", "SlewToAzAlt"), 1);
@@ -87,7 +87,7 @@ TEST_F(SlewingTest, StopDuringTheMainWaitAbortsOnce) {
     };
     const SlewEnd end = slew(120, 45, false);
     EXPECT_EQ(calls("Telescope", "Abort"), 1);
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Slewing aborted.");
+    EXPECT_EQ(ctx.main.messageLine.get(), "Slewing aborted.");
     EXPECT_NE(end, SlewEnd::Failed);
     EXPECT_EQ(calls("Telescope", "SlewToAzAlt"), 1);
     EXPECT_EQ(waits, 20);  // seen at the wait it was pressed in
@@ -118,7 +118,7 @@ TEST_F(SlewingTest, AStalledMountWaitsUntilStop) {
     slew(120, 45, false);
     EXPECT_EQ(waits, 3000);
     EXPECT_EQ(calls("Telescope", "Abort"), 1);
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Slewing aborted.");
+    EXPECT_EQ(ctx.main.messageLine.get(), "Slewing aborted.");
 }
 
 TEST_F(SlewingTest, AutomationErrorsReachTheCallerWithTheStepNamed) {

@@ -52,7 +52,7 @@ protected:
 
 TEST_F(PointFileTest, ThreeLinesBecomeTheActiveList) {
     read(file("three.dat", pointFile(3)));
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Input file loaded and active.");
+    EXPECT_EQ(ctx.main.messageLine.get(), "Input file loaded and active.");
     EXPECT_TRUE(listButtons());
     EXPECT_EQ(ctx.lastFilePath, data / "three.dat");
     for (int row = 0; row < 3; ++row) {
@@ -92,7 +92,7 @@ TEST_F(PointFileTest, LinesAreKeptExactlyWhateverTheirEndings) {
     std::string binary("\x01\x02\0\xff\xfe", 5);
     std::string longLine(1 << 20, 'q');
     read(file("mixed.dat", "lf\ncrlf\r\n" + binary + "\r\n" + longLine + "\nlast"));
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Input file loaded and active.");
+    EXPECT_EQ(ctx.main.messageLine.get(), "Input file loaded and active.");
     std::vector<std::string> lines;
     for (int row = 0; row < 5; ++row) lines.push_back(ctx.points[row].line);
     EXPECT_THAT(lines, ElementsAre("lf", "crlf", binary, longLine, "last"));
@@ -151,9 +151,10 @@ TEST_F(PointFileTest, AShorterListAfterA5001LineOneLeavesNoLineOfItOpen) {
 }
 
 TEST_F(PointFileTest, A5002ndLineFailsTheRead) {
-    ctx.main.lblMsg.set("");
+    ctx.main.messageLine.set("");
     read(file("long.dat", pointFile(5002)));
-    EXPECT_EQ(ctx.main.lblMsg.get(), "File not opened. Error: There was an error reading the contents of the file.");
+    EXPECT_EQ(ctx.main.messageLine.get(),
+              "File not opened. Error: There was an error reading the contents of the file.");
     EXPECT_FALSE(listButtons());
     // The table keeps what was read.
     EXPECT_EQ(ctx.points[5000].line, pointLine(5000, 10 + 5000 % 300, 20 + 5000 % 60));
@@ -165,7 +166,7 @@ TEST_F(PointFileTest, CancelDisablesTheListButEverythingElseStays) {
     auto entries = ctx.main.pointChooser.items.get();
     modal.fileChoices.push_back(std::nullopt);
     logic.selectInputFile();
-    EXPECT_EQ(ctx.main.lblMsg.get(), "File not opened. Error: User aborted file open.");
+    EXPECT_EQ(ctx.main.messageLine.get(), "File not opened. Error: User aborted file open.");
     EXPECT_FALSE(listButtons());
     EXPECT_EQ(ctx.main.pointChooser.items.get(), entries);
     EXPECT_FALSE(ctx.points[2].done);
@@ -178,7 +179,8 @@ TEST_F(PointFileTest, UnopenableChoicesFailAtTheOpeningStep) {
         SCOPED_TRACE(path);
         read(file("three.dat", pointFile(3)));
         read(path);
-        EXPECT_EQ(ctx.main.lblMsg.get(), "File not opened. Error: There was an error opening file with OpenTextFile.");
+        EXPECT_EQ(ctx.main.messageLine.get(),
+                  "File not opened. Error: There was an error opening file with OpenTextFile.");
         EXPECT_FALSE(listButtons());
         EXPECT_EQ(ctx.lastFilePath, path);
         EXPECT_TRUE(ctx.points[0].done);  // the old list was cleared before the open
@@ -189,7 +191,7 @@ TEST_F(PointFileTest, UnopenableChoicesFailAtTheOpeningStep) {
 TEST_F(PointFileTest, AnEmptyFileLeavesNoListToRun) {
     read(file("three.dat", pointFile(3)));
     read(file("empty.dat", ""));
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Using file: 0 points.");
+    EXPECT_EQ(ctx.main.messageLine.get(), "Using file: 0 points.");
     EXPECT_FALSE(listButtons());
     EXPECT_TRUE(ctx.main.pointChooser.items.get().empty());
     EXPECT_EQ(ctx.main.pointChooser.text.get(), "");
@@ -202,7 +204,7 @@ protected:
     SaveUnmappedTest() {
         read(file("eight.dat", pointFile(8)));
         for (int row = 0; row < 8; ++row) ctx.points[row].done = row != 2 && row != 5;
-        ctx.main.lblMsg.set("before");
+        ctx.main.messageLine.set("before");
     }
 };
 
@@ -229,7 +231,7 @@ TEST_F(SaveUnmappedTest, CancelWritesNothingAndSaysNothing) {
     std::string before = ctx.lastFilePath;
     modal.fileChoices.push_back(std::nullopt);
     logic.saveUnmapped();
-    EXPECT_EQ(ctx.main.lblMsg.get(), "before");
+    EXPECT_EQ(ctx.main.messageLine.get(), "before");
     EXPECT_TRUE(modal.messages.empty());
     EXPECT_EQ(ctx.lastFilePath, before);
     EXPECT_FALSE(std::filesystem::exists(data / "VantrelII_unmapped.dat"));

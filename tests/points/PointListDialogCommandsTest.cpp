@@ -160,7 +160,7 @@ TEST_F(PointListDialogCommandsTest, GenerationTakesTheWholeNumberValues) {
     field("highAlt").set("85.4");
     ASSERT_EQ(validateInputs(ctx), 1);
     ASSERT_EQ(generateFromFields(ctx), kListMade);
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Using list; 14 points.");  // density 5: seven columns of two
+    EXPECT_EQ(ctx.main.messageLine.get(), "Using list; 14 points.");  // density 5: seven columns of two
     EXPECT_THAT(modal.messages, IsEmpty());
 }
 
@@ -175,7 +175,7 @@ TEST_F(PointListDialogCommandsTest, ClusterUsesTheRadiusAsTyped) {
 TEST_F(PointListDialogCommandsTest, AltFirstOffMakesTheRowGrid) {
     ctx.pointList.altitudeFirst.set(false);
     ASSERT_EQ(generateFromFields(ctx), kListMade);
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Using list; 194 points.");
+    EXPECT_EQ(ctx.main.messageLine.get(), "Using list; 194 points.");
 }
 
 // Make List, Save to file and Done as the dialog's buttons run them.
@@ -203,7 +203,7 @@ TEST_F(MakeListTest, FirstOpeningMakesThe174PointListAndRemembersTheValues) {
     makeListClicked(ctx);
     EXPECT_THAT(modal.messages, IsEmpty());
     EXPECT_EQ(viewLines(), 174);
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Using list; 174 points.");
+    EXPECT_EQ(ctx.main.messageLine.get(), "Using list; 174 points.");
     EXPECT_TRUE(ctx.main.go.enabled.get());
     EXPECT_TRUE(ctx.main.stop.enabled.get());
     EXPECT_TRUE(ctx.main.goToPoint.enabled.get());

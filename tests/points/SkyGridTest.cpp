@@ -132,7 +132,7 @@ TEST_F(SkyGridTest, ClosingStepsActivateTheList) {
     EXPECT_TRUE(ctx.points[5000].done);
     EXPECT_EQ(ctx.points[5000].line, "last row");
     EXPECT_TRUE(ctx.limits.horizonCheck);
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Using list; 174 points.");
+    EXPECT_EQ(ctx.main.messageLine.get(), "Using list; 174 points.");
     ASSERT_EQ(ctx.main.pointChooser.items.get().size(), 174u);
     EXPECT_EQ(ctx.main.pointChooser.items.get()[0], "0: az=  5, alt=20");
     EXPECT_EQ(ctx.main.pointChooser.listIndex.get(), 0);
@@ -147,7 +147,7 @@ TEST_F(SkyGridTest, RowGridOfTheFirstLoadDefaultsHolds194Points) {
     ASSERT_EQ(rowGrid(), kListMade);
     std::vector<Fields> made = points();
     ASSERT_EQ(made.size(), 194u);
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Using list; 194 points.");
+    EXPECT_EQ(ctx.main.messageLine.get(), "Using list; 194 points.");
 
     EXPECT_THAT(rowLengths(made, 0, 97), ElementsAre(18, 17, 16, 14, 12, 9, 7, 4));
     EXPECT_THAT(rowLengths(made, 97, 194), ElementsAre(18, 17, 16, 14, 12, 9, 7, 4));
@@ -297,7 +297,7 @@ TEST_F(SkyGridTest, LowAltitudeAboveHighMakesNoPointAndFails) {
         EXPECT_THAT(modal.messages, ElementsAre("An error occured while trying to generate mapping points: "
                                                 "generic point generation\r\n\r\nERROR #380: Invalid property "
                                                 "value\r\n"));
-        EXPECT_EQ(ctx.main.lblMsg.get(), "[using a generated list of points]");
+        EXPECT_EQ(ctx.main.messageLine.get(), "[using a generated list of points]");
         EXPECT_TRUE(ctx.main.pointChooser.items.get().empty());
         EXPECT_TRUE(ctx.points[0].done);
         EXPECT_TRUE(ctx.pointList.listView.text().empty());
@@ -346,7 +346,7 @@ TEST_F(SkyGridTest, ListBeyondTheLastRowFailsAndKeepsWhatWasWritten) {
     EXPECT_FALSE(ctx.points[4999].done);
     EXPECT_THAT(ctx.main.pointChooser.items.get(), ElementsAre("0: az=100, alt=40"));
     EXPECT_FALSE(ctx.limits.horizonCheck);
-    EXPECT_EQ(ctx.main.lblMsg.get(), "");
+    EXPECT_EQ(ctx.main.messageLine.get(), "");
 }
 
 TEST_F(SkyGridTest, ClusterFailureIsReportedAndTheGridGoesOn) {

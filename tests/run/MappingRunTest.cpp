@@ -76,9 +76,9 @@ std::string unmappedSection(int pass) {
 class MappingRunTest : public RunFixture {
 protected:
     MappingRunTest() {
-        messageListener = ctx.main.lblMsg.listen([this] { messageLine.push_back(ctx.main.lblMsg.get()); });
+        messageListener = ctx.main.messageLine.listen([this] { messageLine.push_back(ctx.main.messageLine.get()); });
     }
-    ~MappingRunTest() override { ctx.main.lblMsg.unlisten(messageListener); }
+    ~MappingRunTest() override { ctx.main.messageLine.unlisten(messageListener); }
 
     // The backend reads its settings when made, so it is made anew.
     void faults(const std::string& script) {
@@ -432,16 +432,16 @@ struct SettleCase {
 class SettleTimerWatch : public MappingRunTest {
 protected:
     SettleTimerWatch() {
-        timerListener = ctx.main.timerSettle.enabled.listen([this] {
-            if (ctx.main.timerSettle.enabled.get()) {
-                intervals.push_back(ctx.main.timerSettle.interval.get());
+        timerListener = ctx.main.settleTimer.enabled.listen([this] {
+            if (ctx.main.settleTimer.enabled.get()) {
+                intervals.push_back(ctx.main.settleTimer.interval.get());
                 startedAt = clock.time;
             } else {
                 waited.push_back(std::chrono::duration<double>(clock.time - startedAt).count());
             }
         });
     }
-    ~SettleTimerWatch() override { ctx.main.timerSettle.enabled.unlisten(timerListener); }
+    ~SettleTimerWatch() override { ctx.main.settleTimer.enabled.unlisten(timerListener); }
 
     std::vector<int> intervals;
     std::vector<double> waited;  // seconds of fake time from start to end of each wait

@@ -79,15 +79,15 @@ TEST_F(ResultFilesTest, AllMappedLeavesHeaderAndEmptySections) {
 TEST_F(ResultFilesTest, MissingFoldersAreReportedOnTheMessageLineAndNothingIsWritten) {
     std::filesystem::remove_all(csvFolder());
     writeCsvLine(ctx, record(7, true));
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Path for saving comma-delimiated version of log file is invalid.");
+    EXPECT_EQ(ctx.main.messageLine.get(), "Path for saving comma-delimiated version of log file is invalid.");
     EXPECT_FALSE(std::filesystem::exists(csvFolder()));
 
     std::filesystem::remove_all(unmappedFolder());
     beginUnmappedFile(ctx);
     beginUnmappedPass(ctx, 1);
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Path for saving comma-delimiated version of log file is invalid.");
+    EXPECT_EQ(ctx.main.messageLine.get(), "Path for saving comma-delimiated version of log file is invalid.");
     writeUnmapped(ctx, 2);
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Path for saving unmapped points log file is invalid.");
+    EXPECT_EQ(ctx.main.messageLine.get(), "Path for saving unmapped points log file is invalid.");
     EXPECT_FALSE(std::filesystem::exists(unmappedFolder()));
     EXPECT_THAT(modal.messages, IsEmpty());
 }

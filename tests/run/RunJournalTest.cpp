@@ -39,7 +39,7 @@ TEST_P(JournalReadTest, GoingOnRestoresWhatTheReadableLinesSettled) {
     }
     ASSERT_EQ(continueJournal(ctx), Resumed::GoneOn);
     for (int row = 0; row < 3; ++row) EXPECT_EQ(ctx.points[row].done, GetParam().done[row]) << "row " << row;
-    EXPECT_EQ(ctx.main.lblMsg.get(), GetParam().note);
+    EXPECT_EQ(ctx.main.messageLine.get(), GetParam().note);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,8 +170,8 @@ TEST_P(MendedListGoesOn, OnlyRowsWhoseLinesDidNotChangeCountAsDone) {
 
     ASSERT_EQ(continueJournal(ctx), Resumed::GoneOn);
     EXPECT_EQ(done(static_cast<int>(c.after.size())), c.done);
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Continuing the run journal of this list before it was changed: " + c.counts +
-                                         " on the lines that did not change.");
+    EXPECT_EQ(ctx.main.messageLine.get(), "Continuing the run journal of this list before it was changed: " + c.counts +
+                                              " on the lines that did not change.");
     // The earlier journal is kept under the time its run began, and no longer offered.
     EXPECT_FALSE(std::filesystem::exists(earlierJournal));
     const std::string stem = std::filesystem::path(earlierJournal).stem().string();
@@ -183,8 +183,8 @@ TEST_P(MendedListGoesOn, OnlyRowsWhoseLinesDidNotChangeCountAsDone) {
     EXPECT_EQ(done(static_cast<int>(c.after.size())), c.done);
     int doneCount = 0;
     for (bool d : c.done) doneCount += d ? 1 : 0;
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Continuing the run journal: " + std::to_string(doneCount) + " of " +
-                                         std::to_string(c.after.size()) + " points done.");
+    EXPECT_EQ(ctx.main.messageLine.get(), "Continuing the run journal: " + std::to_string(doneCount) + " of " +
+                                              std::to_string(c.after.size()) + " points done.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Mends, MendedListGoesOn,
@@ -346,7 +346,7 @@ TEST_F(MendedListTest, AFinishedJournalHasNothingToResume) {
         finishJournal(ctx);
         readAgain(lines);
         EXPECT_EQ(continueJournal(ctx), Resumed::WasFinished);
-        EXPECT_EQ(ctx.main.lblMsg.get(), c.said);
+        EXPECT_EQ(ctx.main.messageLine.get(), c.said);
         EXPECT_EQ(done(2), (std::vector<bool>{false, false}));
     }
 }

@@ -17,14 +17,14 @@ namespace {
 class RunOrderTest : public RunFixture {
 protected:
     RunOrderTest() {
-        timerListener = ctx.main.timerSettle.enabled.listen([this] {
-            if (ctx.main.timerSettle.enabled.get()) intervals.push_back(ctx.main.timerSettle.interval.get());
+        timerListener = ctx.main.settleTimer.enabled.listen([this] {
+            if (ctx.main.settleTimer.enabled.get()) intervals.push_back(ctx.main.settleTimer.interval.get());
         });
-        messageListener = ctx.main.lblMsg.listen([this] { messages.push_back(ctx.main.lblMsg.get()); });
+        messageListener = ctx.main.messageLine.listen([this] { messages.push_back(ctx.main.messageLine.get()); });
     }
     ~RunOrderTest() override {
-        ctx.main.timerSettle.enabled.unlisten(timerListener);
-        ctx.main.lblMsg.unlisten(messageListener);
+        ctx.main.settleTimer.enabled.unlisten(timerListener);
+        ctx.main.messageLine.unlisten(messageListener);
     }
 
     void runOrder(bool shortest, int flipSettle) { saveRunOrder(store, RunOrderSettings{shortest, flipSettle}); }

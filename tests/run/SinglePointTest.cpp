@@ -29,7 +29,7 @@ TEST_F(SinglePointTest, GoToPointSlewsToTheChosenRow) {
     EXPECT_THAT(
         ctx.main.statusPane.text(),
         EndsWith("Connections completed.\r\nSlewing to point #12\r\nSlewing to: Alt=42, Az=160\r\nSlew complete.\r\n"));
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Slew complete.");
+    EXPECT_EQ(ctx.main.messageLine.get(), "Slew complete.");
     auto reading = world().mountReading();
     EXPECT_NEAR(reading.azDeg, 160, 0.1);
     EXPECT_NEAR(reading.altDeg, 42, 0.1);
@@ -103,19 +103,19 @@ TEST_F(SinglePointTest, OnlyGoToPointLogsThatItCannotContinue) {
         return count;
     };
     goToPoint(ctx);
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Error, cannot continue.");
+    EXPECT_EQ(ctx.main.messageLine.get(), "Error, cannot continue.");
     EXPECT_EQ(logged(), 1);
 
     mapCurrentPosition(ctx);
     EXPECT_EQ(calls("Camera", "takeImage"), 0);
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Error, cannot continue.");
+    EXPECT_EQ(ctx.main.messageLine.get(), "Error, cannot continue.");
     EXPECT_EQ(logged(), 1);
 }
 
 TEST_F(SinglePointTest, MapCurWithAFailedCameraTakesNoImage) {
     useFaults("Camera.Connect");
     mapCurrentPosition(ctx);
-    EXPECT_EQ(ctx.main.lblMsg.get(), "Error, cannot continue.");
+    EXPECT_EQ(ctx.main.messageLine.get(), "Error, cannot continue.");
     EXPECT_EQ(calls("Camera", "takeImage"), 0);
     EXPECT_NE(ctx.objects.objTele, nullptr);  // left as the connection left it
 }

@@ -264,11 +264,11 @@ TEST_F(SettingsDialogCommandsTest, VersionItemKeepsBothMenusInStep) {
     EXPECT_TRUE(f().file_versionSky.checked.get());
     EXPECT_TRUE(ctx.main.option_Sky6.checked.get());
     EXPECT_EQ(storedValue("targetVersion"), "6");
-    EXPECT_EQ(ctx.main.lblSky.get(), "Vantrel II - TheSky version 6");
+    EXPECT_EQ(ctx.main.skyLabel.get(), "Vantrel II - TheSky version 6");
     versionItemClicked(ctx);
     EXPECT_EQ(ctx.settings.targetVersion, "5");
     EXPECT_FALSE(ctx.main.option_Sky6.checked.get());
-    EXPECT_EQ(ctx.main.lblSky.get(), "Vantrel II - TheSky version 5");
+    EXPECT_EQ(ctx.main.skyLabel.get(), "Vantrel II - TheSky version 5");
 }
 
 }  // namespace

@@ -105,7 +105,8 @@ std::vector<JournalLine> readJournal(std::string_view text, std::vector<std::str
     finished = false;
     for (const std::string& line : linesOf(text)) {
         if (line.empty() || line == "Vantrel II run journal" || line.rfind("list,", 0) == 0 ||
-            line.rfind("lines,", 0) == 0 || line.rfind("began,", 0) == 0 || line.rfind("point,", 0) == 0)
+            line.rfind("lines,", 0) == 0 || line.rfind("began,", 0) == 0 || line.rfind("point,", 0) == 0 ||
+            line.rfind("time,", 0) == 0)  // a run's time budget, written as it ends
             continue;
         if (line.rfind("finished,", 0) == 0) {
             finished = true;

@@ -62,7 +62,8 @@ struct ConsistentSoak {
         files.unmapped = kUnmappedHeader + unmappedPass(1);
         files.journal = "Vantrel II run journal\nlist,/tmp/list.dat\nlines,3\nbegan,2026-12-16 03:00:00\n" +
                         journalLine(1, 1, "mapped", "1") + journalLine(1, 2, "failed", "2") +
-                        journalLine(1, 3, "out of bounds", "") + journalLine(1, 2, "mapped", "3") +
+                        journalLine(1, 3, "out of bounds", "") + "time,20,0,0,30,6,1,0.5,3\n" +
+                        journalLine(1, 2, "mapped", "3") + "time,8,0,0,10,2,0.3,0.1,1\n" +
                         "finished,2026-12-16 03:03:00\n";
         for (long visit = 1; visit <= 300; ++visit) samples.push_back({0, visit, 50000 + visit, 9});
     }

@@ -58,7 +58,7 @@ protected:
     std::string file(const std::string& name) { return readAll(data.path() + "/Vantrel/" + name); }
 
     MainWindowCommands logic{ctx};
-    TimerDriver settleTimer{ctx.main.timerSettle, clock, [this] { logic.settleTimerTick(); }};
+    TimerDriver settleTimer{ctx.main.settleTimer, clock, [this] { logic.settleTimerTick(); }};
     // Runs at every processEvents (a button pressed while the core yields).
     std::function<void()> atEvents;
 };

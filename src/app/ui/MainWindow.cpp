@@ -46,15 +46,15 @@ MainWindow::MainWindow(Context& ctx, MainWindowCommands& logic)
 }
 
 void MainWindow::buildControls(QWidget* client) {
-    lblSky = place<QLabel>(client, twips(240, 120, 6135, 375), "lblSky");
-    lblSky->setAlignment(Qt::AlignCenter);
-    QFont title = lblSky->font();
+    skyLabel = place<QLabel>(client, twips(240, 120, 6135, 375), "lblSky");
+    skyLabel->setAlignment(Qt::AlignCenter);
+    QFont title = skyLabel->font();
     title.setPointSize(12);
     title.setBold(true);
-    lblSky->setFont(title);
+    skyLabel->setFont(title);
 
-    lblVersion = place<QLabel>(client, twips(7860, 240, 1635, 255), "lblVersion");
-    lblVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    versionLabel = place<QLabel>(client, twips(7860, 240, 1635, 255), "lblVersion");
+    versionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto* line1 = place<QFrame>(client, QRect(px(60), px(540) - 1, px(9480) - px(60), 2), "Line1");
     line1->setFrameShape(QFrame::HLine);
@@ -95,12 +95,12 @@ void MainWindow::buildControls(QWidget* client) {
     stop = button(client, twips(8640, 2940, 795, 375), "Command4", "Cancel the mapping run");
     exit = button(client, twips(8640, 3480, 795, 375), "Command3", "Esit the program");
 
-    lblMsg = place<QLabel>(client, twips(180, 4020, 9255, 255), "lblMsg");
-    lblMsg->setFrameShape(QFrame::Box);
-    lblMsg->setFrameShadow(QFrame::Plain);
+    messageLine = place<QLabel>(client, twips(180, 4020, 9255, 255), "lblMsg");
+    messageLine->setFrameShape(QFrame::Box);
+    messageLine->setFrameShadow(QFrame::Plain);
 
-    timerSettle = new QTimer(this);
-    timerSettle->setObjectName("timerSettle");
+    settleTimer = new QTimer(this);
+    settleTimer->setObjectName("timerSettle");
 }
 
 namespace {
@@ -172,8 +172,8 @@ void MainWindow::shareShortcuts(QWidget* window) const {
 void MainWindow::bindFields() {
     MainWindowFields& f = ctx_.main;
     bindTitle(this, f.caption);
-    bindText(lblSky, f.lblSky);
-    bindText(lblVersion, f.lblVersion);
+    bindText(skyLabel, f.skyLabel);
+    bindText(versionLabel, f.versionLabel);
     bindText(exposure, f.exposure);
     bindUpwardScrollBar(exposureBar, f.exposureBar);
     bindCombo(binMode, f.binMode);
@@ -188,8 +188,8 @@ void MainWindow::bindFields() {
     bindButton(pause, f.pause);
     bindButton(stop, f.stop);
     bindButton(exit, f.exit);
-    bindText(lblMsg, f.lblMsg);
-    bindTimer(timerSettle, f.timerSettle);
+    bindText(messageLine, f.messageLine);
+    bindTimer(settleTimer, f.settleTimer);
     for (const MenuEntry& e : kMenuEntries) bindAction(this->*e.action, f.*e.state);
 }
 
@@ -205,7 +205,7 @@ void MainWindow::connectEvents() {
     connect(pause, &QPushButton::clicked, this, [this] { guarded([this] { logic_.pauseClicked(); }); });
     connect(stop, &QPushButton::clicked, this, [this] { guarded([this] { logic_.stopClicked(); }); });
     connect(exit, &QPushButton::clicked, this, [this] { guarded([this] { logic_.exitClicked(); }); });
-    connect(timerSettle, &QTimer::timeout, this, [this] { logic_.settleTimerTick(); });
+    connect(settleTimer, &QTimer::timeout, this, [this] { logic_.settleTimerTick(); });
     for (const MenuEntry& e : kMenuEntries) {
         QAction* action = this->*e.action;
         connect(action, &QAction::triggered, this, [this, action, &e] {

@@ -30,8 +30,8 @@ public:
     static constexpr int kClientWidth = 642;
     static constexpr int kClientHeight = 292;
 
-    QLabel* lblSky = nullptr;
-    QLabel* lblVersion = nullptr;
+    QLabel* skyLabel = nullptr;
+    QLabel* versionLabel = nullptr;
     QLabel* exposureLabel = nullptr;
     QLineEdit* exposure = nullptr;
     QScrollBar* exposureBar = nullptr;
@@ -48,8 +48,8 @@ public:
     QPushButton* pause = nullptr;
     QPushButton* stop = nullptr;
     QPushButton* exit = nullptr;
-    QLabel* lblMsg = nullptr;
-    QTimer* timerSettle = nullptr;
+    QLabel* messageLine = nullptr;
+    QTimer* settleTimer = nullptr;
 
     QAction* file_input = nullptr;
     QAction* file_save_unmapped = nullptr;

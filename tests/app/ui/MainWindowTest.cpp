@@ -368,8 +368,8 @@ TEST_F(MainWindowTest, CoreChangesShowInTheWidgets) {
     MainWindow& w = start();
     MainWindowFields& f = ctx().main;
 
-    f.lblMsg.set("x");
-    EXPECT_EQ(str(w.lblMsg->text()), "x");
+    f.messageLine.set("x");
+    EXPECT_EQ(str(w.messageLine->text()), "x");
     f.errorsLabel.set("Errors: 2");
     EXPECT_EQ(str(w.errorsLabel->text()), "Errors: 2");
     f.caption.set("Busy");
@@ -515,7 +515,7 @@ TEST_F(MainWindowTest, CopyPutsBothPanesOnTheClipboard) {
         ctx().main.errorsPane.append(c.errors);
         w.edit_copy->trigger();
         EXPECT_EQ(str(clipboard->text()), c.copied);
-        EXPECT_EQ(str(w.lblMsg->text()), "Status/Error text copied to clipboard.");
+        EXPECT_EQ(str(w.messageLine->text()), "Status/Error text copied to clipboard.");
     }
 }
 
@@ -529,7 +529,7 @@ TEST_P(MainWindowSkyTest, Sky6ItemSwitchesTheVersionBackAndForth) {
     MainWindow& w = start();
     const bool startsOn6 = first == "6";
     EXPECT_EQ(w.option_Sky6->isChecked(), startsOn6);
-    EXPECT_EQ(str(w.lblSky->text()), std::string("Vantrel II - TheSky version ") + (startsOn6 ? "6" : "5"));
+    EXPECT_EQ(str(w.skyLabel->text()), std::string("Vantrel II - TheSky version ") + (startsOn6 ? "6" : "5"));
 
     for (int step = 1; step <= 3; ++step) {
         SCOPED_TRACE("trigger " + std::to_string(step));
@@ -537,7 +537,7 @@ TEST_P(MainWindowSkyTest, Sky6ItemSwitchesTheVersionBackAndForth) {
         const std::string version = on6 ? "6" : "5";
         w.option_Sky6->trigger();
         EXPECT_EQ(w.option_Sky6->isChecked(), on6);
-        EXPECT_EQ(str(w.lblSky->text()), "Vantrel II - TheSky version " + version);
+        EXPECT_EQ(str(w.skyLabel->text()), "Vantrel II - TheSky version " + version);
         EXPECT_EQ(stored("targetVersion"), version);
     }
 }

@@ -307,7 +307,7 @@ TEST_F(ModelWindowTest, SuggestedPointsAreShownThenUsedAsTheListOrSaved) {
     EXPECT_EQ(test::readAll(out / "next.dat"), lines) << "the file holds the list used";
     EXPECT_EQ(main.pointChooser->count(), 5);
     EXPECT_TRUE(main.go->isEnabled());
-    EXPECT_EQ(str(main.lblMsg->text()), "Using suggested points: 5 points.");
+    EXPECT_EQ(str(main.messageLine->text()), "Using suggested points: 5 points.");
 
     writeModel({.points = 41});
     ASSERT_TRUE(QTest::qWaitFor([v] { return v->map->suggestionPixels().empty(); }));

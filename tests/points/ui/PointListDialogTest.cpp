@@ -147,7 +147,7 @@ TEST_F(PointListDialogTest, OpensWithTheRememberedValues) {
     EXPECT_TRUE(d->done->isEnabled());
     EXPECT_TRUE(d->listView->toPlainText().isEmpty());
     // Always on top: the main window's message comes at once, the dialog still open.
-    EXPECT_EQ(ctx().main.lblMsg.get(), "Points list created and active.");
+    EXPECT_EQ(ctx().main.messageLine.get(), "Points list created and active.");
 }
 
 TEST_F(PointListDialogTest, EnterMakesTheListShownLineByLine) {
@@ -172,7 +172,7 @@ TEST_F(PointListDialogTest, TickedBoxesReachTheGenerator) {
     ASSERT_NE(d, nullptr);
     d->altitudeFirst->click();
     d->makeList->click();
-    EXPECT_EQ(ctx().main.lblMsg.get(), "Using list; 194 points.");
+    EXPECT_EQ(ctx().main.messageLine.get(), "Using list; 194 points.");
     EXPECT_EQ(ctx().store.get("Corvane Vantrel II", "resume", "chkALTFirst", ""), "0");
 }
 
@@ -237,12 +237,12 @@ TEST_F(PointListDialogTest, ModalDialogShowsTheMessageAfterDone) {
         PointListDialog* d = dialog();
         ASSERT_NE(d, nullptr);
         EXPECT_TRUE(d->isModal());
-        messageWhileOpen = ctx().main.lblMsg.get();
+        messageWhileOpen = ctx().main.messageLine.get();
         d->done->click();
     });
     makePointsList()->trigger();
     EXPECT_NE(messageWhileOpen, "Points list created and active.");
-    EXPECT_EQ(ctx().main.lblMsg.get(), "Points list created and active.");
+    EXPECT_EQ(ctx().main.messageLine.get(), "Points list created and active.");
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(dialog(), nullptr);
 }

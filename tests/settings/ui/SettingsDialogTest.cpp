@@ -123,7 +123,7 @@ TEST_F(SettingsDialogTest, EditsSurviveCancelAndDoneSavesThem) {
     start();
     SettingsDialog* d = open();
     ASSERT_TRUE(d->isVisible());
-    EXPECT_EQ(ctx().main.lblMsg.get(), "Defaults have been saved.");
+    EXPECT_EQ(ctx().main.messageLine.get(), "Defaults have been saved.");
     retype(d->errorLimit, "5");
     QTest::keyClick(d, Qt::Key_Escape);
     EXPECT_FALSE(d->isVisible());
