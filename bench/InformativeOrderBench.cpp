@@ -5,8 +5,7 @@
 // exactly. Prints each seed's exposures and the ratio of the totals.
 //
 //   informative_order_bench [SEEDS]   (default 8)
-#include "app/Backends.h"
-#include "app/MainWindowCommands.h"
+#include "SimulatedNight.h"
 #include "app/ModelCommands.h"
 #include "config/RunOrderSettings.h"
 #include "limits/HorizonLimits.h"
@@ -15,7 +14,6 @@
 #include "points/SkyGrid.h"
 #include "run/MappingRun.h"
 #include "state/Context.h"
-#include "support/ScriptedContext.h"
 
 #include <chrono>
 #include <cstdio>
@@ -35,45 +33,24 @@ struct Night {
 };
 
 Night runNight(int seed, bool informative) {
-    test::ScriptedContext scripted;
-    test::TempDir data;
-    setenv("appdata", data.path().c_str(), 1);
-    unsetenv("APPDATA");
     using namespace std::chrono;
-    scripted.clock.time = sys_days{year{2026} / December / 16} + hours{22};
-    SettingsStore& store = scripted.store;
-    store.setMany("Corvane Vantrel II", "Simulator",
-                  {{"timeScale", "1"},
-                   {"chipWidth", "64"},
-                   {"chipHeight", "64"},
-                   {"stars", "50000"},
-                   {"minSolveStars", "1"},
-                   {"catalogueFolder", ""},
-                   {"keepImages", "2"},
-                   {"mountType", "gem"},
-                   {"noise", "3"},
-                   {"seed", std::to_string(seed)}});
-    store.setMany("Corvane Vantrel II", "Resume", {{"myRetries", "1"}, {"myExposure", "5"}, {"mySettleTime", "0"}});
-    RunOrderSettings order;
-    order.informativeOrder = informative;
-    order.stopAtSigma = kTargetSigma;
-    saveRunOrder(store, order);
-    Context& ctx = scripted.ctx;
-    addObservatoryBackends(ctx);
-    installPointingModel(ctx);
-    scripted.events.onWait = [&scripted] { scripted.clock.time += milliseconds(50); };
-    MainWindowCommands logic{ctx};
-    logic.startUp();
-    ctx.settingsDialog.cancelTime.set("");
-
+    bench::SimulatedNight sky(sys_days{year{2026} / December / 16} + hours{22},
+                              {{"mountType", "gem"}, {"noise", "3"}, {"seed", std::to_string(seed)}},
+                              {{"myExposure", "5"}}, [informative](Context& ctx) {
+                                  RunOrderSettings order;
+                                  order.informativeOrder = informative;
+                                  order.stopAtSigma = kTargetSigma;
+                                  saveRunOrder(ctx.store, order);
+                                  installPointingModel(ctx);
+                              });
+    Context& ctx = sky.ctx;
     loadPointListFields(ctx);
     ctx.pointList.density.set("14");
     loadMeridianClearance(ctx);
     Night night;
     if (generateFromFields(ctx) != kListMade) return night;
     publishPointList(ctx, ctx.points.count);
-    ctx.main.go.enabled.set(true);
-    goClicked(ctx);
+    sky.clickGo();
     night.mapped = static_cast<int>(ctx.state.mappedCount);
     const std::string& status = ctx.main.statusPane.text();
     for (std::size_t at = status.find("  Img #"); at != std::string::npos; at = status.find("  Img #", at + 1))

@@ -3,15 +3,9 @@
 // simulated observatory (German mount, dome waited for, 3 s exposures), on a
 // clock that moves only when the run waits, so the figures are simulated
 // seconds and repeat exactly. With solveSeconds 0 and 3.
-#include "app/Backends.h"
-#include "app/MainWindowCommands.h"
+#include "SimulatedNight.h"
 #include "config/RunOrderSettings.h"
-#include "points/PointFile.h"
 #include "points/SkyGrid.h"
-#include "run/MappingRun.h"
-#include "sim/SimBackend.h"
-#include "state/Context.h"
-#include "support/ScriptedContext.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,32 +26,15 @@ struct RunResult {
     std::vector<PointState> states;
 };
 
-class SimulatedNight {
+class OverlapNight : public bench::SimulatedNight {
 public:
-    explicit SimulatedNight(int solveSeconds) {
-        setenv("appdata", data.path().c_str(), 1);
-        unsetenv("APPDATA");
-        using namespace std::chrono;
-        clock.time = sys_days{year{2026} / March / 20} + hours{22};
-        store.setMany("Corvane Vantrel II", "Simulator",
-                      {{"timeScale", "1"},
-                       {"chipWidth", "64"},
-                       {"chipHeight", "64"},
-                       {"stars", "50000"},
-                       {"minSolveStars", "1"},
-                       {"catalogueFolder", ""},
-                       {"keepImages", "2"},
-                       {"mountType", "gem"},
-                       {"solveSeconds", std::to_string(solveSeconds)}});
-        store.setMany("Corvane Vantrel II", "Resume",
-                      {{"myRetries", "1"}, {"myExposure", "3"}, {"chkWaitForDome", "1"}, {"mySettleTime", "0"}});
-        addObservatoryBackends(ctx);
-        events.onWait = [this] { clock.time += std::chrono::milliseconds(50); };
-        logic.startUp();
-        ctx.settingsDialog.cancelTime.set("");
-    }
+    explicit OverlapNight(int solveSeconds)
+        : SimulatedNight(
+              std::chrono::sys_days{std::chrono::year{2026} / std::chrono::March / 20} + std::chrono::hours{22},
+              {{"mountType", "gem"}, {"solveSeconds", std::to_string(solveSeconds)}},
+              {{"myExposure", "3"}, {"chkWaitForDome", "1"}}) {}
 
-    RunResult run(bool overlap) {
+    RunResult runList(bool overlap) {
         ctx.limits.meridianClearance = 5;
         generateRowGrid(ctx, 12, 20, 80, 10, 350);
         std::vector<std::string> lines;
@@ -65,27 +42,12 @@ public:
         RunOrderSettings order;
         order.overlap = overlap;
         saveRunOrder(store, order);
-        for (auto& row : ctx.points.rows) row = PointRow{"", true};
-        for (std::size_t i = 0; i < lines.size(); ++i) ctx.points[static_cast<int>(i)] = PointRow{lines[i], false};
-        publishPointList(ctx, static_cast<int>(lines.size()));
-        ctx.main.go.enabled.set(true);
-        sim::SimObservatory& world = dynamic_cast<sim::SimBackend&>(*ctx.observatory.currentBackend()).observatory();
-        const double start = world.clock().seconds();
-        goClicked(ctx);
         RunResult result;
-        result.seconds = world.clock().seconds() - start;
+        result.seconds = run(lines);
         result.budget = ctx.state.progress.budget.totals();
         for (std::size_t i = 0; i < lines.size(); ++i) result.states.push_back(ctx.points[static_cast<int>(i)].state);
         return result;
     }
-
-    test::ScriptedContext scripted;
-    test::TempDir data;
-    SettingsStore& store = scripted.store;
-    test::FakeEventPump& events = scripted.events;
-    test::FakeClock& clock = scripted.clock;
-    Context& ctx = scripted.ctx;
-    MainWindowCommands logic{ctx};
 };
 
 void SolveWhileSlewing(benchmark::State& state) {
@@ -93,8 +55,8 @@ void SolveWhileSlewing(benchmark::State& state) {
     RunResult off, on;
     std::string failure;
     for (auto _ : state) {
-        off = SimulatedNight(solveSeconds).run(false);
-        on = SimulatedNight(solveSeconds).run(true);
+        off = OverlapNight(solveSeconds).runList(false);
+        on = OverlapNight(solveSeconds).runList(true);
         if (off.states != on.states) failure = "the two runs mapped different points";
         if (off.states.size() != kPoints) failure = "the generator made too few points";
     }

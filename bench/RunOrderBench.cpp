@@ -5,16 +5,10 @@
 // shuffled with a fixed seed, and what a second pass sees of the row list
 // (every third row open); fork and German mounts; the run waits for a dome
 // with no slit and with a 15 degree slit. Also: ordering 1,000 points.
-#include "app/Backends.h"
-#include "app/MainWindowCommands.h"
+#include "SimulatedNight.h"
 #include "config/RunOrderSettings.h"
-#include "points/PointFile.h"
 #include "points/SkyGrid.h"
-#include "run/MappingRun.h"
 #include "run/VisitOrder.h"
-#include "sim/SimBackend.h"
-#include "state/Context.h"
-#include "support/ScriptedContext.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,30 +37,13 @@ struct RunResult {
     std::vector<bool> done;
 };
 
-class SimulatedNight {
+class OrderNight : public bench::SimulatedNight {
 public:
-    explicit SimulatedNight(const Night& night) {
-        setenv("appdata", data.path().c_str(), 1);
-        unsetenv("APPDATA");
-        using namespace std::chrono;
-        clock.time = sys_days{year{2026} / March / 20} + hours{22};
-        store.setMany("Corvane Vantrel II", "Simulator",
-                      {{"timeScale", "1"},
-                       {"chipWidth", "64"},
-                       {"chipHeight", "64"},
-                       {"stars", "50000"},
-                       {"minSolveStars", "1"},
-                       {"catalogueFolder", ""},
-                       {"keepImages", "2"},
-                       {"mountType", night.german ? "gem" : "fork"},
-                       {"slitWidth", std::to_string(night.slit)}});
-        store.setMany("Corvane Vantrel II", "Resume",
-                      {{"myRetries", "1"}, {"myExposure", "5"}, {"chkWaitForDome", "1"}, {"mySettleTime", "0"}});
-        addObservatoryBackends(ctx);
-        events.onWait = [this] { clock.time += std::chrono::milliseconds(50); };
-        logic.startUp();
-        ctx.settingsDialog.cancelTime.set("");
-    }
+    explicit OrderNight(const Night& night)
+        : SimulatedNight(
+              std::chrono::sys_days{std::chrono::year{2026} / std::chrono::March / 20} + std::chrono::hours{22},
+              {{"mountType", night.german ? "gem" : "fork"}, {"slitWidth", std::to_string(night.slit)}},
+              {{"myExposure", "5"}, {"chkWaitForDome", "1"}}) {}
 
     // The generator's list of at least `count` points, cut to `count`.
     std::vector<std::string> generatedList(const Night& night) {
@@ -83,30 +60,16 @@ public:
         return {};
     }
 
-    RunResult run(const std::vector<std::string>& lines, const Night& night, bool shortest) {
+    RunResult runList(const std::vector<std::string>& lines, const Night& night, bool shortest) {
         saveRunOrder(store, RunOrderSettings{shortest, 0});
-        for (auto& row : ctx.points.rows) row = PointRow{"", true};
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            ctx.points[static_cast<int>(i)] = PointRow{lines[i], night.kind == SecondPass && i % 3 != 0};
-        publishPointList(ctx, static_cast<int>(lines.size()));
-        ctx.main.go.enabled.set(true);
-        sim::SimObservatory& world = dynamic_cast<sim::SimBackend&>(*ctx.observatory.currentBackend()).observatory();
-        const double start = world.clock().seconds();
-        goClicked(ctx);
+        std::vector<bool> done;
+        for (std::size_t i = 0; i < lines.size(); ++i) done.push_back(night.kind == SecondPass && i % 3 != 0);
         RunResult result;
-        result.seconds = world.clock().seconds() - start;
+        result.seconds = run(lines, done);
         result.mapped = ctx.state.mappedCount;
         for (std::size_t i = 0; i < lines.size(); ++i) result.done.push_back(ctx.points[static_cast<int>(i)].done);
         return result;
     }
-
-    test::ScriptedContext scripted;
-    test::TempDir data;
-    SettingsStore& store = scripted.store;
-    test::FakeEventPump& events = scripted.events;
-    test::FakeClock& clock = scripted.clock;
-    Context& ctx = scripted.ctx;
-    MainWindowCommands logic{ctx};
 };
 
 void TimeUnderTheSky(benchmark::State& state) {
@@ -115,15 +78,15 @@ void TimeUnderTheSky(benchmark::State& state) {
     RunResult off, on;
     std::string failure;
     for (auto _ : state) {
-        std::vector<std::string> lines = SimulatedNight(night).generatedList(night);
+        std::vector<std::string> lines = OrderNight(night).generatedList(night);
         if (static_cast<int>(lines.size()) != night.points) {
             failure = "the generator made too few points";
             break;
         }
         if (night.kind == RowsShuffled || night.kind == ColumnsShuffled)
             std::shuffle(lines.begin(), lines.end(), std::mt19937(20261216));
-        off = SimulatedNight(night).run(lines, night, false);
-        on = SimulatedNight(night).run(lines, night, true);
+        off = OrderNight(night).runList(lines, night, false);
+        on = OrderNight(night).runList(lines, night, true);
         if (off.mapped != on.mapped || off.done != on.done) failure = "the two runs mapped different points";
     }
     if (!failure.empty()) state.SkipWithError(failure.c_str());
