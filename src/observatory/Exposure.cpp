@@ -78,9 +78,11 @@ ExposureEnd exposeImage(Context& ctx, int binFactor, double seconds, const Shutt
         camera.exposureTime(seconds);
         setSubframe(ctx);
         step = "Take image method";
+        // The exposure's time begins with the call that starts it: a camera
+        // may take a while inside it while the shutter is already open.
+        PhaseScope timing(ctx.state.progress.budget, TimePhase::Exposure);
         camera.takeImage();
         exposing = &camera;
-        PhaseScope timing(ctx.state.progress.budget, TimePhase::Exposure);
         // Once the shutter has closed the caller may start other work; the
         // read-out is then that work's time.
         bool told = false;
